@@ -1,0 +1,14 @@
+#include "Error.h"
+
+namespace db {
+
+Error::Error(ErrorKind kind, const std::string& message, int nativeCode, std::string nativeText)
+    : std::runtime_error(message), kind_(kind), nativeCode_(nativeCode), nativeText_(std::move(nativeText)) {}
+
+const char* Abort::what() const noexcept { return "Operation aborted"; }
+
+void throwUsage(const std::string& message) { throw Error(ErrorKind::Usage, message); }
+
+void throwConversion(const std::string& message) { throw Error(ErrorKind::Conversion, message); }
+
+}  // namespace db

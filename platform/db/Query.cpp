@@ -1,0 +1,256 @@
+#include "Query.h"
+
+#include <sqlite3.h>
+
+#include <set>
+
+#include "Database.h"
+#include "Error.h"
+#include "RowCodec.h"
+#include "SqlLexer.h"
+#include "Text.h"
+#include "UpdateSQL.h"
+#include "sqlite/Executor.h"
+
+namespace db {
+namespace {
+
+// Oracle's NUMBER(p) and NUMBER(p,0) are whole numbers; other numbers are decimals.
+FieldKind kindFromDeclaredType(const std::string& declared, bool& known) {
+    known = true;
+    std::string t = upperAscii(declared);
+    if (t.find("DATE") != std::string::npos || t.find("TIMESTAMP") != std::string::npos) return FieldKind::DateTime;
+    if (t.find("BLOB") != std::string::npos || t.find("RAW") != std::string::npos) return FieldKind::Blob;
+    if (t.find("CHAR") != std::string::npos || t.find("CLOB") != std::string::npos || t.find("TEXT") != std::string::npos)
+        return FieldKind::Text;
+    if (t.find("INT") != std::string::npos) return FieldKind::Integer;
+    if (t.rfind("NUMBER", 0) == 0 || t.rfind("NUMERIC", 0) == 0 || t.rfind("DECIMAL", 0) == 0) {
+        auto open = t.find('(');
+        if (open == std::string::npos) return FieldKind::Float;
+        auto comma = t.find(',', open);
+        if (comma == std::string::npos) return FieldKind::Integer;
+        std::string scale = trimBlanks(t.substr(comma + 1, t.find(')', comma) - comma - 1));
+        return scale == "0" ? FieldKind::Integer : FieldKind::Float;
+    }
+    if (t.find("REAL") != std::string::npos || t.find("FLOA") != std::string::npos ||
+        t.find("DOUB") != std::string::npos)
+        return FieldKind::Float;
+    known = false;
+    return FieldKind::Text;
+}
+
+FieldKind kindFromValue(int sqliteType) {
+    switch (sqliteType) {
+        case SQLITE_INTEGER: return FieldKind::Integer;
+        case SQLITE_FLOAT: return FieldKind::Float;
+        case SQLITE_BLOB: return FieldKind::Blob;
+        default: return FieldKind::Text;
+    }
+}
+
+}  // namespace
+
+struct Query::Cursor {
+    std::string text;
+    sqlite::ParamLookup lookup;
+    std::unique_ptr<sqlite::Execution> run;
+    std::vector<FieldKind> kinds;
+    sqlite::Connection* connection = nullptr;
+    bool hasRow = false;
+};
+
+Query::Query(std::string databaseName)
+    : databaseName_(std::move(databaseName)), sql_([this] { statementChanged(); }) {}
+
+Query::~Query() {
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void Query::setDatabaseName(std::string name) {
+    close();
+    databaseName_ = std::move(name);
+}
+
+Database& Query::database() const { return Session::defaultSession().database(databaseName_); }
+
+void Query::statementChanged() {
+    close();
+    std::vector<Param> params;
+    for (const std::string& name : parameterNames(sql_.text())) {
+        Param p(name);
+        if (Param* old = findParam(name)) p.setValue(old->value());
+        params.push_back(std::move(p));
+    }
+    params_ = std::move(params);
+}
+
+Param& Query::param(int index) {
+    if (index < 0 || index >= paramCount()) throw Error(ErrorKind::Usage, "Parameter index out of range");
+    return params_[index];
+}
+
+Param* Query::findParam(std::string_view name) {
+    for (auto& p : params_)
+        if (equalsNoCase(p.name(), name)) return &p;
+    return nullptr;
+}
+
+Param& Query::paramByName(std::string_view name) {
+    if (Param* p = findParam(name)) return *p;
+    throw Error(ErrorKind::Usage, "Parameter '" + std::string(name) + "' not found");
+}
+
+void Query::openSource(std::vector<FieldDef>& defs) {
+    Database& db = database();
+    sqlite::Connection& connection = db.connection();
+    auto cursor = std::make_unique<Cursor>();
+    cursor->text = sql_.text();
+    cursor->lookup = [this](const std::string& name) {
+        Param* p = findParam(name);
+        return p ? p->value() : Variant();
+    };
+    cursor->connection = &connection;
+    cursor->run = std::make_unique<sqlite::Execution>(connection, cursor->text, cursor->lookup);
+    if (!cursor->run->returnsRows())
+        throw Error(ErrorKind::Usage, "The statement returns no rows; it cannot be opened\nStatement:\n" +
+                                          cursor->run->shownStatement());
+    sqlite3_stmt* st = cursor->run->last().get();
+    cursor->hasRow = cursor->run->last().step();
+
+    // Oracle reports unquoted names upper-case and quoted aliases as written.
+    std::set<std::string> quoted;
+    for (const Token& t : tokenizeSql(cursor->text))
+        if (t.kind == TokenKind::QuotedName && t.text.size() >= 2) quoted.insert(std::string(t.text.substr(1, t.text.size() - 2)));
+    int n = sqlite3_column_count(st);
+    std::set<std::string> used;
+    for (int i = 0; i < n; ++i) {
+        std::string name = sqlite3_column_name(st, i);
+        if (!quoted.count(name)) name = upperAscii(name);
+        std::string unique = name;
+        for (int k = 1; used.count(upperAscii(unique)); ++k) unique = name + "_" + std::to_string(k);
+        used.insert(upperAscii(unique));
+        const char* declared = sqlite3_column_decltype(st, i);
+        bool known = false;
+        FieldKind kind = declared ? kindFromDeclaredType(declared, known) : FieldKind::Text;
+        if (!known) kind = cursor->hasRow ? kindFromValue(sqlite3_column_type(st, i)) : FieldKind::Text;
+        defs.push_back(FieldDef{unique, kind});
+        cursor->kinds.push_back(kind);
+    }
+    cursor_ = std::move(cursor);
+    openedOn_ = &db;
+    db.registerDataset(this);
+    if (cursor_->hasRow)
+        connection.addPendingReader(this);
+    else
+        releaseCursor();
+}
+
+bool Query::fetchRow(std::string& out) {
+    if (!cursor_ || !cursor_->hasRow) {
+        releaseCursor();
+        return false;
+    }
+    sqlite3_stmt* st = cursor_->run->last().get();
+    const int n = static_cast<int>(cursor_->kinds.size());
+    for (int i = 0; i < n; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+            case SQLITE_NULL: codec::appendNull(out); break;
+            case SQLITE_INTEGER:
+                if (cursor_->kinds[i] == FieldKind::DateTime)
+                    codec::appendDateTime(out, static_cast<double>(sqlite3_column_int64(st, i)));
+                else
+                    codec::appendInteger(out, sqlite3_column_int64(st, i));
+                break;
+            case SQLITE_FLOAT:
+                if (cursor_->kinds[i] == FieldKind::DateTime)
+                    codec::appendDateTime(out, sqlite3_column_double(st, i));
+                else
+                    codec::appendFloat(out, sqlite3_column_double(st, i));
+                break;
+            case SQLITE_TEXT: {
+                auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                codec::appendText(out, std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(st, i))));
+                break;
+            }
+            default: {
+                const void* p = sqlite3_column_blob(st, i);
+                size_t size = static_cast<size_t>(sqlite3_column_bytes(st, i));
+                if (size == 0)
+                    codec::appendNull(out);
+                else
+                    codec::appendBytes(out, p, size);
+            }
+        }
+    }
+    try {
+        cursor_->hasRow = cursor_->run->last().step();
+    } catch (...) {
+        releaseCursor();
+        throw;
+    }
+    return true;
+}
+
+void Query::releaseCursor() {
+    if (!cursor_) return;
+    if (cursor_->connection) cursor_->connection->removePendingReader(this);
+    cursor_.reset();
+}
+
+void Query::finishReading() {
+    if (active()) readAll();
+    releaseCursor();
+}
+
+void Query::closeSource() {
+    releaseCursor();
+    if (openedOn_) openedOn_->unregisterDataset(this);
+    openedOn_ = nullptr;
+}
+
+void Query::databaseGone() {
+    releaseCursor();
+    openedOn_ = nullptr;
+}
+
+void Query::execSQL() {
+    sqlite::Connection& connection = database().connection();
+    connection.finishPendingReads();
+    std::string text = sql_.text();
+    sqlite::ParamLookup lookup = [this](const std::string& name) {
+        Param* p = findParam(name);
+        return p ? p->value() : Variant();
+    };
+    sqlite::Execution run(connection, text, lookup);
+    rowsAffected_ = run.runToEnd();
+}
+
+void Query::applyRow(UpdateKind kind, const RowValues& values) {
+    if (!updateObject) {
+        Dataset::applyRow(kind, values);
+        return;
+    }
+    updateObject->apply(kind, database(), values);
+}
+
+void Query::atomically(const std::function<void()>& body) {
+    sqlite::Connection& connection = database().connection();
+    connection.finishPendingReads();
+    sqlite::execSimple(connection.raw(), "SAVEPOINT norva_apply");
+    try {
+        body();
+    } catch (...) {
+        try {
+            sqlite::execSimple(connection.raw(), "ROLLBACK TO norva_apply");
+            sqlite::execSimple(connection.raw(), "RELEASE norva_apply");
+        } catch (...) {
+        }
+        throw;
+    }
+    sqlite::execSimple(connection.raw(), "RELEASE norva_apply");
+}
+
+}  // namespace db

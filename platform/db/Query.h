@@ -1,0 +1,87 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Api.h"
+#include "Dataset.h"
+#include "StatementLines.h"
+#include "sqlite/Connection.h"
+
+namespace db {
+
+class Database;
+class UpdateSQL;
+
+// A named statement parameter. Setting a value of a kind binds it as that kind.
+class DB_API Param {
+public:
+    explicit Param(std::string name) : name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+    const Variant& value() const { return value_; }
+    void setValue(const Variant& v) { value_ = v; }
+    Param& operator=(const Variant& v) {
+        value_ = v;
+        return *this;
+    }
+    void setAsString(std::string_view s) { value_ = Variant(s); }
+    void setAsFloat(double d) { value_ = Variant(d); }
+    void setAsInteger(long long i) { value_ = Variant(i); }
+    void setAsDateTime(DateTime d) { value_ = Variant(d); }
+    void clear() { value_ = Variant(); }
+
+private:
+    std::string name_;
+    Variant value_;
+};
+
+// Runs the library's Oracle statements on the database component named by its alias.
+class DB_API Query : public Dataset, private sqlite::PendingReader {
+public:
+    explicit Query(std::string databaseName = "Data_Base");
+    ~Query() override;
+
+    const std::string& databaseName() const { return databaseName_; }
+    void setDatabaseName(std::string name);
+
+    StatementLines& sql() { return sql_; }
+    const StatementLines& sql() const { return sql_; }
+
+    // Parameters in order of first appearance; one per name, however often it occurs.
+    int paramCount() const { return static_cast<int>(params_.size()); }
+    Param& param(int index);
+    Param& paramByName(std::string_view name);  // case-insensitive; raises when unknown
+    Param* findParam(std::string_view name);
+
+    void execSQL();  // a statement that returns no rows
+    int rowsAffected() const { return rowsAffected_; }
+
+    UpdateSQL* updateObject = nullptr;
+
+    Database& database() const;
+
+protected:
+    void openSource(std::vector<FieldDef>& defs) override;
+    bool fetchRow(std::string& out) override;
+    void closeSource() override;
+    void applyRow(UpdateKind kind, const RowValues& values) override;
+    void atomically(const std::function<void()>& body) override;
+    void databaseGone() override;
+
+private:
+    void finishReading() override;
+    void statementChanged();
+    void releaseCursor();
+
+    struct Cursor;
+    std::string databaseName_;
+    StatementLines sql_;
+    std::vector<Param> params_;
+    std::unique_ptr<Cursor> cursor_;
+    Database* openedOn_ = nullptr;
+    int rowsAffected_ = 0;
+};
+
+}  // namespace db

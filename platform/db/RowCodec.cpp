@@ -1,0 +1,111 @@
+#include "RowCodec.h"
+
+#include <cstring>
+
+#include "Error.h"
+
+namespace db::codec {
+namespace {
+
+template <typename T>
+void appendRaw(std::string& out, T v) {
+    char buf[sizeof(T)];
+    std::memcpy(buf, &v, sizeof(T));
+    out.append(buf, sizeof(T));
+}
+
+template <typename T>
+T readRaw(std::string_view s, size_t& pos) {
+    if (pos + sizeof(T) > s.size()) throw Error(ErrorKind::Usage, "Corrupt record buffer");
+    T v;
+    std::memcpy(&v, s.data() + pos, sizeof(T));
+    pos += sizeof(T);
+    return v;
+}
+
+void appendSized(std::string& out, Tag tag, const void* data, size_t size) {
+    if (size > 0xFFFFFFFFu) throw Error(ErrorKind::Usage, "Value larger than 4 GB");
+    out.push_back(static_cast<char>(tag));
+    appendRaw(out, static_cast<std::uint32_t>(size));
+    out.append(static_cast<const char*>(data), size);
+}
+
+}  // namespace
+
+void appendNull(std::string& out) { out.push_back(static_cast<char>(kNull)); }
+
+void appendInteger(std::string& out, std::int64_t v) {
+    out.push_back(static_cast<char>(kInteger));
+    appendRaw(out, v);
+}
+
+void appendFloat(std::string& out, double v) {
+    out.push_back(static_cast<char>(kFloat));
+    appendRaw(out, v);
+}
+
+void appendDateTime(std::string& out, double days) {
+    out.push_back(static_cast<char>(kDateTime));
+    appendRaw(out, days);
+}
+
+void appendText(std::string& out, std::string_view text) {
+    if (text.empty())
+        appendNull(out);
+    else
+        appendSized(out, kText, text.data(), text.size());
+}
+
+void appendBytes(std::string& out, const void* data, size_t size) { appendSized(out, kBytes, data, size); }
+
+void appendValue(std::string& out, const Variant& v) {
+    switch (v.type()) {
+        case VariantType::Null: appendNull(out); break;
+        case VariantType::Integer: appendInteger(out, v.asInteger()); break;
+        case VariantType::Float: appendFloat(out, v.asFloat()); break;
+        case VariantType::Text: appendText(out, v.textRef()); break;
+        case VariantType::DateTime: appendDateTime(out, v.asDateTime().days()); break;
+        case VariantType::Boolean:
+            out.push_back(static_cast<char>(kBoolean));
+            out.push_back(v.asBoolean() ? 1 : 0);
+            break;
+        case VariantType::Bytes: appendBytes(out, v.bytesRef().data(), v.bytesRef().size()); break;
+    }
+}
+
+void decodeRow(std::string_view s, std::vector<Variant>& out) {
+    size_t pos = 0, i = 0;
+    while (pos < s.size()) {
+        if (i >= out.size()) out.emplace_back();
+        Variant& v = out[i++];
+        auto tag = static_cast<Tag>(s[pos++]);
+        switch (tag) {
+            case kNull: v = Variant(); break;
+            case kInteger: v = Variant(static_cast<long long>(readRaw<std::int64_t>(s, pos))); break;
+            case kFloat: v = Variant(readRaw<double>(s, pos)); break;
+            case kDateTime: v = Variant(DateTime(readRaw<double>(s, pos))); break;
+            case kBoolean: v = Variant(readRaw<char>(s, pos) != 0); break;
+            case kText:
+            case kBytes: {
+                auto n = readRaw<std::uint32_t>(s, pos);
+                if (pos + n > s.size()) throw Error(ErrorKind::Usage, "Corrupt record buffer");
+                if (tag == kText)
+                    v = Variant(std::string(s.data() + pos, n));
+                else
+                    v = Variant(Bytes(s.begin() + pos, s.begin() + pos + n));
+                pos += n;
+                break;
+            }
+            default: throw Error(ErrorKind::Usage, "Corrupt record buffer");
+        }
+    }
+    out.resize(i);
+}
+
+std::string encodeRow(const std::vector<Variant>& values) {
+    std::string out;
+    for (const auto& v : values) appendValue(out, v);
+    return out;
+}
+
+}  // namespace db::codec

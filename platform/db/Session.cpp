@@ -1,0 +1,66 @@
+#include "Session.h"
+
+#include <algorithm>
+
+#include "Database.h"
+#include "Error.h"
+#include "Text.h"
+
+namespace db {
+
+Session& Session::defaultSession() {
+    static Session session;
+    return session;
+}
+
+Connection* Session::openConnection(const ParamList& params) {
+    sqlite::ConnectionOptions options;
+    options.directory = params.value("SERVER NAME").value_or("");
+    if (auto user = params.value("USER NAME"); user && !user->empty()) options.user = *user;
+    return openConnection(options);
+}
+
+Connection* Session::openConnection(const sqlite::ConnectionOptions& options) {
+    auto connection = std::make_unique<Connection>(options);
+    Connection* raw = connection.get();
+    connections_.emplace(raw, std::move(connection));
+    return raw;
+}
+
+void Session::closeConnection(Connection* connection) {
+    for (Database* d : databases_)
+        if (d->handleAttached() && &d->connection() == connection) d->detachHandle();
+    connections_.erase(connection);
+}
+
+bool Session::ownsHandle(const void* handle) const { return handle && connections_.count(handle) != 0; }
+
+Connection& Session::checkedConnection(const void* handle) const {
+    auto it = connections_.find(handle);
+    if (!handle || it == connections_.end())
+        throw Error(ErrorKind::Connection, "The database handle does not belong to this session");
+    return *it->second;
+}
+
+Database* Session::findDatabase(std::string_view alias) const {
+    for (Database* d : databases_)
+        if (equalsNoCase(d->alias(), alias)) return d;
+    return nullptr;
+}
+
+Database& Session::database(std::string_view alias) const {
+    if (Database* d = findDatabase(alias)) return *d;
+    throw Error(ErrorKind::Usage, "Unknown database alias: " + std::string(alias));
+}
+
+void Session::registerDatabase(Database* database) {
+    if (findDatabase(database->alias()))
+        throw Error(ErrorKind::Usage, "Duplicate database alias: " + database->alias());
+    databases_.push_back(database);
+}
+
+void Session::unregisterDatabase(Database* database) {
+    databases_.erase(std::remove(databases_.begin(), databases_.end(), database), databases_.end());
+}
+
+}  // namespace db

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Api.h"
+#include "Dataset.h"
+#include "StatementLines.h"
+
+namespace db {
+
+class Database;
+
+// Writes a dataset's cached changes: one statement per kind of change. Parameters take the
+// record's current values by field name; OLD_NAME takes the value as read.
+class DB_API UpdateSQL {
+public:
+    StatementLines insertSQL, modifySQL, deleteSQL;
+
+    StatementLines& sql(UpdateKind kind);
+    // Runs the statement for one record. A statement that writes must change exactly one row,
+    // otherwise "Update failed" is raised (the record was changed or removed meanwhile).
+    void apply(UpdateKind kind, Database& database, const RowValues& values);
+};
+
+}  // namespace db
