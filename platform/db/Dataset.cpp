@@ -66,6 +66,7 @@ void Dataset::open() {
     defs_.clear();
     fields_.clear();
     rows_.clear();
+    arena_.reset();
     deleted_ = 0;
     try {
         openSource(defs_);
@@ -96,7 +97,7 @@ void Dataset::close() {
     state_ = DatasetState::Inactive;
     closeSource();
     rows_.clear();
-    rows_.shrink_to_fit();
+    arena_.reset();
     fields_.clear();
     deleted_ = 0;
     cur_ = -1;
@@ -123,7 +124,7 @@ bool Dataset::fetchOne() {
         return false;
     }
     rows_.emplace_back();
-    rows_.back().data.assign(scratch_);
+    rows_.back().read = arena_.store(scratch_);
     return true;
 }
 
@@ -255,7 +256,7 @@ bool Dataset::locate(std::string_view fieldName, const Variant& value) {
     int f = fieldByName(fieldName).index();
     std::vector<Variant> values;
     for (long i = nextVisible(-1, 1); i >= 0; i = nextVisible(i, 1)) {
-        codec::decodeRow(rows_[i].data, values);
+        codec::decodeRow(rows_[i].data(), values);
         if (f < static_cast<int>(values.size()) && values[f] == value) {
             setCursor(i);
             bof_ = eof_ = false;
@@ -287,7 +288,7 @@ Field& Dataset::fieldByName(std::string_view name) {
 void Dataset::loadBuffer() const {
     if (bufferValid_) return;
     if (cur_ >= 0)
-        codec::decodeRow(rows_[cur_].data, buffer_);
+        codec::decodeRow(rows_[cur_].data(), buffer_);
     else
         buffer_.clear();
     buffer_.resize(defs_.size());
@@ -304,7 +305,7 @@ Variant Dataset::originalValue(int field) const {
     const Row& r = rows_[cur_];
     if (r.status == RowStatus::Inserted) return Variant();
     std::vector<Variant> values;
-    codec::decodeRow(r.original ? *r.original : r.data, values);
+    codec::decodeRow(r.read, values);
     return field < static_cast<int>(values.size()) ? values[field] : Variant();
 }
 
@@ -361,21 +362,18 @@ void Dataset::edit() {
 
 void Dataset::storeBuffer() {
     Row& r = rows_[cur_];
-    if (state_ == DatasetState::Edit && r.status == RowStatus::Unchanged) {
-        r.original = std::make_unique<std::string>(r.data);
-        r.status = RowStatus::Modified;
-    }
-    r.data = codec::encodeRow(buffer_);
+    if (state_ == DatasetState::Edit && r.status == RowStatus::Unchanged) r.status = RowStatus::Modified;
+    r.changed = std::make_unique<std::string>(codec::encodeRow(buffer_));
 }
 
 void Dataset::applyNow(UpdateKind kind, long physical) {
     std::vector<Variant> current, original;
     if (kind == UpdateKind::Delete)
-        codec::decodeRow(rows_[physical].data, current);
+        codec::decodeRow(rows_[physical].data(), current);
     else
         current = buffer_;
     const Row& r = rows_[physical];
-    if (kind != UpdateKind::Insert) codec::decodeRow(r.original ? *r.original : r.data, original);
+    if (kind != UpdateKind::Insert) codec::decodeRow(r.read, original);
     current.resize(defs_.size());
     original.resize(defs_.size());
     RowValues values(*this, current, original);
@@ -390,8 +388,8 @@ void Dataset::post() {
     if (!cachedUpdates) {
         applyNow(state_ == DatasetState::Insert ? UpdateKind::Insert : UpdateKind::Modify, cur_);
         Row& r = rows_[cur_];
-        r.data = codec::encodeRow(buffer_);
-        r.original.reset();
+        r.read = arena_.store(codec::encodeRow(buffer_));
+        r.changed.reset();
         r.status = RowStatus::Unchanged;
     } else {
         storeBuffer();
@@ -472,10 +470,10 @@ void Dataset::applyUpdates() {
         std::vector<Variant> current, original;
         for (const Row& r : rows_) {
             if (r.status == RowStatus::Unchanged) continue;
-            codec::decodeRow(r.data, current);
+            codec::decodeRow(r.data(), current);
             current.resize(defs_.size());
             original.clear();
-            if (r.status != RowStatus::Inserted) codec::decodeRow(r.original ? *r.original : r.data, original);
+            if (r.status != RowStatus::Inserted) codec::decodeRow(r.read, original);
             original.resize(defs_.size());
             UpdateKind kind = r.status == RowStatus::Inserted  ? UpdateKind::Insert
                               : r.status == RowStatus::Deleted ? UpdateKind::Delete
@@ -495,8 +493,9 @@ void Dataset::commitUpdates() {
         if (r.status == RowStatus::Deleted) continue;
         if (i == cur_) newCur = kept;
         if (!(state_ == DatasetState::Insert && i == insertedAt_)) {
+            if (r.changed) r.read = arena_.store(*r.changed);  // the applied values are now as read
+            r.changed.reset();
             r.status = RowStatus::Unchanged;
-            r.original.reset();
         } else {
             insertedAt_ = kept;
         }
@@ -517,8 +516,7 @@ void Dataset::cancelUpdates() {
     rows.reserve(rows_.size());
     for (Row& r : rows_) {
         if (r.status == RowStatus::Inserted) continue;
-        if (r.original) r.data = std::move(*r.original);
-        r.original.reset();
+        r.changed.reset();
         r.status = RowStatus::Unchanged;
         rows.push_back(std::move(r));
     }
@@ -540,7 +538,7 @@ void Dataset::rowValues(int index, std::vector<Variant>& out) {
         out = buffer_;
         return;
     }
-    codec::decodeRow(rows_[i].data, out);
+    codec::decodeRow(rows_[i].data(), out);
     out.resize(defs_.size());
 }
 

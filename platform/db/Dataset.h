@@ -8,6 +8,7 @@
 
 #include "Api.h"
 #include "Field.h"
+#include "RowArena.h"
 #include "Variant.h"
 
 namespace db {
@@ -132,9 +133,10 @@ protected:
 private:
     enum class RowStatus : unsigned char { Unchanged, Modified, Inserted, Deleted };
     struct Row {
-        std::string data;
-        std::unique_ptr<std::string> original;  // as read, kept once the row is changed
+        std::string_view read;                  // values as read, in the arena; empty when inserted
+        std::unique_ptr<std::string> changed;   // values after a posted change
         RowStatus status = RowStatus::Unchanged;
+        std::string_view data() const { return changed ? std::string_view(*changed) : read; }
     };
 
     bool fetchOne();
@@ -154,6 +156,7 @@ private:
 
     std::vector<FieldDef> defs_;
     std::vector<std::unique_ptr<Field>> fields_;
+    RowArena arena_;
     std::vector<Row> rows_;
     long deleted_ = 0;
     long cur_ = -1;  // physical index of the current row, -1 when there is none

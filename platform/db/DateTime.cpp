@@ -9,7 +9,7 @@
 namespace db {
 namespace {
 
-// Days from 0001-01-01 (proleptic Gregorian) to 1899-12-30.
+// Days from 0001-01-01 (proleptic Gregorian, counted as day 1) to 1899-12-30.
 constexpr long kEpochOffset = 693594;
 
 bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -23,7 +23,7 @@ long serialOf(int y, int m, int d) {
     long days = d;
     for (int i = 1; i < m; ++i) days += daysInMonth(y, i);
     long py = y - 1;
-    return py * 365 + py / 4 - py / 100 + py / 400 + days - kEpochOffset - 1;
+    return py * 365 + py / 4 - py / 100 + py / 400 + days - kEpochOffset;
 }
 
 // Whole milliseconds of the day, rounded so that 23:59:59 stored as a double reads back exactly.
@@ -73,7 +73,7 @@ DateTime DateTime::date() const {
 double DateTime::timeOfDay() const { return std::fabs(days_ - date().days()); }
 
 void DateTime::decode(int& year, int& month, int& day) const {
-    long serial = static_cast<long>(date().days()) + kEpochOffset;  // days since 0001-01-01
+    long serial = static_cast<long>(date().days()) + kEpochOffset - 1;  // days since 0001-01-01
     long n400 = serial / 146097, r = serial % 146097;
     long n100 = r / 36524;
     if (n100 == 4) n100 = 3;

@@ -1,5 +1,6 @@
 #include "RowCodec.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "Error.h"
@@ -35,6 +36,11 @@ void appendSized(std::string& out, Tag tag, const void* data, size_t size) {
 void appendNull(std::string& out) { out.push_back(static_cast<char>(kNull)); }
 
 void appendInteger(std::string& out, std::int64_t v) {
+    if (v >= INT32_MIN && v <= INT32_MAX) {
+        out.push_back(static_cast<char>(kInteger32));
+        appendRaw(out, static_cast<std::int32_t>(v));
+        return;
+    }
     out.push_back(static_cast<char>(kInteger));
     appendRaw(out, v);
 }
@@ -50,10 +56,15 @@ void appendDateTime(std::string& out, double days) {
 }
 
 void appendText(std::string& out, std::string_view text) {
-    if (text.empty())
+    if (text.empty()) {
         appendNull(out);
-    else
+    } else if (text.size() < 256) {
+        out.push_back(static_cast<char>(kShortText));
+        out.push_back(static_cast<char>(static_cast<std::uint8_t>(text.size())));
+        out.append(text);
+    } else {
         appendSized(out, kText, text.data(), text.size());
+    }
 }
 
 void appendBytes(std::string& out, const void* data, size_t size) { appendSized(out, kBytes, data, size); }
@@ -80,8 +91,16 @@ void decodeRow(std::string_view s, std::vector<Variant>& out) {
         Variant& v = out[i++];
         auto tag = static_cast<Tag>(s[pos++]);
         switch (tag) {
-            case kNull: v = Variant(); break;
+            case kNull: v.setNull(); break;
             case kInteger: v = Variant(static_cast<long long>(readRaw<std::int64_t>(s, pos))); break;
+            case kInteger32: v = Variant(static_cast<long long>(readRaw<std::int32_t>(s, pos))); break;
+            case kShortText: {
+                auto n = static_cast<std::uint8_t>(readRaw<char>(s, pos));
+                if (pos + n > s.size()) throw Error(ErrorKind::Usage, "Corrupt record buffer");
+                v.setText(s.substr(pos, n));
+                pos += n;
+                break;
+            }
             case kFloat: v = Variant(readRaw<double>(s, pos)); break;
             case kDateTime: v = Variant(DateTime(readRaw<double>(s, pos))); break;
             case kBoolean: v = Variant(readRaw<char>(s, pos) != 0); break;
@@ -90,9 +109,9 @@ void decodeRow(std::string_view s, std::vector<Variant>& out) {
                 auto n = readRaw<std::uint32_t>(s, pos);
                 if (pos + n > s.size()) throw Error(ErrorKind::Usage, "Corrupt record buffer");
                 if (tag == kText)
-                    v = Variant(std::string(s.data() + pos, n));
+                    v.setText(s.substr(pos, n));
                 else
-                    v = Variant(Bytes(s.begin() + pos, s.begin() + pos + n));
+                    v.setBytes(reinterpret_cast<const std::uint8_t*>(s.data() + pos), n);
                 pos += n;
                 break;
             }

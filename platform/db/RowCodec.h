@@ -9,9 +9,10 @@
 
 namespace db::codec {
 
-// A record kept as one packed byte string: per value a tag byte, then 8 bytes for numbers and
-// dates, or a 4-byte length and the bytes for texts and blobs. A million rows stay compact.
-enum Tag : std::uint8_t { kNull = 0, kInteger, kFloat, kText, kDateTime, kBoolean, kBytes };
+// A record kept as one packed byte string: per value a tag byte, then 4 or 8 bytes for numbers
+// and dates, or a 1- or 4-byte length and the bytes for texts and blobs. A million rows stay
+// compact, and fewer bytes written is most of the cost of reading a large result.
+enum Tag : std::uint8_t { kNull = 0, kInteger, kFloat, kText, kDateTime, kBoolean, kBytes, kInteger32, kShortText };
 
 void appendNull(std::string& out);
 void appendInteger(std::string& out, std::int64_t v);

@@ -19,8 +19,15 @@ std::string_view trimBlanks(std::string_view s) {
 }
 
 [[noreturn]] void cannotConvert(const Variant& v, const char* wanted) {
-    std::string shown = v.type() == VariantType::Bytes ? "(binary value)" : "'" + v.asString() + "'";
-    throwConversion("Could not convert " + shown + " (" + typeName(v.type()) + ") to " + wanted);
+    // Built by appending: GCC 12 warns falsely on chains of operator+ here.
+    std::string message = "Could not convert ";
+    if (v.type() == VariantType::Bytes) {
+        message.append("(binary value)");
+    } else {
+        message.append(1, '\'').append(v.asString()).append(1, '\'');
+    }
+    message.append(" (").append(typeName(v.type())).append(") to ").append(wanted);
+    throwConversion(message);
 }
 
 }  // namespace
@@ -41,8 +48,8 @@ const char* typeName(VariantType type) {
 std::string formatFloat(double value) {
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f", value);
-        return std::string(buf) == "-0" ? "0" : buf;
+        std::snprintf(buf, sizeof buf, "%.0f", value == 0 ? 0.0 : value);  // never "-0"
+        return buf;
     }
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.15g", value);
@@ -59,6 +66,7 @@ bool tryParseInteger(std::string_view text, std::int64_t& out) {
 
 bool tryParseFloat(std::string_view text, double& out) {
     text = trimBlanks(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty() || text.size() > 64) return false;
     std::string s(text);
     if (s.find('.') == std::string::npos) {
@@ -67,8 +75,6 @@ bool tryParseFloat(std::string_view text, double& out) {
             s[comma] = '.';
         }
     }
-    if (s.front() == '+') s.erase(0, 1);
-    if (s.empty()) return false;
     for (char c : s)  // no hex, inf or nan: only what a user would type as a number
         if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || c == '+')) return false;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);

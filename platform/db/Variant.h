@@ -49,6 +49,21 @@ public:
     const std::string& textRef() const { return std::get<std::string>(v_); }
     const Bytes& bytesRef() const { return std::get<Bytes>(v_); }
 
+    // In-place setters for the hot paths: a text reuses the storage of the text held before.
+    void setText(std::string_view text) {
+        if (auto* s = std::get_if<std::string>(&v_))
+            s->assign(text);
+        else
+            v_.emplace<std::string>(text);
+    }
+    void setBytes(const std::uint8_t* data, size_t size) {
+        if (auto* b = std::get_if<Bytes>(&v_))
+            b->assign(data, data + size);
+        else
+            v_.emplace<Bytes>(data, data + size);
+    }
+    void setNull() { v_.emplace<std::monostate>(); }
+
     // Same type and value; Integer and Float compare by number.
     bool operator==(const Variant& other) const;
 

@@ -1,1 +1,157 @@
-int main(){}
+// A Dataset over 100,000 rows of 40 columns, every field read, against a raw sqlite3 step loop
+// over the same rows in the same run. Compare the two times; "rows_MB" is the memory the
+// dataset's rows take (resident set growth while it is open).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/sqlite/Statement.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kColumns = 40;
+
+double residentMB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+struct Fixture {
+    std::filesystem::path dir;
+    db::Connection* connection = nullptr;
+    std::unique_ptr<db::Database> database;
+
+    Fixture() {
+        dir = std::filesystem::temp_directory_path() / ("norva-bench-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        db::sqlite::ConnectionOptions options;
+        options.directory = dir.string();
+        options.createSchemas = {"NORVA_MAT"};
+        connection = db::Session::defaultSession().openConnection(options);
+        database = std::make_unique<db::Database>("Data_Base");
+        database->attachHandle(connection);
+        std::string create = "CREATE TABLE NORVA_MAT.BIG (";
+        std::string insert = "INSERT INTO NORVA_MAT.BIG VALUES (";
+        for (int c = 0; c < kColumns; ++c) {
+            static const char* kTypes[] = {"NUMBER(10)", "NUMBER(15,4)", "VARCHAR2(40)", "DATE"};
+            create += (c ? ", C" : "C") + std::to_string(c) + " " + kTypes[c % 4];
+            insert += (c ? ", ?" : "?") + std::to_string(c + 1);
+        }
+        sqlite3* raw = connection->raw();
+        db::sqlite::execSimple(raw, create + ")");
+        db::sqlite::execSimple(raw, "BEGIN");
+        {
+            db::sqlite::RawStatement st(raw, insert + ")");
+            for (int r = 0; r < kRows; ++r) {
+                for (int c = 0; c < kColumns; ++c) {
+                    switch (c % 4) {
+                        case 0: sqlite3_bind_int64(st.get(), c + 1, r * 7 + c); break;
+                        case 1: sqlite3_bind_double(st.get(), c + 1, r * 0.25 + c); break;
+                        case 2: {
+                            std::string text = "Material de consumo " + std::to_string(r % 997);
+                            sqlite3_bind_text(st.get(), c + 1, text.c_str(), -1, SQLITE_TRANSIENT);
+                            break;
+                        }
+                        default: sqlite3_bind_double(st.get(), c + 1, 45000 + r / 300.0); break;
+                    }
+                }
+                st.step();
+                sqlite3_reset(st.get());
+            }
+        }
+        db::sqlite::execSimple(raw, "COMMIT");
+    }
+    ~Fixture() {
+        database.reset();
+        db::Session::defaultSession().closeConnection(connection);
+        std::filesystem::remove_all(dir);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_RawSqliteStep(benchmark::State& state) {
+    sqlite3* raw = fixture().connection->raw();
+    for (auto _ : state) {
+        double sum = 0;
+        size_t chars = 0;
+        db::sqlite::RawStatement st(raw, "SELECT * FROM NORVA_MAT.BIG");
+        while (st.step()) {
+            for (int c = 0; c < kColumns; ++c) {
+                switch (sqlite3_column_type(st.get(), c)) {
+                    case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_column_int64(st.get(), c)); break;
+                    case SQLITE_FLOAT: sum += sqlite3_column_double(st.get(), c); break;
+                    case SQLITE_TEXT: {
+                        // What a caller holding the row would do: keep the text.
+                        std::string s(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c)),
+                                      static_cast<size_t>(sqlite3_column_bytes(st.get(), c)));
+                        chars += s.size();
+                        break;
+                    }
+                    default: break;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(chars);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// state.range(0): 1 reopens one query object, as a screen re-runs its query; 0 creates a new
+// query each time (every row lands in fresh memory).
+void BM_DatasetReadEveryField(benchmark::State& state) {
+    fixture();
+    double rowsMB = 0;
+    const bool reuse = state.range(0) == 1;
+    auto shared = std::make_unique<db::Query>();
+    shared->sql() << "SELECT * FROM NORVA_MAT.BIG";
+    for (auto _ : state) {
+        double before = residentMB();
+        double sum = 0;
+        size_t chars = 0;
+        std::unique_ptr<db::Query> fresh;
+        if (!reuse) {
+            fresh = std::make_unique<db::Query>();
+            fresh->sql() << "SELECT * FROM NORVA_MAT.BIG";
+        }
+        db::Query& q = reuse ? *shared : *fresh;
+        q.close();
+        q.open();
+        for (; !q.eof(); q.next()) {
+            for (int c = 0; c < kColumns; ++c) {
+                const db::Variant& v = q.field(c).value();
+                switch (v.type()) {
+                    case db::VariantType::Integer: sum += static_cast<double>(v.asInteger()); break;
+                    case db::VariantType::Float: sum += v.asFloat(); break;
+                    case db::VariantType::DateTime: sum += v.asDateTime().days(); break;
+                    case db::VariantType::Text: chars += v.textRef().size(); break;
+                    default: break;
+                }
+            }
+        }
+        rowsMB = std::max(rowsMB, residentMB() - before);
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(chars);
+    }
+    state.counters["rows_MB"] = rowsMB;
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RawSqliteStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DatasetReadEveryField)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_MAIN();

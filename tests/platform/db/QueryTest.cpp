@@ -1,1 +1,164 @@
 #include <gtest/gtest.h>
+
+#include "TestDatabase.h"
+#include "platform/db/Error.h"
+
+using testdb::DatabaseTest;
+
+class QueryTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        exec("CREATE TABLE NORVA_MAT.ITEM (CODIGO NUMBER(10) PRIMARY KEY, NOME VARCHAR2(60), PRECO NUMBER(15,4), "
+             "DATA DATE, FOTO BLOB)");
+        exec("INSERT INTO NORVA_MAT.ITEM VALUES (1, 'Parafuso', 0.5, 45292.5, NULL), (2, 'Porca', 0.25, 45293, NULL),"
+             " (3, 'Arruela', NULL, NULL, NULL)");
+    }
+};
+
+TEST_F(QueryTest, RepeatedParameterSharesOneValueAndNamesIgnoreCase) {
+    db::Query q;
+    q.sql() << "SELECT CODIGO FROM NORVA_MAT.ITEM" << "WHERE CODIGO >= :minimo AND :MINIMO > 0 AND CODIGO <= :Minimo + 1";
+    ASSERT_EQ(q.paramCount(), 1);
+    q.paramByName("MiNiMo") = 2;
+    q.open();
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.fieldByName("codigo").asInteger(), 2);
+}
+
+TEST_F(QueryTest, ParametersKeepTheirValuesByNameAcrossStatementChanges) {
+    db::Query q;
+    q.sql() << "SELECT NOME FROM NORVA_MAT.ITEM WHERE CODIGO = :A";
+    q.paramByName("A") = 1;
+    q.open();
+    EXPECT_TRUE(q.active());
+    q.sql().add("OR CODIGO = :B");  // changing the statement closes the query
+    EXPECT_FALSE(q.active());
+    ASSERT_EQ(q.paramCount(), 2);
+    EXPECT_EQ(q.param(0).value(), db::Variant(1));
+    q.param(1) = 3;  // by position
+    q.open();
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_THROW(q.paramByName("C"), db::Error);
+}
+
+TEST_F(QueryTest, FieldsHaveTheKindsOfTheirColumnsAndOracleNames) {
+    db::Query q;
+    q.sql() << "select codigo, nome, preco, data, foto, count(*) over () total, 1.5 \"Meio\" from norva_mat.item "
+               "order by codigo";
+    q.open();
+    std::vector<std::pair<std::string, db::FieldKind>> got;
+    for (int i = 0; i < q.fieldCount(); ++i) got.emplace_back(q.field(i).name(), q.field(i).kind());
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, db::FieldKind>>{
+                       {"CODIGO", db::FieldKind::Integer},
+                       {"NOME", db::FieldKind::Text},
+                       {"PRECO", db::FieldKind::Float},
+                       {"DATA", db::FieldKind::DateTime},
+                       {"FOTO", db::FieldKind::Blob},
+                       {"TOTAL", db::FieldKind::Integer},
+                       {"Meio", db::FieldKind::Float}}));
+    EXPECT_EQ(q.fieldByName("DATA").asDateTime().toString(), "01/01/2024 12:00:00");
+    EXPECT_EQ(q.fieldByName("Data").value().type(), db::VariantType::DateTime);
+    EXPECT_EQ(q.field(1).asString(), "Parafuso");
+}
+
+TEST_F(QueryTest, NavigatesForwardAndBack) {
+    db::Query q;
+    q.sql() << "SELECT CODIGO FROM NORVA_MAT.ITEM ORDER BY CODIGO";
+    q.open();
+    std::vector<long long> seen;
+    for (; !q.eof(); q.next()) seen.push_back(q.field(0).asInteger());
+    EXPECT_EQ(seen, (std::vector<long long>{1, 2, 3}));
+    q.prior();
+    EXPECT_EQ(q.field(0).asInteger(), 2);
+    q.first();
+    EXPECT_TRUE(q.bof());
+    q.prior();
+    EXPECT_TRUE(q.bof());
+    EXPECT_EQ(q.field(0).asInteger(), 1);
+    q.last();
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.recNo(), 2);
+
+    q.close();
+    q.sql().clear();
+    q.sql() << "SELECT CODIGO FROM NORVA_MAT.ITEM WHERE 1 = 0";
+    q.open();
+    EXPECT_TRUE(q.eof() && q.bof() && q.isEmpty());
+    EXPECT_TRUE(q.field(0).isNull());
+}
+
+TEST_F(QueryTest, EmptyTextIsStoredAsNull) {
+    db::Query q;
+    q.sql() << "INSERT INTO NORVA_MAT.ITEM (CODIGO, NOME) VALUES (:C, :N)";
+    q.paramByName("C") = 4;
+    q.paramByName("N").setAsString("");
+    q.execSQL();
+    EXPECT_EQ(q.rowsAffected(), 1);
+    db::Query check;
+    check.sql() << "SELECT COUNT(*) N FROM NORVA_MAT.ITEM WHERE CODIGO = 4 AND NOME IS NULL";
+    check.open();
+    EXPECT_EQ(check.field(0).asInteger(), 1);
+}
+
+TEST_F(QueryTest, RejectedStatementReportsTheDatabaseTextAndTheStatement) {
+    db::Query q;
+    q.sql() << "SELECT NADA FROM NORVA_MAT.ITEM";
+    try {
+        q.open();
+        FAIL() << "no error";
+    } catch (const db::Error& e) {
+        std::string msg = e.what();
+        EXPECT_EQ(e.kind(), db::ErrorKind::Database);
+        EXPECT_NE(msg.find("no such column: NADA"), std::string::npos) << msg;
+        EXPECT_NE(msg.find("SELECT NADA FROM NORVA_MAT.ITEM"), std::string::npos) << msg;
+        EXPECT_NE(e.nativeText().find("no such column"), std::string::npos);
+    }
+    EXPECT_FALSE(q.active());
+    db::Query noRows;
+    noRows.sql() << "DELETE FROM NORVA_MAT.ITEM WHERE 1 = 0";
+    EXPECT_THROW(noRows.open(), db::Error);
+}
+
+TEST_F(QueryTest, BlobsRoundTripWhole) {
+    exec("CREATE TABLE NORVA_MAT.ARQUIVO (ID NUMBER(10), CONTEUDO BLOB)");
+    db::Bytes big(100u * 1024 * 1024 + 7);
+    for (size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<uint8_t>(i / 4096);
+    big.back() = 0xAB;
+    db::Query ins;
+    ins.sql() << "INSERT INTO NORVA_MAT.ARQUIVO VALUES (1, :CONTEUDO)";
+    ins.paramByName("CONTEUDO") = db::Variant(big);
+    ins.execSQL();
+    db::Query q;
+    q.sql() << "SELECT CONTEUDO FROM NORVA_MAT.ARQUIVO";
+    q.open();
+    ASSERT_EQ(q.field(0).kind(), db::FieldKind::Blob);
+    EXPECT_TRUE(q.field(0).value().bytesRef() == big);
+}
+
+TEST_F(QueryTest, OpenResultKeepsItsRowsWhenTheConnectionWrites) {
+    for (int i = 4; i <= 300; ++i) exec("INSERT INTO NORVA_MAT.ITEM (CODIGO) VALUES (" + std::to_string(i) + ")");
+    db::Query list;
+    list.sql() << "SELECT CODIGO FROM NORVA_MAT.ITEM ORDER BY CODIGO";
+    list.open();  // only the first row is read so far
+    db::Query del;
+    del.sql() << "DELETE FROM NORVA_MAT.ITEM WHERE CODIGO > 100";
+    del.execSQL();
+    EXPECT_EQ(del.rowsAffected(), 200);
+    EXPECT_EQ(list.recordCount(), 300);  // as of the moment it was opened
+}
+
+TEST_F(QueryTest, UnknownAliasIsAClearError) {
+    db::Query q("Outra_Base");
+    q.sql() << "SELECT 1 FROM DUAL";
+    try {
+        q.open();
+        FAIL();
+    } catch (const db::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("Outra_Base"), std::string::npos);
+    }
+    db::Query lower("data_base");  // aliases ignore case
+    lower.sql() << "SELECT DUMMY FROM DUAL";
+    lower.open();
+    EXPECT_EQ(lower.field(0).asString(), "X");
+}

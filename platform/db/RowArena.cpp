@@ -1,0 +1,78 @@
+#include "RowArena.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace db {
+namespace {
+constexpr size_t kFirstBlock = 64 * 1024;
+constexpr size_t kLargestBlock = 8 * 1024 * 1024;
+}  // namespace
+
+std::string_view RowArena::store(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    while (current_ < blocks_.size() && blocks_[current_].size - blocks_[current_].used < bytes.size()) ++current_;
+    if (current_ == blocks_.size()) {
+        size_t next = blocks_.empty() ? kFirstBlock : std::min(blocks_.back().size * 2, kLargestBlock);
+        blocks_.push_back(allocate(std::max(next, bytes.size())));
+    }
+    Block& b = blocks_[current_];
+    char* p = b.data + b.used;
+    std::memcpy(p, bytes.data(), bytes.size());
+    b.used += bytes.size();
+    total_ += bytes.size();
+    return {p, bytes.size()};
+}
+
+RowArena::Block RowArena::allocate(size_t size) {
+    Block b;
+    b.size = size;
+#if defined(__linux__)
+    if (size >= 1024 * 1024) {
+        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p != MAP_FAILED) {
+            b.data = static_cast<char*>(p);
+            b.mapped = true;
+            return b;
+        }
+    }
+#endif
+    b.data = new char[size];
+    return b;
+}
+
+void RowArena::release(Block& b) {
+#if defined(__linux__)
+    if (b.mapped) {
+        munmap(b.data, b.size);
+        return;
+    }
+#endif
+    delete[] b.data;
+}
+
+void RowArena::reset() {
+    size_t kept = 0, i = 0;
+    for (; i < blocks_.size() && kept + blocks_[i].size <= kRetained; ++i) {
+        kept += blocks_[i].size;
+        blocks_[i].used = 0;
+    }
+    for (size_t j = i; j < blocks_.size(); ++j) release(blocks_[j]);
+    blocks_.resize(i);
+    current_ = 0;
+    total_ = 0;
+}
+
+void RowArena::clear() {
+    for (Block& b : blocks_) release(b);
+    blocks_.clear();
+    current_ = 0;
+    total_ = 0;
+}
+
+}  // namespace db

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "SqlTree.h"
+
+namespace db::sqlite {
+struct ConnectionContext;
+}
+
+namespace db::sqlite::dialect {
+
+// Translates one statement's nodes, every nesting level from the inside out: outer joins,
+// then names (sequences, SYSDATE, USER, routines, Oracle functions), then the operators whose
+// meaning differs (|| with NULL, / on whole numbers).
+void rewriteLevel(Nodes& level, const ConnectionContext& context);
+
+// Refuses a (+) that no query block took (in a DELETE, a select list, a function argument).
+void rejectOuterMarks(const Nodes& level);
+
+// The SQLite call of a database routine given its dotted name, or "" when there is none.
+std::string routineCall(const std::vector<std::string>& parts, const ConnectionContext& context);
+
+}  // namespace db::sqlite::dialect

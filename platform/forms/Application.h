@@ -1,0 +1,116 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/forms/Form.h"
+#include "platform/forms/Types.h"
+
+namespace forms {
+
+class LangDispatcher;
+
+struct FileDialogOptions {
+    std::string title;
+    std::string filter;  // empty: any file
+    std::string initialDir;
+};
+
+// Everything that leaves the form model for the desktop: modal runs, message boxes, the busy
+// cursor, clipboard, file dialog, shell "open", the temporary folder. One instance serves the
+// process (the application object); the desktop one is Qt's, tests and scripted runs use the
+// headless one.
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Errors escaping an event handler end here. Abort is silent; anything else goes to the
+    // installed handler (the error dialog), or is shown as an error message when none is.
+    void handleException(std::exception_ptr error);
+    std::function<void(std::exception_ptr error)> onException;
+    // Runs `action` as an event of the user: errors go to handleException.
+    bool dispatch(const std::function<void()>& action);
+
+    // Message boxes; titles and button words come from the dispatcher's active language.
+    ModalResult messageBox(MessageKind kind, const std::string& text, MessageButtons buttons = MessageButtons::Ok);
+    void setDispatcher(const LangDispatcher* dispatcher) { dispatcher_ = dispatcher; }
+    const LangDispatcher* dispatcher() const { return dispatcher_; }
+
+    // Runs a form modally until its modal result is set; the form calls this from showModal.
+    virtual void runModal(Form& form) = 0;
+    // The renderer learns of windows shown and hidden.
+    virtual void formShown(Form&) {}
+    virtual void formHidden(Form&) {}
+    virtual void formDestroyed(Form&) {}
+
+    // Lets pending window messages run (repaints, deferred releases).
+    virtual void processMessages();
+
+    void setCursor(Cursor cursor);
+    Cursor cursor() const { return cursor_; }
+
+    virtual void setClipboardText(const std::string& text) = 0;
+    virtual std::string clipboardText() const = 0;
+    // The chosen path, or nullopt when the user cancelled.
+    virtual std::optional<std::string> openFileDialog(const FileDialogOptions& options) = 0;
+    // Asks the desktop to "open" the file with the program associated with its type.
+    virtual void shellOpen(const std::string& path) = 0;
+    // The workstation's temporary folder, ending with a separator.
+    virtual std::string tempFolder() const;
+
+    // Forms the application owns (modeless windows that free themselves on close).
+    void adoptForm(FormPtr<Form> form);
+    void scheduleRelease(Form& form);
+
+protected:
+    struct MessageTexts {
+        std::string title;
+        std::vector<std::string> buttons;  // in the order of `results`
+        std::vector<ModalResult> results;
+    };
+    MessageTexts messageTexts(MessageKind kind, MessageButtons buttons) const;
+    virtual ModalResult showMessage(MessageKind kind, const std::string& text, const MessageTexts& texts) = 0;
+    virtual void cursorChanged(Cursor) {}
+
+private:
+    void freeReleased();
+
+    std::vector<FormPtr<Form>> owned_;
+    std::vector<Form*> releasing_;
+    const LangDispatcher* dispatcher_ = nullptr;
+    Cursor cursor_ = Cursor::Default;
+    int dispatchDepth_ = 0;
+};
+
+// The process's application object; null until one is installed.
+Application& application();
+bool hasApplication();
+// Installs `app` as the process's application object for the lifetime of this guard.
+class ApplicationScope {
+public:
+    explicit ApplicationScope(Application& app);
+    ~ApplicationScope();
+    ApplicationScope(const ApplicationScope&) = delete;
+    ApplicationScope& operator=(const ApplicationScope&) = delete;
+
+private:
+    Application* previous_;
+};
+
+// Hourglass until the end of the scope, the default cursor restored also on failure.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace forms

@@ -1,0 +1,261 @@
+#include "platform/forms/Controls.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/Text.h"
+#include "platform/forms/Form.h"
+
+namespace forms {
+
+namespace {
+
+void appendUtf8(std::string& s, char32_t cp) {
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (cp >> 18));
+        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+size_t utf8Length(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+void eraseLastChar(std::string& s) {
+    while (!s.empty()) {
+        unsigned char c = static_cast<unsigned char>(s.back());
+        s.pop_back();
+        if ((c & 0xC0) != 0x80) break;
+    }
+}
+
+}  // namespace
+
+// ---- buttons ----
+
+Button::Button(Control* parent, std::string name, ControlKind kind) : Control(parent, std::move(name), kind) {}
+
+void Button::click() {
+    Control::click();
+    if (modalResult != ModalResult::None && form()) form()->setModalResult(modalResult);
+}
+
+void Button::defaultKeyPress(char32_t& key) {
+    if (key == U' ' || key == U'\r') {
+        key = 0;
+        if (enabledInChain()) click();
+    }
+}
+
+// ---- edits ----
+
+Edit::Edit(Control* parent, std::string name, ControlKind kind) : Control(parent, std::move(name), kind) {}
+
+void Edit::storeText(std::string text) {
+    if (text_ == text) return;
+    text_ = std::move(text);
+    changed(Prop::Text);
+}
+
+void Edit::setText(std::string text) {
+    selectAll_ = false;
+    storeText(std::move(text));
+    fire(onChange);
+}
+
+void Edit::setTextFromUser(std::string text) {
+    if (!beginUserEdit()) return;
+    selectAll_ = false;
+    if (maxLength > 0 && utf8Length(text) > static_cast<size_t>(maxLength)) return;
+    storeText(std::move(text));
+    modified_ = true;
+    fire(onChange);
+}
+
+void Edit::defaultKeyPress(char32_t& key) {
+    if (key == U'\r' || key == 27 || key == U'\t') return;  // single line: no text for these
+    std::string next = selectAll_ ? std::string() : text_;
+    if (key == 8) {
+        if (selectAll_)
+            next.clear();
+        else
+            eraseLastChar(next);
+    } else if (key >= 32) {
+        appendUtf8(next, key);
+    } else {
+        return;
+    }
+    key = 0;
+    setTextFromUser(std::move(next));
+}
+
+void Memo::defaultKeyPress(char32_t& key) {
+    if (key == U'\r' && wantReturns) {
+        key = 0;
+        std::string next = text();
+        next += '\n';
+        setTextFromUser(std::move(next));
+        return;
+    }
+    Edit::defaultKeyPress(key);
+}
+
+std::optional<db::DateTime> DateEdit::date() const {
+    std::string t = db::trimBlanks(text());
+    if (t.empty()) return std::nullopt;
+    return db::DateTime::parse(t).date();
+}
+
+void DateEdit::setDate(std::optional<db::DateTime> date) { setText(date ? date->toDateString() : std::string()); }
+
+// ---- check box, radio group, combo ----
+
+CheckBox::CheckBox(Control* parent, std::string name, ControlKind kind) : Control(parent, std::move(name), kind) {}
+
+void CheckBox::showChecked(bool checked) {
+    if (checked_ == checked) return;
+    checked_ = checked;
+    changed(Prop::Checked);
+}
+
+void CheckBox::setChecked(bool checked) {
+    if (checked_ == checked) return;
+    showChecked(checked);
+    fire(onClick);
+}
+
+void CheckBox::click() {
+    if (readOnly()) return;
+    setChecked(!checked_);
+}
+
+void CheckBox::defaultKeyPress(char32_t& key) {
+    if (key == U' ') {
+        key = 0;
+        click();
+    }
+}
+
+RadioGroup::RadioGroup(Control* parent, std::string name, ControlKind kind) : Control(parent, std::move(name), kind) {}
+
+void RadioGroup::showItemIndex(int index) {
+    if (index < -1 || index >= static_cast<int>(items.size())) index = -1;
+    if (itemIndex_ == index) return;
+    itemIndex_ = index;
+    changed(Prop::ItemIndex);
+}
+
+void RadioGroup::setItemIndex(int index) {
+    int before = itemIndex_;
+    showItemIndex(index);
+    if (itemIndex_ != before) fire(onClick);
+}
+
+void RadioGroup::setItems(std::vector<std::string> list) {
+    items = std::move(list);
+    changed(Prop::Items);
+    if (itemIndex_ >= static_cast<int>(items.size())) showItemIndex(-1);
+}
+
+void RadioGroup::choose(int index) {
+    if (readOnly() || index < 0 || index >= static_cast<int>(items.size())) return;
+    setItemIndex(index);
+}
+
+void RadioGroup::defaultKeyDown(KeyStroke& key) {
+    int n = static_cast<int>(items.size());
+    if (!n) return;
+    if (key.code == vk::Down || key.code == vk::Right) {
+        key.code = 0;
+        choose(itemIndex_ < 0 ? 0 : std::min(itemIndex_ + 1, n - 1));
+    } else if (key.code == vk::Up || key.code == vk::Left) {
+        key.code = 0;
+        choose(itemIndex_ <= 0 ? 0 : itemIndex_ - 1);
+    }
+}
+
+ComboBox::ComboBox(Control* parent, std::string name, ControlKind kind) : Control(parent, std::move(name), kind) {}
+
+void ComboBox::showItemIndex(int index) {
+    if (index < -1 || index >= static_cast<int>(items.size())) index = -1;
+    if (itemIndex_ == index) return;
+    itemIndex_ = index;
+    changed(Prop::ItemIndex);
+}
+
+void ComboBox::setItemIndex(int index) { showItemIndex(index); }
+
+void ComboBox::setItems(std::vector<std::string> list) {
+    items = std::move(list);
+    changed(Prop::Items);
+    if (itemIndex_ >= static_cast<int>(items.size())) showItemIndex(-1);
+}
+
+std::string ComboBox::text() const {
+    return itemIndex_ >= 0 && itemIndex_ < static_cast<int>(items.size()) ? items[static_cast<size_t>(itemIndex_)]
+                                                                          : std::string();
+}
+
+void ComboBox::choose(int index) {
+    if (readOnly() || index < 0 || index >= static_cast<int>(items.size())) return;
+    showItemIndex(index);
+    fire(onChange);
+    fire(onCloseUp);
+}
+
+void ComboBox::defaultKeyDown(KeyStroke& key) {
+    int n = static_cast<int>(items.size());
+    if (!n) return;
+    if (key.code == vk::Down) {
+        key.code = 0;
+        choose(std::min(itemIndex_ + 1, n - 1));
+    } else if (key.code == vk::Up) {
+        key.code = 0;
+        choose(std::max(itemIndex_ - 1, 0));
+    }
+}
+
+// ---- pages ----
+
+PageControl::PageControl(Control* parent, std::string name) : Control(parent, std::move(name), ControlKind::PageControl) {}
+
+TabSheet& PageControl::addPage(std::string name, std::string caption) {
+    TabSheet& page = add<TabSheet>(std::move(name));
+    page.setCaption(std::move(caption));
+    page.setAlign(Align::Client);
+    if (!active_) active_ = &page;
+    return page;
+}
+
+std::vector<TabSheet*> PageControl::pages() const {
+    std::vector<TabSheet*> out;
+    for (const auto& c : children())
+        if (auto* p = dynamic_cast<TabSheet*>(c.get())) out.push_back(p);
+    return out;
+}
+
+void PageControl::setActivePage(TabSheet* page) {
+    if (page && &page->pageControl() != this) db::throwUsage("Page '" + page->name() + "' is not on " + name());
+    if (active_ == page) return;
+    // A focused control on the page being hidden gives the focus up first.
+    if (Form* f = form(); f && active_ && f->activeControl() && active_->contains(f->activeControl()))
+        f->focusControl(this);
+    active_ = page;
+    changed(Prop::ActivePage);
+    fire(onChange);
+    fire(onPageChange);
+}
+
+}  // namespace forms

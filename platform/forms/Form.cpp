@@ -1,0 +1,259 @@
+#include "platform/forms/Form.h"
+
+#include <algorithm>
+
+#include "platform/db/Error.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/Menu.h"
+
+namespace forms {
+
+Form::Form(std::string name) : Control(nullptr, std::move(name), ControlKind::Form) {
+    form_ = this;
+    setVisible(false);
+}
+
+Form::~Form() {
+    // Controls and components unregister from this form as they go, so they go first.
+    active_ = nullptr;
+    while (!children_.empty()) children_.pop_back();
+    while (!owned_.empty()) owned_.pop_back();
+}
+
+void Form::throwNoComponent(std::string_view name) {
+    db::throwUsage("Component '" + std::string(name) + "' not found");
+}
+
+Component* Form::findComponent(std::string_view name) const {
+    auto it = components_.find(name);
+    return it == components_.end() ? nullptr : it->second;
+}
+
+void Form::registerComponent(Component* component) {
+    if (component->name().empty()) return;
+    auto [it, inserted] = components_.emplace(component->name(), component);
+    if (!inserted) db::throwUsage("A component named '" + component->name() + "' already exists");
+}
+
+void Form::unregisterComponent(Component* component) {
+    auto it = components_.find(component->name());
+    if (it != components_.end() && it->second == component) components_.erase(it);
+}
+
+void Form::controlGone(Control* control) {
+    if (active_ && control->contains(active_)) active_ = nullptr;
+}
+
+// ---- focus ----
+
+void Form::focusControl(Control* to) {
+    if (to == active_) return;
+    if (to && to->form() != this) db::throwUsage("Control '" + to->name() + "' belongs to another form");
+    Control* from = active_;
+    if (from) {
+        from->beforeExit();
+        for (Control* c = from; c && c != this && !(to && c->contains(to)); c = c->parent()) {
+            c->fire(c->onExit);
+            if (active_ != from) return;  // the handler moved the focus itself
+        }
+    }
+    active_ = to;
+    if (from) from->changed(Prop::Focus);
+    if (!to) return;
+    to->changed(Prop::Focus);
+    enterChain(from, to);
+}
+
+void Form::enterChain(Control* from, Control* to) {
+    std::vector<Control*> chain;
+    for (Control* c = to; c && c != this && !(from && c->contains(from)); c = c->parent()) chain.push_back(c);
+    std::reverse(chain.begin(), chain.end());
+    for (Control* c : chain) {
+        c->fire(c->onEnter);
+        if (active_ != to) return;
+    }
+    to->afterEnter();
+}
+
+void Form::collectTabOrder(const Control& parent, std::vector<Control*>& out) const {
+    std::vector<Control*> kids;
+    for (const auto& child : parent.children())
+        if (child->isWindowed()) kids.push_back(child.get());
+    std::stable_sort(kids.begin(), kids.end(),
+                     [](const Control* a, const Control* b) { return a->tabOrder() < b->tabOrder(); });
+    for (Control* child : kids) {
+        out.push_back(child);
+        collectTabOrder(*child, out);
+    }
+}
+
+std::vector<Control*> Form::tabOrderList() const {
+    std::vector<Control*> out;
+    collectTabOrder(*this, out);
+    return out;
+}
+
+bool Form::selectNext(Control* from, bool forward) {
+    std::vector<Control*> list = tabOrderList();
+    if (list.empty()) return false;
+    const int n = static_cast<int>(list.size());
+    int start = -1;
+    for (int i = 0; i < n; ++i)
+        if (list[i] == from) start = i;
+    if (start < 0) start = forward ? -1 : n;
+    for (int step = 1; step <= n; ++step) {
+        int i = ((start + (forward ? step : -step)) % n + n) % n;
+        Control* c = list[i];
+        if (c == from) return false;
+        if (c->tabStop() && c->canFocus() && !c->isContainer()) {
+            focusControl(c);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- keyboard ----
+
+void Form::pressKey(KeyStroke key) {
+    Control* target = active_ ? active_ : this;
+    for (Control* c = target; c; c = c->parent())
+        if (c->popupMenu() && c->popupMenu()->handleShortcut(key)) return;
+    if (key.code == vk::Tab && !(key.modifiers & (Ctrl | Alt))) {
+        selectNext(active_, !(key.modifiers & Shift));
+        return;
+    }
+    if (keyPreview && target != this && onKeyDown) {
+        onKeyDown(*this, key);
+        if (key.empty()) return;
+    }
+    if (target->onKeyDown) {
+        target->onKeyDown(*target, key);
+        if (key.empty()) return;
+    }
+    if (active_ != target && target != this) return;  // a handler moved the focus away
+    target->defaultKeyDown(key);
+    if (key.empty()) return;
+    if (char32_t ch = keyChar(key)) typeChar(ch);
+}
+
+void Form::typeChar(char32_t ch) {
+    Control* target = active_ ? active_ : this;
+    if (keyPreview && target != this && onKeyPress) {
+        onKeyPress(*this, ch);
+        if (!ch) return;
+    }
+    if (target->onKeyPress) {
+        target->onKeyPress(*target, ch);
+        if (!ch) return;
+    }
+    if (active_ != target && target != this) return;
+    target->defaultKeyPress(ch);
+}
+
+void Form::typeText(std::string_view utf8) {
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        for (int k = 1; k < len && i + k < utf8.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += len;
+        typeChar(cp);
+    }
+}
+
+// ---- life cycle ----
+
+void Form::create() {
+    if (created_) return;
+    created_ = true;
+    if (onCreate) onCreate(*this);
+}
+
+void Form::show() {
+    if (visible()) return;
+    setVisible(true);
+    if (hasApplication()) application().formShown(*this);
+    if (onShow) onShow(*this);
+    if (!active_ && visible()) selectNext(nullptr);
+    if (onActivate && visible()) onActivate(*this);
+}
+
+void Form::hide() {
+    if (!visible()) return;
+    setVisible(false);
+    if (hasApplication()) application().formHidden(*this);
+    if (onHide) onHide(*this);
+}
+
+ModalResult Form::showModal() {
+    if (visible()) db::throwUsage("Cannot make a visible window modal ('" + name() + "')");
+    modal_ = true;
+    modalResult_ = ModalResult::None;
+    try {
+        application().runModal(*this);
+    } catch (...) {
+        modal_ = false;
+        hide();
+        throw;
+    }
+    modal_ = false;
+    hide();
+    return modalResult_;
+}
+
+void Form::close() {
+    if (!visible()) return;  // closing twice has no further effect
+    if (modal_ && modalResult_ == ModalResult::None) modalResult_ = ModalResult::Cancel;
+    try {
+        bool canClose = true;
+        if (onCloseQuery) onCloseQuery(*this, canClose);
+        if (!canClose) {
+            modalResult_ = ModalResult::None;
+            return;
+        }
+        CloseAction action = CloseAction::Hide;
+        if (onClose) onClose(*this, action);
+        if (action == CloseAction::None) {
+            modalResult_ = ModalResult::None;
+            return;
+        }
+        hide();
+        if (action == CloseAction::Free) release();
+    } catch (...) {
+        modalResult_ = ModalResult::None;
+        throw;
+    }
+}
+
+void Form::setModalResult(ModalResult result) {
+    modalResult_ = result;
+    if (modal_ && result != ModalResult::None) close();
+}
+
+void Form::release() {
+    released_ = true;
+    hide();
+    if (hasApplication()) application().scheduleRelease(*this);
+}
+
+void Form::destroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    if (onDestroy) {
+        if (hasApplication())
+            application().dispatch([this] { onDestroy(*this); });
+        else
+            onDestroy(*this);
+    }
+    if (hasApplication()) application().formDestroyed(*this);
+}
+
+void FormDeleter::operator()(Form* form) const {
+    if (!form) return;
+    form->destroy();
+    delete form;
+}
+
+}  // namespace forms

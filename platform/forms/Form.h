@@ -1,0 +1,119 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/forms/Control.h"
+
+namespace forms {
+
+class Translator;
+
+// A window: the root of a tree of controls, the owner of its non-visual components, the keeper
+// of the keyboard focus and of the modal result.
+class Form : public Control {
+public:
+    using FormHandler = std::function<void(Form& sender)>;
+
+    explicit Form(std::string name);
+    ~Form() override;
+
+    // Components by name (controls, menus, menu items, grid columns, data sources).
+    Component* findComponent(std::string_view name) const;
+    template <class T>
+    T& component(std::string_view name) const {
+        auto* c = dynamic_cast<T*>(findComponent(name));
+        if (!c) throwNoComponent(name);
+        return *c;
+    }
+    // Non-visual components owned by the form.
+    template <class T, class... Args>
+    T& addComponent(std::string name, Args&&... args) {
+        auto c = std::make_unique<T>(this, std::move(name), std::forward<Args>(args)...);
+        T& ref = *c;
+        owned_.push_back(std::move(c));
+        return ref;
+    }
+
+    // Focus.
+    Control* activeControl() const { return active_; }
+    // Moves the focus (null: no control keeps it). Exit handlers of what is left run first,
+    // then enter handlers; an error raised by an exit handler keeps the focus where it was.
+    void focusControl(Control* control);
+    // Focusable controls in tab order, nested containers included.
+    std::vector<Control*> tabOrderList() const;
+    // Focuses the next (or previous) tab stop after `from`; false when there is none.
+    bool selectNext(Control* from, bool forward = true);
+
+    // Keyboard, as the user presses it: menu shortcuts (the focused control's menu first, then
+    // those of its parents up to the form's), Tab, key-down handlers (the form's first with key
+    // preview), the control's own key handling, then the typed character. Errors propagate.
+    void pressKey(KeyStroke key);
+    void typeChar(char32_t ch);
+    void typeText(std::string_view utf8);
+    // With key preview the form's own onKeyDown/onKeyPress run before the focused control's.
+    bool keyPreview = false;
+
+    // Life cycle.
+    void create();  // runs the create handler once (createForm calls it)
+    void show();
+    void hide();
+    ModalResult showModal();
+    void close();
+    void release();  // closes and frees the form once the current event is done
+    bool isModal() const { return modal_; }
+    bool released() const { return released_; }
+    ModalResult modalResult() const { return modalResult_; }
+    void setModalResult(ModalResult result);
+    void destroy();  // runs the destroy handler once; the owner's deleter calls it
+
+    FormHandler onCreate, onShow, onHide, onActivate, onDestroy;
+    std::function<void(Form& sender, CloseAction& action)> onClose;
+    std::function<void(Form& sender, bool& canClose)> onCloseQuery;
+
+    BorderStyle borderStyle = BorderStyle::Sizeable;
+    FormPosition position = FormPosition::Designed;
+    bool systemMenu = true, minimizeButton = true, maximizeButton = true;
+
+    // The form's translation table; registered with the dispatcher by create().
+    Translator* translator() const { return translator_; }
+    void setTranslator(Translator* translator) { translator_ = translator; }
+
+    // Internal: components register under their names.
+    void registerComponent(Component* component);
+    void unregisterComponent(Component* component);
+    void controlGone(Control* control);
+
+private:
+    [[noreturn]] static void throwNoComponent(std::string_view name);
+    void collectTabOrder(const Control& parent, std::vector<Control*>& out) const;
+    void enterChain(Control* from, Control* to);
+
+    std::map<std::string, Component*, std::less<>> components_;
+    std::vector<std::unique_ptr<Component>> owned_;
+    Control* active_ = nullptr;
+    Translator* translator_ = nullptr;
+    bool created_ = false, destroyed_ = false, modal_ = false, released_ = false;
+    ModalResult modalResult_ = ModalResult::None;
+};
+
+// Frees a form the way its owner does: the destroy handler first, then the object.
+struct FormDeleter {
+    void operator()(Form* form) const;
+};
+template <class T>
+using FormPtr = std::unique_ptr<T, FormDeleter>;
+
+// Builds a form and runs its create handler, as loading a form from its design does.
+template <class T, class... Args>
+FormPtr<T> createForm(Args&&... args) {
+    FormPtr<T> form(new T(std::forward<Args>(args)...));
+    form->create();
+    return form;
+}
+
+}  // namespace forms

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/forms/Control.h"
+#include "platform/forms/DataSource.h"
+
+namespace forms {
+
+class DataGrid;
+
+struct CellStyle {
+    Color text = colors::Black;
+    Color background = colors::White;
+    FontStyle font;
+    bool operator==(const CellStyle&) const = default;
+};
+
+struct GridStyles {
+    CellStyle content;
+    std::optional<CellStyle> contentEven, contentOdd;  // rows counted from 0
+    CellStyle selection{colors::HighlightText, colors::Highlight, {}};
+    CellStyle header{colors::Black, colors::ButtonFace, {}};
+    CellStyle footer{colors::Black, colors::ButtonFace, {}};
+};
+
+enum class SummaryKind { Sum, Count, Min, Max, Average };
+enum class SortOrder { None, Ascending, Descending };
+
+struct FooterSummary {
+    SummaryKind kind = SummaryKind::Sum;
+    std::string format;  // "#,##0.00", "0", "Total: 0.00"; empty: the plain number
+};
+
+class GridColumn : public Component {
+public:
+    GridColumn(Form* form, std::string name, DataGrid& grid);
+
+    DataGrid& grid() const { return grid_; }
+    int index() const;
+
+    std::string caption, fieldName;
+    int width = 64;
+    int minWidth = 0;
+    Alignment headerAlignment = Alignment::Left;
+    Alignment alignment = Alignment::Left;
+    bool editable = true;
+    // A check box column: ticked when the value reads as `checkedValue`.
+    bool checkBox = false;
+    std::string checkedValue = "1", uncheckedValue = "0";
+    SortOrder sortOrder = SortOrder::None;
+    std::optional<FooterSummary> footer;
+
+    bool visible() const { return visible_; }
+    void setVisible(bool visible);
+    void setCaption(std::string text);
+
+private:
+    DataGrid& grid_;
+    bool visible_ = true;
+};
+
+// What a custom draw handler knows about the cell being drawn.
+struct CellDraw {
+    DataGrid& grid;
+    int row;
+    const GridColumn& column;
+    bool selected;
+    const std::vector<db::Variant>& values;  // the row's values, by field index
+    // The row's value of another column of the grid (hidden ones included), or of a field.
+    db::Variant valueOf(const GridColumn& other) const;
+    db::Variant fieldValue(std::string_view fieldName) const;
+};
+
+// A grid over a data source: the plain data grid or the grid table view (the kind says which).
+// Rows are read from the dataset as they are needed, so a grid over a million rows shows at
+// once; only footer summaries read every row.
+class DataGrid : public Control, public DataLink {
+public:
+    DataGrid(Control* parent, std::string name, ControlKind kind = ControlKind::GridView);
+    ~DataGrid() override;
+
+    void bind(DataSource* source);
+    DataSource* dataSource() const { return source_; }
+    db::Dataset* dataset() const { return source_ ? source_->dataset() : nullptr; }
+
+    // Columns; a grid without columns of its own shows every field of the dataset.
+    GridColumn& addColumn(std::string name, std::string caption, std::string fieldName, int width = 64);
+    int columnCount() const { return static_cast<int>(columns_.size()); }
+    GridColumn& column(int index) const { return *columns_.at(index); }
+    GridColumn* columnByField(std::string_view fieldName) const;
+    std::vector<GridColumn*> visibleColumns() const;
+
+    // Rows.
+    int rowCount() const;      // rows read so far
+    bool allRowsRead() const;
+    void readRows(int count);  // reads from the dataset until `count` rows are there
+    int currentRow() const;    // -1 when none
+    void setCurrentRow(int row);
+    const std::vector<db::Variant>& rowValues(int row) const;
+    db::Variant cellValue(int row, const GridColumn& column) const;
+    std::string cellText(int row, const GridColumn& column) const;
+    bool cellChecked(int row, const GridColumn& column) const;
+
+    // The selected (focused) column; Enter of the plain grid moves it.
+    int focusedColumn() const { return focusedColumn_; }
+    void setFocusedColumn(int index);
+
+    // Styles and the custom draw hook (text colour, background per cell).
+    GridStyles styles;
+    std::function<void(DataGrid& sender, const CellDraw& cell, CellStyle& style)> onCustomDrawCell;
+    CellStyle cellStyle(int row, const GridColumn& column) const;
+
+    // Footer summaries over every row, formatted with the column's display format.
+    bool showFooter = false;
+    std::string footerText(const GridColumn& column) const;
+
+    // Options.
+    bool editing = false;          // cells can be edited (read-only grids: false)
+    bool goToNextCellOnEnter = false;
+    bool immediatePost = false;    // a check box click posts at once
+    bool showHeader = true;
+    bool showIndicator = false;
+
+    // User actions; the renderer and scripts call them.
+    void titleClick(GridColumn& column);
+    void toggleCheck(int row, GridColumn& column);
+    void setCellText(int row, GridColumn& column, const std::string& text);
+
+    std::function<void(DataGrid& sender, GridColumn& column)> onTitleClick;
+    std::function<void(DataGrid& sender)> onFocusedRecordChanged;
+
+    void dataChanged(db::DatasetEvent event, int fieldIndex) override;
+    void defaultKeyDown(KeyStroke& key) override;
+
+private:
+    void rebuildAutoColumns();
+    int fieldIndex(const GridColumn& column) const;
+    bool canEdit(const GridColumn& column) const;
+
+    DataSource* source_ = nullptr;
+    std::vector<std::unique_ptr<GridColumn>> columns_;
+    bool autoColumns_ = true;
+    int focusedColumn_ = 0;
+    mutable int cachedRow_ = -1;
+    mutable std::vector<db::Variant> cache_;
+};
+
+// Formats a number with a display format of the desktop's kind: "#,##0.00", "0", "0.###",
+// with literal text around the digits ("Total: #,##0.00").
+std::string formatNumber(double value, std::string_view format);
+
+}  // namespace forms
