@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -50,6 +52,10 @@ public:
     void addPendingReader(PendingReader* reader);
     void removePendingReader(PendingReader* reader);
     void finishPendingReads();
+
+    // Called with every statement the connection runs, as it may be shown (secrets redacted):
+    // a support trace, and how tests see what was sent.
+    std::function<void(std::string_view statement)> trace;
 
     bool inTransaction() const;
     void begin();

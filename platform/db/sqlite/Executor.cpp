@@ -36,6 +36,7 @@ void bindValue(sqlite3_stmt* st, int i, const Variant& v) {
 Execution::Execution(Connection& connection, const std::string& oracleSql, const ParamLookup& lookup)
     : connection_(connection), translation_(connection.translate(oracleSql)), lookup_(lookup),
       shown_(redactSecrets(oracleSql)) {
+    if (connection_.trace) connection_.trace(shown_);
     const auto& statements = translation_->statements;
     if (statements.empty()) throw Error(ErrorKind::Usage, "Empty statement");
     for (size_t i = 0; i + 1 < statements.size(); ++i) {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/db/ParamList.h"
+
+// The installation's own settings, kept outside the library: server (database folder), user,
+// password and the role password. Each comes from an environment variable, else from the file
+// "norva.conf" (NAME=value lines) next to the host executable. Nothing is built in.
+//
+//   NORVA_SERVER_NAME / SERVER NAME       the database folder of the embedded database
+//   NORVA_USER_NAME   / USER NAME         the database user
+//   NORVA_PASSWORD    / PASSWORD          the user's password
+//   NORVA_ROLE_PASSWORD / ROLE PASSWORD   the password of the role NORVA_USER
+class InstallationSettings {
+public:
+    static std::optional<std::string> value(const std::string& fileName, const char* environmentName);
+    static std::optional<std::string> serverName() { return value("SERVER NAME", "NORVA_SERVER_NAME"); }
+    static std::optional<std::string> userName() { return value("USER NAME", "NORVA_USER_NAME"); }
+    static std::optional<std::string> password() { return value("PASSWORD", "NORVA_PASSWORD"); }
+    static std::optional<std::string> rolePassword() { return value("ROLE PASSWORD", "NORVA_ROLE_PASSWORD"); }
+
+    // The folder of the running program (the host), ending with a separator.
+    static std::string hostFolder();
+};

@@ -1,0 +1,84 @@
+#include "U_Datamodule_Library.h"
+
+#include <filesystem>
+
+#include "InstallationSettings.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+
+TDataModule_Library* DataModule_Library = nullptr;
+
+namespace {
+
+void runStatement(const std::string& text, const char* param = nullptr, const db::Variant& value = {}) {
+    db::Query q("Data_Base");
+    q.sql().add(text);
+    if (param) q.paramByName(param) = value;
+    q.execSQL();
+}
+
+// Role passwords are names to Oracle: anything else cannot be spliced into the statement.
+bool isPlainPassword(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
+}  // namespace
+
+TDataModule_Library::TDataModule_Library() {
+    Database1.setParams(designTimeParams());
+    Database1.afterConnect = [this](db::Database& sender) { Database1AfterConnect(sender); };
+    DataModuleCreate();
+}
+
+TDataModule_Library::~TDataModule_Library() = default;
+
+db::ParamList TDataModule_Library::designTimeParams() {
+    db::ParamList p;
+    p.set("SERVER NAME", InstallationSettings::serverName().value_or(""));
+    for (auto [name, value] : {std::pair{"NET PROTOCOL", "TNS"}, {"OPEN MODE", "READ/WRITE"},
+                               {"SCHEMA CACHE SIZE", "8"}, {"LANGDRIVER", "BLLT1PT0"}, {"SQLQRYMODE", "SERVER"},
+                               {"SQLPASSTHRU MODE", "SHARED AUTOCOMMIT"}, {"SCHEMA CACHE TIME", "-1"},
+                               {"MAX ROWS", "-1"}, {"BATCH COUNT", "200"}, {"ENABLE SCHEMA CACHE", "FALSE"},
+                               {"SCHEMA CACHE DIR", ""}, {"ENABLE BCD", "FALSE"}, {"ENABLE INTEGERS", "FALSE"},
+                               {"LIST SYNONYMS", "NONE"}, {"ROWSET SIZE", "20"}, {"BLOBS TO CACHE", "6144"},
+                               {"BLOB SIZE", "8192"}})
+        p.set(name, value);
+    p.set("USER NAME", InstallationSettings::userName().value_or(""));
+    p.set("PASSWORD", InstallationSettings::password().value_or(""));
+    p.set("DEFAULT COMPANY", "1");
+    return p;
+}
+
+std::string TDataModule_Library::translationFilePath() {
+    // The folder already ends with a separator; the doubled one is harmless.
+    return InstallationSettings::hostFolder() + "/traducaodevexpress.ini";
+}
+
+void TDataModule_Library::DataModuleCreate() {
+    std::string path = translationFilePath();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;
+    cxLocalizer.loadFromFile(path);
+    cxLocalizer.setLanguageIndex(1);
+    cxLocalizer.setActive(true);
+}
+
+void TDataModule_Library::Database1AfterConnect(db::Database& sender) {
+    std::string password = InstallationSettings::rolePassword().value_or("");
+    if (!isPlainPassword(password))
+        throw db::Error(db::ErrorKind::Connection,
+                        "The role password setting (NORVA_ROLE_PASSWORD or ROLE PASSWORD in norva.conf) is missing "
+                        "or holds characters other than letters, digits and '_'");
+    runStatement("SET ROLE NORVA_USER IDENTIFIED BY " + password);
+    runStatement("BEGIN NORVA.SET_NLS_PARAMETERS; END;");
+    double empresa = 1;
+    if (auto value = sender.params().value("DEFAULT COMPANY"); value && !db::tryParseFloat(*value, empresa)) empresa = 1;
+    runStatement("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(:empresa); END;", "empresa", db::Variant(empresa));
+}
+
+void TDataModule_Library::SetEmpresa(double empresa) {
+    runStatement("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(:empresa); END;", "empresa", db::Variant(empresa));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hostdb/HostDb.h"
+#include "hostdb/build/Builder.h"
+#include "platform/db/Database.h"
+#include "platform/db/sqlite/Statement.h"
+
+namespace sessiontest {
+
+// An empty ERP database per test (schemas, configuration row, sequences), a host connection as
+// the demo user, and the "Data_Base" component attached to it. `sent` records every statement.
+class ErpDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int counter = 0;
+        dir_ = std::filesystem::temp_directory_path() /
+               ("norva-session-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(dir_);
+        hostdb::createEmptyDatabase(dir_.string());
+        db::sqlite::ConnectionOptions options;
+        options.directory = dir_.string();
+        options.user = hostdb::kDemoUser;
+        host_ = db::Session::defaultSession().openConnection(options);
+        host_->trace = [this](std::string_view s) { sent.emplace_back(s); };
+        if (attachDataBase) {
+            database_ = std::make_unique<db::Database>("Data_Base");
+            database_->attachHandle(host_);
+        }
+    }
+
+    void TearDown() override {
+        database_.reset();
+        db::Session::defaultSession().closeConnection(host_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    void exec(const std::string& sql) { db::sqlite::execSimple(host_->raw(), sql); }
+
+    bool attachDataBase = true;
+    std::filesystem::path dir_;
+    db::Connection* host_ = nullptr;
+    std::unique_ptr<db::Database> database_;
+    std::vector<std::string> sent;
+};
+
+}  // namespace sessiontest
