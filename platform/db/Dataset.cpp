@@ -43,8 +43,16 @@ void Dataset::checkActive() const {
 }
 
 void Dataset::notify(DatasetEvent e, int field) {
+    if (controlsDisabled_ > 0 || observers_.empty()) return;
     auto copy = observers_;
     for (DatasetObserver* o : copy) o->datasetEvent(*this, e, field);
+}
+
+void Dataset::enableControls() {
+    if (controlsDisabled_ > 0 && --controlsDisabled_ == 0) {
+        notify(DatasetEvent::RowsChanged);
+        notify(DatasetEvent::Scrolled);
+    }
 }
 
 void Dataset::addObserver(DatasetObserver* observer) {

@@ -105,6 +105,12 @@ public:
     Handler afterOpen, beforeClose, afterClose, beforeInsert, afterInsert, beforeEdit, afterEdit, beforePost,
         afterPost, beforeCancel, afterCancel, beforeDelete, afterDelete, afterScroll;
 
+    // While disabled, observers (grids, data-bound controls) are not told of moves and changes;
+    // a walk over every record (printing, totals) then costs no redraws. Calls nest.
+    void disableControls() { ++controlsDisabled_; }
+    void enableControls();
+    bool controlsDisabled() const { return controlsDisabled_ > 0; }
+
     void addObserver(DatasetObserver* observer);
     void removeObserver(DatasetObserver* observer);
 
@@ -168,6 +174,7 @@ private:
     std::vector<bool> blobModified_;
     long insertedAt_ = -1;
     std::vector<DatasetObserver*> observers_;
+    int controlsDisabled_ = 0;
     std::string scratch_;
 };
 

@@ -188,3 +188,20 @@ TEST_F(DatasetTest, WithoutCacheAPostIsWrittenAtOnce) {
     q.remove();
     EXPECT_EQ(tableRows(), (std::vector<std::string>{"2024/2 Porca 5"}));
 }
+
+TEST_F(DatasetTest, DisabledControlsHearNothingUntilEnabled) {
+    struct Counter : db::DatasetObserver {
+        int events = 0;
+        void datasetEvent(db::Dataset&, db::DatasetEvent, int) override { ++events; }
+    } observer;
+    q.addObserver(&observer);
+    q.disableControls();
+    q.disableControls();
+    for (q.first(); !q.eof(); q.next()) {
+    }
+    q.enableControls();
+    EXPECT_EQ(observer.events, 0);  // still disabled once
+    q.enableControls();
+    EXPECT_GT(observer.events, 0);  // told once that everything may have changed
+    q.removeObserver(&observer);
+}
