@@ -22,7 +22,8 @@ void HabilitaEdicao(forms::Control& container, bool habilita) {
             case K::DateEdit:
             case K::DBDateEdit:
             case K::DBLookupComboBox:
-            case K::GridView: child.setEnabled(habilita); break;
+            case K::GridView:
+            case K::BandedGridView: child.setEnabled(habilita); break;
             default: break;  // labels, panels, plain grids and the rest keep their state
         }
     }

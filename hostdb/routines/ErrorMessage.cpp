@@ -45,15 +45,15 @@ std::string withoutStatement(const std::string& raw) {
 ParsedError parse(const std::string& text) {
     ParsedError p;
     std::smatch m;
-    if (std::regex_search(text, m, std::regex(R"(ORA-(\d{5}))"))) p.code = m[1];
-    if (std::regex_search(text, m, std::regex(R"(constraint \(([A-Za-z0-9_$#.]+)\))"))) p.constraint = m[1];
-    if (std::regex_search(text, m, std::regex(R"(\("[^"]+"\."[^"]+"\."([^"]+)"\))"))) p.column = m[1];
+    if (std::regex_search(text, m, std::regex(R"re(ORA-(\d{5}))re"))) p.code = m[1];
+    if (std::regex_search(text, m, std::regex(R"re(constraint \(([A-Za-z0-9_$#.]+)\))re"))) p.constraint = m[1];
+    if (std::regex_search(text, m, std::regex(R"re(\("[^"]+"\."[^"]+"\."([^"]+)"\))re"))) p.column = m[1];
     if (!p.code.empty()) return p;
     // The same failures in SQLite's words, when they did not pass through the ERP's triggers.
-    if (std::regex_search(text, m, std::regex(R"(CHECK constraint failed: ([A-Za-z0-9_$#.]+))"))) {
+    if (std::regex_search(text, m, std::regex(R"re(CHECK constraint failed: ([A-Za-z0-9_$#.]+))re"))) {
         p.code = "02290";
         p.constraint = m[1];
-    } else if (std::regex_search(text, m, std::regex(R"(NOT NULL constraint failed: [A-Za-z0-9_]+\.([A-Za-z0-9_]+))"))) {
+    } else if (std::regex_search(text, m, std::regex(R"re(NOT NULL constraint failed: [A-Za-z0-9_]+\.([A-Za-z0-9_]+))re"))) {
         p.code = "01400";
         p.column = m[1];
     } else if (text.find("UNIQUE constraint failed") != std::string::npos) {
@@ -81,7 +81,7 @@ std::string constraintSentence(sqlite3* db, const std::string& name) {
 std::string applicationMessage(const std::string& text) {
     // RAISE_APPLICATION_ERROR texts are written for the user: everything after the code.
     std::smatch m;
-    if (std::regex_search(text, m, std::regex(R"(ORA-20\d{3}: ?([^\n]*))"))) return db::trimBlanks(m[1].str());
+    if (std::regex_search(text, m, std::regex(R"re(ORA-20\d{3}: ?([^\n]*))re"))) return db::trimBlanks(m[1].str());
     return {};
 }
 

@@ -14,24 +14,36 @@ Application* current = nullptr;
 
 const char* modalResultName(ModalResult r) {
     switch (r) {
-        case ModalResult::None: return "none";
-        case ModalResult::Ok: return "ok";
-        case ModalResult::Cancel: return "cancel";
-        case ModalResult::Abort: return "abort";
-        case ModalResult::Retry: return "retry";
-        case ModalResult::Ignore: return "ignore";
-        case ModalResult::Yes: return "yes";
-        case ModalResult::No: return "no";
+        case ModalResult::None:
+            return "none";
+        case ModalResult::Ok:
+            return "ok";
+        case ModalResult::Cancel:
+            return "cancel";
+        case ModalResult::Abort:
+            return "abort";
+        case ModalResult::Retry:
+            return "retry";
+        case ModalResult::Ignore:
+            return "ignore";
+        case ModalResult::Yes:
+            return "yes";
+        case ModalResult::No:
+            return "no";
     }
     return "none";
 }
 
 const char* messageKindName(MessageKind k) {
     switch (k) {
-        case MessageKind::Error: return "error";
-        case MessageKind::Warning: return "warning";
-        case MessageKind::Information: return "information";
-        case MessageKind::Confirmation: return "confirmation";
+        case MessageKind::Error:
+            return "error";
+        case MessageKind::Warning:
+            return "warning";
+        case MessageKind::Information:
+            return "information";
+        case MessageKind::Confirmation:
+            return "confirmation";
     }
     return "information";
 }
@@ -94,10 +106,18 @@ bool Application::dispatch(const std::function<void()>& action) {
 Application::MessageTexts Application::messageTexts(MessageKind kind, MessageButtons buttons) const {
     MessageTexts t;
     switch (buttons) {
-        case MessageButtons::Ok: t.results = {ModalResult::Ok}; break;
-        case MessageButtons::OkCancel: t.results = {ModalResult::Ok, ModalResult::Cancel}; break;
-        case MessageButtons::YesNo: t.results = {ModalResult::Yes, ModalResult::No}; break;
-        case MessageButtons::YesNoCancel: t.results = {ModalResult::Yes, ModalResult::No, ModalResult::Cancel}; break;
+        case MessageButtons::Ok:
+            t.results = {ModalResult::Ok};
+            break;
+        case MessageButtons::OkCancel:
+            t.results = {ModalResult::Ok, ModalResult::Cancel};
+            break;
+        case MessageButtons::YesNo:
+            t.results = {ModalResult::Yes, ModalResult::No};
+            break;
+        case MessageButtons::YesNoCancel:
+            t.results = {ModalResult::Yes, ModalResult::No, ModalResult::Cancel};
+            break;
     }
     LangDispatcher fallback;
     const LangDispatcher& words = dispatcher_ ? *dispatcher_ : fallback;
@@ -130,7 +150,8 @@ std::string Application::tempFolder() const {
 void Application::adoptForm(FormPtr<Form> form) { owned_.push_back(std::move(form)); }
 
 void Application::scheduleRelease(Form& form) {
-    if (std::find(releasing_.begin(), releasing_.end(), &form) == releasing_.end()) releasing_.push_back(&form);
+    if (std::find(releasing_.begin(), releasing_.end(), &form) == releasing_.end())
+        releasing_.push_back(&form);
     if (dispatchDepth_ == 0) freeReleased();
 }
 
@@ -138,7 +159,8 @@ void Application::freeReleased() {
     auto pending = std::move(releasing_);
     releasing_.clear();
     for (Form* form : pending) {
-        auto it = std::find_if(owned_.begin(), owned_.end(), [form](const auto& p) { return p.get() == form; });
+        auto it =
+            std::find_if(owned_.begin(), owned_.end(), [form](const auto& p) { return p.get() == form; });
         if (it != owned_.end()) owned_.erase(it);  // forms owned elsewhere are freed by their owner
     }
 }

@@ -25,7 +25,7 @@ struct FileDialogOptions {
 // process (the application object); the desktop one is Qt's, tests and scripted runs use the
 // headless one.
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
     Application(const Application&) = delete;
@@ -39,7 +39,8 @@ public:
     bool dispatch(const std::function<void()>& action);
 
     // Message boxes; titles and button words come from the dispatcher's active language.
-    ModalResult messageBox(MessageKind kind, const std::string& text, MessageButtons buttons = MessageButtons::Ok);
+    ModalResult messageBox(MessageKind kind, const std::string& text,
+                           MessageButtons buttons = MessageButtons::Ok);
     void setDispatcher(const LangDispatcher* dispatcher) { dispatcher_ = dispatcher; }
     const LangDispatcher* dispatcher() const { return dispatcher_; }
 
@@ -69,7 +70,7 @@ public:
     void adoptForm(FormPtr<Form> form);
     void scheduleRelease(Form& form);
 
-protected:
+  protected:
     struct MessageTexts {
         std::string title;
         std::vector<std::string> buttons;  // in the order of `results`
@@ -79,7 +80,7 @@ protected:
     virtual ModalResult showMessage(MessageKind kind, const std::string& text, const MessageTexts& texts) = 0;
     virtual void cursorChanged(Cursor) {}
 
-private:
+  private:
     void freeReleased();
 
     std::vector<FormPtr<Form>> owned_;
@@ -94,19 +95,19 @@ Application& application();
 bool hasApplication();
 // Installs `app` as the process's application object for the lifetime of this guard.
 class ApplicationScope {
-public:
+  public:
     explicit ApplicationScope(Application& app);
     ~ApplicationScope();
     ApplicationScope(const ApplicationScope&) = delete;
     ApplicationScope& operator=(const ApplicationScope&) = delete;
 
-private:
+  private:
     Application* previous_;
 };
 
 // Hourglass until the end of the scope, the default cursor restored also on failure.
 class BusyCursor {
-public:
+  public:
     BusyCursor();
     ~BusyCursor();
     BusyCursor(const BusyCursor&) = delete;

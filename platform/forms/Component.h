@@ -9,7 +9,7 @@ class Form;
 // Anything a form owns under a name: controls, menus, menu items, grid columns, data sources.
 // Names are those the system gives them ("B_Novo", "DBEdit2") and are unique within a form.
 class Component {
-public:
+  public:
     Component(Form* form, std::string name);
     virtual ~Component();
     Component(const Component&) = delete;
@@ -19,10 +19,10 @@ public:
     Form* form() const { return form_; }
     int tag = 0;
 
-protected:
+  protected:
     Form* form_;
 
-private:
+  private:
     std::string name_;
 };
 

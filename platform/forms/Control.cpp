@@ -10,34 +10,64 @@ namespace forms {
 
 const char* kindName(ControlKind kind) {
     switch (kind) {
-        case ControlKind::Form: return "form";
-        case ControlKind::Panel: return "panel";
-        case ControlKind::GroupBox: return "group box";
-        case ControlKind::PageControl: return "page control";
-        case ControlKind::TabSheet: return "page";
-        case ControlKind::ToolBar: return "tool bar";
-        case ControlKind::Bevel: return "bevel";
-        case ControlKind::Label: return "label";
-        case ControlKind::StaticText: return "static text";
-        case ControlKind::DBText: return "data-bound text";
-        case ControlKind::Edit: return "edit";
-        case ControlKind::DBEdit: return "data-bound edit";
-        case ControlKind::Memo: return "memo";
-        case ControlKind::DBMemo: return "data-bound memo";
-        case ControlKind::MaskEdit: return "masked edit";
-        case ControlKind::DateEdit: return "date edit";
-        case ControlKind::DBDateEdit: return "data-bound date edit";
-        case ControlKind::CheckBox: return "check box";
-        case ControlKind::DBCheckBox: return "data-bound check box";
-        case ControlKind::RadioGroup: return "radio group";
-        case ControlKind::DBRadioGroup: return "data-bound radio group";
-        case ControlKind::ComboBox: return "combo box";
-        case ControlKind::DBLookupComboBox: return "data-bound lookup combo box";
-        case ControlKind::Button: return "button";
-        case ControlKind::SpeedButton: return "speed button";
-        case ControlKind::DataGrid: return "data grid";
-        case ControlKind::GridView: return "grid table view";
-        case ControlKind::Image: return "image";
+        case ControlKind::Form:
+            return "form";
+        case ControlKind::Panel:
+            return "panel";
+        case ControlKind::GroupBox:
+            return "group box";
+        case ControlKind::PageControl:
+            return "page control";
+        case ControlKind::TabSheet:
+            return "page";
+        case ControlKind::ToolBar:
+            return "tool bar";
+        case ControlKind::Bevel:
+            return "bevel";
+        case ControlKind::Label:
+            return "label";
+        case ControlKind::StaticText:
+            return "static text";
+        case ControlKind::DBText:
+            return "data-bound text";
+        case ControlKind::Edit:
+            return "edit";
+        case ControlKind::DBEdit:
+            return "data-bound edit";
+        case ControlKind::Memo:
+            return "memo";
+        case ControlKind::DBMemo:
+            return "data-bound memo";
+        case ControlKind::MaskEdit:
+            return "masked edit";
+        case ControlKind::DateEdit:
+            return "date edit";
+        case ControlKind::DBDateEdit:
+            return "data-bound date edit";
+        case ControlKind::CheckBox:
+            return "check box";
+        case ControlKind::DBCheckBox:
+            return "data-bound check box";
+        case ControlKind::RadioGroup:
+            return "radio group";
+        case ControlKind::DBRadioGroup:
+            return "data-bound radio group";
+        case ControlKind::ComboBox:
+            return "combo box";
+        case ControlKind::DBLookupComboBox:
+            return "data-bound lookup combo box";
+        case ControlKind::Button:
+            return "button";
+        case ControlKind::SpeedButton:
+            return "speed button";
+        case ControlKind::DataGrid:
+            return "data grid";
+        case ControlKind::GridView:
+            return "grid table view";
+        case ControlKind::BandedGridView:
+            return "banded grid table view";
+        case ControlKind::Image:
+            return "image";
     }
     return "control";
 }

@@ -41,8 +41,9 @@ enum class ControlKind {
     DBLookupComboBox,
     Button,
     SpeedButton,
-    DataGrid,   // the plain data grid: rows of a dataset, a selected column
-    GridView,   // the grid table view: columns, custom draw, footer summaries
+    DataGrid,  // the plain data grid: rows of a dataset, a selected column
+    GridView,  // the grid table view: columns, custom draw, footer summaries
+    BandedGridView,  // the banded table view: a grid table view whose columns sit in bands
     Image,
 };
 
@@ -50,19 +51,39 @@ const char* kindName(ControlKind kind);
 
 // Properties a renderer mirrors; each setter reports which one changed.
 enum class Prop {
-    Caption, Text, Hint, Enabled, ReadOnly, Visible, TabStop, Color, FontColor, FontStyle, Bounds, Align, Cursor,
-    Checked, Items, ItemIndex, Rows, CurrentRow, Columns, ActivePage, Focus, Children,
+    Caption,
+    Text,
+    Hint,
+    Enabled,
+    ReadOnly,
+    Visible,
+    TabStop,
+    Color,
+    FontColor,
+    FontStyle,
+    Bounds,
+    Align,
+    Cursor,
+    Checked,
+    Items,
+    ItemIndex,
+    Rows,
+    CurrentRow,
+    Columns,
+    ActivePage,
+    Focus,
+    Children,
 };
 
 // The renderer's side of a control (a Qt widget), told of every change of the model.
 class ControlView {
-public:
+  public:
     virtual ~ControlView() = default;
     virtual void changed(Prop prop) = 0;
 };
 
 class Control : public Component {
-public:
+  public:
     using Handler = std::function<void(Control& sender)>;
     // Setting key.code to 0 swallows the key.
     using KeyHandler = std::function<void(Control& sender, KeyStroke& key)>;
@@ -159,13 +180,13 @@ public:
     // A multi-line text box keeps Enter for a new line.
     virtual bool isMultiLine() const { return false; }
 
-protected:
+  protected:
     void changed(Prop prop);
     void fire(const Handler& handler) {
         if (handler) handler(*this);
     }
 
-private:
+  private:
     void adopt(std::unique_ptr<Control> child);
 
     ControlKind kind_;

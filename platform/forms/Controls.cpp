@@ -45,7 +45,8 @@ void eraseLastChar(std::string& s) {
 
 // ---- buttons ----
 
-Button::Button(Control* parent, std::string name, ControlKind kind) : Control(parent, std::move(name), kind) {}
+Button::Button(Control* parent, std::string name, ControlKind kind)
+    : Control(parent, std::move(name), kind) {}
 
 void Button::click() {
     Control::click();
@@ -118,11 +119,14 @@ std::optional<db::DateTime> DateEdit::date() const {
     return db::DateTime::parse(t).date();
 }
 
-void DateEdit::setDate(std::optional<db::DateTime> date) { setText(date ? date->toDateString() : std::string()); }
+void DateEdit::setDate(std::optional<db::DateTime> date) {
+    setText(date ? date->toDateString() : std::string());
+}
 
 // ---- check box, radio group, combo ----
 
-CheckBox::CheckBox(Control* parent, std::string name, ControlKind kind) : Control(parent, std::move(name), kind) {}
+CheckBox::CheckBox(Control* parent, std::string name, ControlKind kind)
+    : Control(parent, std::move(name), kind) {}
 
 void CheckBox::showChecked(bool checked) {
     if (checked_ == checked) return;
@@ -148,7 +152,8 @@ void CheckBox::defaultKeyPress(char32_t& key) {
     }
 }
 
-RadioGroup::RadioGroup(Control* parent, std::string name, ControlKind kind) : Control(parent, std::move(name), kind) {}
+RadioGroup::RadioGroup(Control* parent, std::string name, ControlKind kind)
+    : Control(parent, std::move(name), kind) {}
 
 void RadioGroup::showItemIndex(int index) {
     if (index < -1 || index >= static_cast<int>(items.size())) index = -1;
@@ -186,7 +191,8 @@ void RadioGroup::defaultKeyDown(KeyStroke& key) {
     }
 }
 
-ComboBox::ComboBox(Control* parent, std::string name, ControlKind kind) : Control(parent, std::move(name), kind) {}
+ComboBox::ComboBox(Control* parent, std::string name, ControlKind kind)
+    : Control(parent, std::move(name), kind) {}
 
 void ComboBox::showItemIndex(int index) {
     if (index < -1 || index >= static_cast<int>(items.size())) index = -1;
@@ -204,8 +210,9 @@ void ComboBox::setItems(std::vector<std::string> list) {
 }
 
 std::string ComboBox::text() const {
-    return itemIndex_ >= 0 && itemIndex_ < static_cast<int>(items.size()) ? items[static_cast<size_t>(itemIndex_)]
-                                                                          : std::string();
+    return itemIndex_ >= 0 && itemIndex_ < static_cast<int>(items.size())
+               ? items[static_cast<size_t>(itemIndex_)]
+               : std::string();
 }
 
 void ComboBox::choose(int index) {
@@ -229,7 +236,8 @@ void ComboBox::defaultKeyDown(KeyStroke& key) {
 
 // ---- pages ----
 
-PageControl::PageControl(Control* parent, std::string name) : Control(parent, std::move(name), ControlKind::PageControl) {}
+PageControl::PageControl(Control* parent, std::string name)
+    : Control(parent, std::move(name), ControlKind::PageControl) {}
 
 TabSheet& PageControl::addPage(std::string name, std::string caption) {
     TabSheet& page = add<TabSheet>(std::move(name));
@@ -247,7 +255,8 @@ std::vector<TabSheet*> PageControl::pages() const {
 }
 
 void PageControl::setActivePage(TabSheet* page) {
-    if (page && &page->pageControl() != this) db::throwUsage("Page '" + page->name() + "' is not on " + name());
+    if (page && &page->pageControl() != this)
+        db::throwUsage("Page '" + page->name() + "' is not on " + name());
     if (active_ == page) return;
     // A focused control on the page being hidden gives the focus up first.
     if (Form* f = form(); f && active_ && f->activeControl() && active_->contains(f->activeControl()))

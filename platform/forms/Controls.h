@@ -11,57 +11,58 @@ namespace forms {
 
 // Containers and decorations.
 class Panel : public Control {
-public:
+  public:
     Panel(Control* parent, std::string name) : Control(parent, std::move(name), ControlKind::Panel) {}
 };
 
 class GroupBox : public Control {
-public:
+  public:
     GroupBox(Control* parent, std::string name) : Control(parent, std::move(name), ControlKind::GroupBox) {}
 };
 
 class ToolBar : public Control {
-public:
+  public:
     ToolBar(Control* parent, std::string name) : Control(parent, std::move(name), ControlKind::ToolBar) {}
     int buttonWidth = 70, buttonHeight = 26;
 };
 
 class Bevel : public Control {
-public:
+  public:
     Bevel(Control* parent, std::string name) : Control(parent, std::move(name), ControlKind::Bevel) {}
 };
 
 class Label : public Control {
-public:
+  public:
     Label(Control* parent, std::string name, ControlKind kind = ControlKind::Label)
         : Control(parent, std::move(name), kind) {}
 };
 
 class Image : public Control {
-public:
+  public:
     Image(Control* parent, std::string name) : Control(parent, std::move(name), ControlKind::Image) {}
     std::vector<unsigned char> picture;  // encoded image bytes (PNG, BMP, JPEG)
 };
 
 // Push button (takes the focus when clicked) or speed button (never takes the focus).
 class Button : public Control {
-public:
+  public:
     Button(Control* parent, std::string name, ControlKind kind = ControlKind::Button);
-    bool glyphAbove = false;  // picture above the text
+    bool glyphAbove = false;                      // picture above the text
     ModalResult modalResult = ModalResult::None;  // set on the form when clicked
     void click() override;
     void defaultKeyPress(char32_t& key) override;
 };
 
 class SpeedButton : public Button {
-public:
-    SpeedButton(Control* parent, std::string name) : Button(parent, std::move(name), ControlKind::SpeedButton) {}
+  public:
+    SpeedButton(Control* parent, std::string name)
+        : Button(parent, std::move(name), ControlKind::SpeedButton) {}
 };
 
 // Single-line text edit; also the masked edit. Typing after the focus arrives replaces the
 // whole text, as the selection covers it.
 class Edit : public Control {
-public:
+  public:
     Edit(Control* parent, std::string name, ControlKind kind = ControlKind::Edit);
 
     std::string text() const override { return text_; }
@@ -77,12 +78,12 @@ public:
     void defaultKeyPress(char32_t& key) override;
     void afterEnter() override { selectAll_ = true; }
 
-protected:
+  protected:
     // Data-bound edits put their dataset into edit state; false refuses the typing.
     virtual bool beginUserEdit() { return !readOnly(); }
     void storeText(std::string text);
 
-private:
+  private:
     std::string text_;
     bool modified_ = false;
     bool selectAll_ = false;
@@ -90,8 +91,9 @@ private:
 
 // Multi-line text box: Enter starts a new line.
 class Memo : public Edit {
-public:
-    Memo(Control* parent, std::string name, ControlKind kind = ControlKind::Memo) : Edit(parent, std::move(name), kind) {}
+  public:
+    Memo(Control* parent, std::string name, ControlKind kind = ControlKind::Memo)
+        : Edit(parent, std::move(name), kind) {}
     bool isMultiLine() const override { return true; }
     void afterEnter() override {}
     bool wantReturns = true;
@@ -100,7 +102,7 @@ public:
 
 // Masked date entry: "dd/mm/yyyy"; the date carries no time.
 class DateEdit : public Edit {
-public:
+  public:
     DateEdit(Control* parent, std::string name, ControlKind kind = ControlKind::DateEdit)
         : Edit(parent, std::move(name), kind) {}
     // Null when empty; raises the conversion error for a text that is not a date.
@@ -109,23 +111,23 @@ public:
 };
 
 class CheckBox : public Control {
-public:
+  public:
     CheckBox(Control* parent, std::string name, ControlKind kind = ControlKind::CheckBox);
     bool checked() const { return checked_; }
     void setChecked(bool checked);  // runs onClick when it changes, as the platform does
     void click() override;          // toggles
     void defaultKeyPress(char32_t& key) override;
 
-protected:
+  protected:
     void showChecked(bool checked);  // without handlers
 
-private:
+  private:
     bool checked_ = false;
 };
 
 // A list of choices of which one is selected (-1: none).
 class RadioGroup : public Control {
-public:
+  public:
     RadioGroup(Control* parent, std::string name, ControlKind kind = ControlKind::RadioGroup);
     std::vector<std::string> items;
     int columns = 1;
@@ -137,16 +139,16 @@ public:
     virtual void choose(int index);
     void defaultKeyDown(KeyStroke& key) override;
 
-protected:
+  protected:
     void showItemIndex(int index);
 
-private:
+  private:
     int itemIndex_ = -1;
 };
 
 // Drop-down list.
 class ComboBox : public Control {
-public:
+  public:
     ComboBox(Control* parent, std::string name, ControlKind kind = ControlKind::ComboBox);
     std::vector<std::string> items;
     int itemIndex() const { return itemIndex_; }
@@ -158,17 +160,17 @@ public:
     Handler onCloseUp;
     void defaultKeyDown(KeyStroke& key) override;
 
-protected:
+  protected:
     void showItemIndex(int index);
 
-private:
+  private:
     int itemIndex_ = -1;
 };
 
 class TabSheet;
 
 class PageControl : public Control {
-public:
+  public:
     PageControl(Control* parent, std::string name);
     TabSheet& addPage(std::string name, std::string caption);
     TabSheet* activePage() const { return active_; }
@@ -176,12 +178,12 @@ public:
     std::vector<TabSheet*> pages() const;
     Handler onPageChange;  // onChange runs too
 
-private:
+  private:
     TabSheet* active_ = nullptr;
 };
 
 class TabSheet : public Control {
-public:
+  public:
     TabSheet(Control* parent, std::string name) : Control(parent, std::move(name), ControlKind::TabSheet) {}
     PageControl& pageControl() const { return static_cast<PageControl&>(*parent()); }
 };

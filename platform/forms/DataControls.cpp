@@ -81,7 +81,8 @@ void DBRadioGroup::bind(DataSource* source, std::string fieldName) {
 
 std::string DBRadioGroup::valueAt(int index) const {
     const auto& list = values.empty() ? items : values;
-    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)] : std::string();
+    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)]
+                                                               : std::string();
 }
 
 void DBRadioGroup::choose(int index) {

@@ -12,7 +12,7 @@ namespace forms {
 // into it when the focus leaves or before a post.
 template <class Base>
 class DataEdit : public Base, public DataLink {
-public:
+  public:
     DataEdit(Control* parent, std::string name, ControlKind kind) : Base(parent, std::move(name), kind) {}
     ~DataEdit() override { bind(nullptr, {}); }
 
@@ -28,7 +28,8 @@ public:
 
     void dataChanged(db::DatasetEvent event, int fieldIndex) override {
         if (event == db::DatasetEvent::FieldChanged && !link_.isField(fieldIndex)) return;
-        if (event == db::DatasetEvent::StateChanged && this->modified() && link_.source->dataset()->editing()) return;
+        if (event == db::DatasetEvent::StateChanged && this->modified() && link_.source->dataset()->editing())
+            return;
         refresh();
     }
     void updateRecord() override {
@@ -39,8 +40,11 @@ public:
         refresh();
     }
     void beforeExit() override { updateRecord(); }
+    void sourceGone(DataSource& source) override {
+        if (link_.source == &source) link_.source = nullptr;
+    }
 
-protected:
+  protected:
     bool beginUserEdit() override { return !this->readOnly() && (!link_.source || link_.edit()); }
     virtual void storeInField(db::Field& f) { f.setAsString(this->text()); }
     virtual void refresh() {
@@ -51,67 +55,80 @@ protected:
 };
 
 class DBEdit : public DataEdit<Edit> {
-public:
-    DBEdit(Control* parent, std::string name) : DataEdit<Edit>(parent, std::move(name), ControlKind::DBEdit) {}
+  public:
+    DBEdit(Control* parent, std::string name)
+        : DataEdit<Edit>(parent, std::move(name), ControlKind::DBEdit) {}
 };
 
 class DBMemo : public DataEdit<Memo> {
-public:
-    DBMemo(Control* parent, std::string name) : DataEdit<Memo>(parent, std::move(name), ControlKind::DBMemo) {}
+  public:
+    DBMemo(Control* parent, std::string name)
+        : DataEdit<Memo>(parent, std::move(name), ControlKind::DBMemo) {}
 };
 
 // Date only: what the user types is stored without a time; the field's time is not shown.
 class DBDateEdit : public DataEdit<DateEdit> {
-public:
+  public:
     DBDateEdit(Control* parent, std::string name)
         : DataEdit<DateEdit>(parent, std::move(name), ControlKind::DBDateEdit) {}
 
-protected:
+  protected:
     void storeInField(db::Field& f) override;
     void refresh() override;
 };
 
 // Shows a field as a caption (the name texts beside a code).
 class DBText : public Label, public DataLink {
-public:
+  public:
     DBText(Control* parent, std::string name) : Label(parent, std::move(name), ControlKind::DBText) {}
     ~DBText() override;
     void bind(DataSource* source, std::string fieldName);
     const FieldLink& link() const { return link_; }
     void dataChanged(db::DatasetEvent event, int fieldIndex) override;
+    void sourceGone(DataSource& source) override {
+        if (link_.source == &source) link_.source = nullptr;
+    }
 
-private:
+  private:
     FieldLink link_;
 };
 
 // Ticked when the field holds `valueChecked`; a click writes the stored value at once.
 class DBCheckBox : public CheckBox, public DataLink {
-public:
-    DBCheckBox(Control* parent, std::string name) : CheckBox(parent, std::move(name), ControlKind::DBCheckBox) {}
+  public:
+    DBCheckBox(Control* parent, std::string name)
+        : CheckBox(parent, std::move(name), ControlKind::DBCheckBox) {}
     ~DBCheckBox() override;
     void bind(DataSource* source, std::string fieldName);
     const FieldLink& link() const { return link_; }
     std::string valueChecked = "True", valueUnchecked = "False";
     void click() override;
     void dataChanged(db::DatasetEvent event, int fieldIndex) override;
+    void sourceGone(DataSource& source) override {
+        if (link_.source == &source) link_.source = nullptr;
+    }
 
-private:
+  private:
     FieldLink link_;
 };
 
 // Items stand for the field values in `values` (the captions themselves when empty); choosing
 // an item writes its value at once, then runs onClick.
 class DBRadioGroup : public RadioGroup, public DataLink {
-public:
-    DBRadioGroup(Control* parent, std::string name) : RadioGroup(parent, std::move(name), ControlKind::DBRadioGroup) {}
+  public:
+    DBRadioGroup(Control* parent, std::string name)
+        : RadioGroup(parent, std::move(name), ControlKind::DBRadioGroup) {}
     ~DBRadioGroup() override;
     void bind(DataSource* source, std::string fieldName);
     const FieldLink& link() const { return link_; }
     std::vector<std::string> values;
     void choose(int index) override;
     void dataChanged(db::DatasetEvent event, int fieldIndex) override;
+    void sourceGone(DataSource& source) override {
+        if (link_.source == &source) link_.source = nullptr;
+    }
 
-private:
+  private:
     std::string valueAt(int index) const;
     FieldLink link_;
 };
@@ -119,7 +136,7 @@ private:
 // A drop-down list of the rows of `listSource` showing `listField`. Bound to a field, a choice
 // writes the row's `keyField` into it; unbound, a choice makes that row the list's current one.
 class DBLookupComboBox : public ComboBox, public DataLink {
-public:
+  public:
     DBLookupComboBox(Control* parent, std::string name);
     ~DBLookupComboBox() override;
     void setList(DataSource* listSource, std::string keyField, std::string listField);
@@ -128,14 +145,20 @@ public:
     void setKeyValue(const db::Variant& key);  // selects the row with this key, as code does
     void choose(int index) override;
     void dataChanged(db::DatasetEvent event, int fieldIndex) override;
+    void sourceGone(DataSource& source) override {
+        if (link_.source == &source) link_.source = nullptr;
+    }
 
-private:
+  private:
     class ListLink : public DataLink {
-    public:
+      public:
         explicit ListLink(DBLookupComboBox& owner) : owner_(owner) {}
         void dataChanged(db::DatasetEvent event, int fieldIndex) override;
+        void sourceGone(DataSource& source) override {
+            if (owner_.listSource_ == &source) owner_.listSource_ = nullptr;
+        }
 
-    private:
+      private:
         DBLookupComboBox& owner_;
     };
     void reloadList();

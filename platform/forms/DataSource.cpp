@@ -9,20 +9,27 @@ namespace forms {
 
 std::string displayText(const db::Variant& value) {
     switch (value.type()) {
-        case db::VariantType::Null: return {};
-        case db::VariantType::DateTime: return value.asDateTime().toString();
-        case db::VariantType::Float: return db::formatFloat(value.asFloat());
-        case db::VariantType::Bytes: return "(BLOB)";
-        default: return value.asString();
+        case db::VariantType::Null:
+            return {};
+        case db::VariantType::DateTime:
+            return value.asDateTime().toString();
+        case db::VariantType::Float:
+            return db::formatFloat(value.asFloat());
+        case db::VariantType::Bytes:
+            return "(BLOB)";
+        default:
+            return value.asString();
     }
 }
 
-DataSource::DataSource(Form* form, std::string name, db::Dataset* dataset) : Component(form, std::move(name)) {
+DataSource::DataSource(Form* form, std::string name, db::Dataset* dataset)
+    : Component(form, std::move(name)) {
     setDataset(dataset);
 }
 
 DataSource::~DataSource() {
     if (dataset_) dataset_->removeObserver(this);
+    for (DataLink* link : std::vector<DataLink*>(links_)) link->sourceGone(*this);
 }
 
 void DataSource::setDataset(db::Dataset* dataset) {
@@ -30,7 +37,7 @@ void DataSource::setDataset(db::Dataset* dataset) {
     if (dataset_) dataset_->removeObserver(this);
     dataset_ = dataset;
     if (dataset_) dataset_->addObserver(this);
-    datasetEvent(*dataset_, db::DatasetEvent::Opened, -1);
+    notifyLinks(dataset_ && dataset_->active() ? db::DatasetEvent::Opened : db::DatasetEvent::Closed, -1);
 }
 
 db::Field* DataSource::field(std::string_view name) const {
@@ -42,13 +49,19 @@ void DataSource::addLink(DataLink* link) {
     if (std::find(links_.begin(), links_.end(), link) == links_.end()) links_.push_back(link);
 }
 
-void DataSource::removeLink(DataLink* link) { links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end()); }
+void DataSource::removeLink(DataLink* link) {
+    links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
+}
 
 void DataSource::updateRecord() {
     for (DataLink* link : std::vector<DataLink*>(links_)) link->updateRecord();
 }
 
 void DataSource::datasetEvent(db::Dataset&, db::DatasetEvent event, int fieldIndex) {
+    notifyLinks(event, fieldIndex);
+}
+
+void DataSource::notifyLinks(db::DatasetEvent event, int fieldIndex) {
     for (DataLink* link : std::vector<DataLink*>(links_)) link->dataChanged(event, fieldIndex);
     if (onDataChange) onDataChange(*this, event);
 }

@@ -9,21 +9,25 @@
 
 namespace forms {
 
+class DataSource;
+
 // A control that shows a field (or the rows) of a data source's dataset.
 class DataLink {
-public:
+  public:
     virtual void dataChanged(db::DatasetEvent event, int fieldIndex) = 0;
     // Writes a pending text into its field (may raise the conversion error).
     virtual void updateRecord() {}
+    // The data source is being destroyed: forget it.
+    virtual void sourceGone(DataSource& source) = 0;
 
-protected:
+  protected:
     ~DataLink() = default;
 };
 
 // Connects data-bound controls to a dataset. The dataset must outlive the data source (declare
 // a form's queries before its data sources).
 class DataSource : public Component, private db::DatasetObserver {
-public:
+  public:
     DataSource(Form* form, std::string name, db::Dataset* dataset = nullptr);
     ~DataSource() override;
 
@@ -39,8 +43,9 @@ public:
 
     std::function<void(DataSource& sender, db::DatasetEvent event)> onDataChange;
 
-private:
+  private:
     void datasetEvent(db::Dataset& dataset, db::DatasetEvent event, int fieldIndex) override;
+    void notifyLinks(db::DatasetEvent event, int fieldIndex);
 
     db::Dataset* dataset_ = nullptr;
     std::vector<DataLink*> links_;
@@ -48,7 +53,7 @@ private:
 
 // The binding of one control to one field: name, data source, edit state.
 class FieldLink {
-public:
+  public:
     DataSource* source = nullptr;
     std::string fieldName;
 

@@ -115,7 +115,7 @@ bool Form::selectNext(Control* from, bool forward) {
 
 // ---- keyboard ----
 
-void Form::pressKey(KeyStroke key) {
+void Form::pressKey(KeyStroke key, char32_t typed) {
     Control* target = active_ ? active_ : this;
     for (Control* c = target; c; c = c->parent())
         if (c->popupMenu() && c->popupMenu()->handleShortcut(key)) return;
@@ -134,7 +134,7 @@ void Form::pressKey(KeyStroke key) {
     if (active_ != target && target != this) return;  // a handler moved the focus away
     target->defaultKeyDown(key);
     if (key.empty()) return;
-    if (char32_t ch = keyChar(key)) typeChar(ch);
+    if (char32_t ch = typed ? typed : keyChar(key)) typeChar(ch);
 }
 
 void Form::typeChar(char32_t ch) {

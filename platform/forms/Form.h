@@ -16,7 +16,7 @@ class Translator;
 // A window: the root of a tree of controls, the owner of its non-visual components, the keeper
 // of the keyboard focus and of the modal result.
 class Form : public Control {
-public:
+  public:
     using FormHandler = std::function<void(Form& sender)>;
 
     explicit Form(std::string name);
@@ -52,7 +52,9 @@ public:
     // Keyboard, as the user presses it: menu shortcuts (the focused control's menu first, then
     // those of its parents up to the form's), Tab, key-down handlers (the form's first with key
     // preview), the control's own key handling, then the typed character. Errors propagate.
-    void pressKey(KeyStroke key);
+    // `typed` is the character the desktop says the key types (case and layout applied); 0
+    // lets the key stroke decide.
+    void pressKey(KeyStroke key, char32_t typed = 0);
     void typeChar(char32_t ch);
     void typeText(std::string_view utf8);
     // With key preview the form's own onKeyDown/onKeyPress run before the focused control's.
@@ -88,7 +90,7 @@ public:
     void unregisterComponent(Component* component);
     void controlGone(Control* control);
 
-private:
+  private:
     [[noreturn]] static void throwNoComponent(std::string_view name);
     void collectTabOrder(const Control& parent, std::vector<Control*>& out) const;
     void enterChain(Control* from, Control* to);

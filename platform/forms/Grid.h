@@ -37,7 +37,7 @@ struct FooterSummary {
 };
 
 class GridColumn : public Component {
-public:
+  public:
     GridColumn(Form* form, std::string name, DataGrid& grid);
 
     DataGrid& grid() const { return grid_; }
@@ -59,7 +59,7 @@ public:
     void setVisible(bool visible);
     void setCaption(std::string text);
 
-private:
+  private:
     DataGrid& grid_;
     bool visible_ = true;
 };
@@ -80,7 +80,7 @@ struct CellDraw {
 // Rows are read from the dataset as they are needed, so a grid over a million rows shows at
 // once; only footer summaries read every row.
 class DataGrid : public Control, public DataLink {
-public:
+  public:
     DataGrid(Control* parent, std::string name, ControlKind kind = ControlKind::GridView);
     ~DataGrid() override;
 
@@ -96,7 +96,7 @@ public:
     std::vector<GridColumn*> visibleColumns() const;
 
     // Rows.
-    int rowCount() const;      // rows read so far
+    int rowCount() const;  // rows read so far
     bool allRowsRead() const;
     void readRows(int count);  // reads from the dataset until `count` rows are there
     int currentRow() const;    // -1 when none
@@ -120,9 +120,9 @@ public:
     std::string footerText(const GridColumn& column) const;
 
     // Options.
-    bool editing = false;          // cells can be edited (read-only grids: false)
+    bool editing = false;  // cells can be edited (read-only grids: false)
     bool goToNextCellOnEnter = false;
-    bool immediatePost = false;    // a check box click posts at once
+    bool immediatePost = false;  // a check box click posts at once
     bool showHeader = true;
     bool showIndicator = false;
 
@@ -135,9 +135,12 @@ public:
     std::function<void(DataGrid& sender)> onFocusedRecordChanged;
 
     void dataChanged(db::DatasetEvent event, int fieldIndex) override;
+    void sourceGone(DataSource& source) override {
+        if (source_ == &source) source_ = nullptr;
+    }
     void defaultKeyDown(KeyStroke& key) override;
 
-private:
+  private:
     void rebuildAutoColumns();
     int fieldIndex(const GridColumn& column) const;
     bool canEdit(const GridColumn& column) const;

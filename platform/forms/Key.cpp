@@ -16,26 +16,12 @@ struct KeyName {
 };
 
 // The first name of a code is the one text() writes.
-constexpr std::array<KeyName, 20> kNames{{{vk::Back, "Backspace"},
-                                          {vk::Tab, "Tab"},
-                                          {vk::Return, "Enter"},
-                                          {vk::Return, "Return"},
-                                          {vk::Escape, "Esc"},
-                                          {vk::Escape, "Escape"},
-                                          {vk::Space, "Space"},
-                                          {vk::PageUp, "PgUp"},
-                                          {vk::PageDown, "PgDn"},
-                                          {vk::End, "End"},
-                                          {vk::Home, "Home"},
-                                          {vk::Left, "Left"},
-                                          {vk::Up, "Up"},
-                                          {vk::Right, "Right"},
-                                          {vk::Down, "Down"},
-                                          {vk::Insert, "Ins"},
-                                          {vk::Insert, "Insert"},
-                                          {vk::Delete, "Del"},
-                                          {vk::Delete, "Delete"},
-                                          {0, ""}}};
+constexpr std::array<KeyName, 20> kNames{
+    {{vk::Back, "Backspace"}, {vk::Tab, "Tab"},       {vk::Return, "Enter"},  {vk::Return, "Return"},
+     {vk::Escape, "Esc"},     {vk::Escape, "Escape"}, {vk::Space, "Space"},   {vk::PageUp, "PgUp"},
+     {vk::PageDown, "PgDn"},  {vk::End, "End"},       {vk::Home, "Home"},     {vk::Left, "Left"},
+     {vk::Up, "Up"},          {vk::Right, "Right"},   {vk::Down, "Down"},     {vk::Insert, "Ins"},
+     {vk::Insert, "Insert"},  {vk::Delete, "Del"},    {vk::Delete, "Delete"}, {0, ""}}};
 
 bool sameText(std::string_view a, std::string_view b) { return db::equalsNoCase(a, b); }
 
@@ -94,11 +80,16 @@ std::optional<KeyStroke> KeyStroke::parse(std::string_view text) {
 char32_t keyChar(const KeyStroke& key) {
     if (key.modifiers & (Ctrl | Alt)) return 0;
     switch (key.code) {
-        case vk::Return: return U'\r';
-        case vk::Escape: return 27;
-        case vk::Back: return 8;
-        case vk::Space: return U' ';
-        default: break;
+        case vk::Return:
+            return U'\r';
+        case vk::Escape:
+            return 27;
+        case vk::Back:
+            return 8;
+        case vk::Space:
+            return U' ';
+        default:
+            break;
     }
     if (key.code >= '0' && key.code <= '9') return static_cast<char32_t>(key.code);
     if (key.code >= 'A' && key.code <= 'Z')

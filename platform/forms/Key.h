@@ -9,9 +9,9 @@ namespace forms {
 // Virtual-key codes as the desktop numbers them; letters and digits are their upper-case
 // character codes.
 namespace vk {
-inline constexpr int Back = 8, Tab = 9, Return = 13, Escape = 27, Space = 32, PageUp = 33, PageDown = 34, End = 35,
-                     Home = 36, Left = 37, Up = 38, Right = 39, Down = 40, Insert = 45, Delete = 46, F1 = 112,
-                     F3 = 114, F4 = 115, F9 = 120, F12 = 123;
+inline constexpr int Back = 8, Tab = 9, Return = 13, Escape = 27, Space = 32, PageUp = 33, PageDown = 34,
+                     End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40, Insert = 45, Delete = 46,
+                     F1 = 112, F3 = 114, F4 = 115, F9 = 120, F12 = 123;
 }
 
 enum Modifier : unsigned { NoModifier = 0, Shift = 1, Ctrl = 2, Alt = 4 };

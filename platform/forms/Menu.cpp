@@ -2,7 +2,8 @@
 
 namespace forms {
 
-MenuItem::MenuItem(Form* form, std::string name, PopupMenu& menu) : Component(form, std::move(name)), menu_(menu) {}
+MenuItem::MenuItem(Form* form, std::string name, PopupMenu& menu)
+    : Component(form, std::move(name)), menu_(menu) {}
 
 void MenuItem::setCaption(std::string caption) {
     caption_ = std::move(caption);

@@ -13,7 +13,7 @@ namespace forms {
 class PopupMenu;
 
 class MenuItem : public Component {
-public:
+  public:
     MenuItem(Form* form, std::string name, PopupMenu& menu);
 
     const std::string& caption() const { return caption_; }
@@ -30,7 +30,7 @@ public:
     void click();
     std::function<void(MenuItem& sender)> onClick;
 
-private:
+  private:
     PopupMenu& menu_;
     std::string caption_;
     bool enabled_ = true, visible_ = true;
@@ -39,7 +39,7 @@ private:
 // A context menu; its items' shortcuts act while the focus is on a control that has it (or on
 // a child of such a control).
 class PopupMenu : public Component {
-public:
+  public:
     PopupMenu(Form* form, std::string name) : Component(form, std::move(name)) {}
     ~PopupMenu() override;
 
@@ -53,7 +53,7 @@ public:
     bool handleShortcut(const KeyStroke& key);
     std::function<void()> onChanged;  // a renderer rebuilds its menu
 
-private:
+  private:
     std::vector<std::unique_ptr<MenuItem>> items_;
 };
 

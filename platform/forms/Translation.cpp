@@ -37,9 +37,15 @@ void apply(Component& c, TranslatedProp prop, const std::string& text) {
     auto* control = dynamic_cast<Control*>(&c);
     if (!control) return;
     switch (prop) {
-        case TranslatedProp::Caption: control->setCaption(text); break;
-        case TranslatedProp::Hint: control->setHint(text); break;
-        case TranslatedProp::Text: control->setText(text); break;
+        case TranslatedProp::Caption:
+            control->setCaption(text);
+            break;
+        case TranslatedProp::Hint:
+            control->setHint(text);
+            break;
+        case TranslatedProp::Text:
+            control->setText(text);
+            break;
         case TranslatedProp::Items:
             if (auto* radio = dynamic_cast<RadioGroup*>(control)) radio->setItems(splitLines(text));
             if (auto* combo = dynamic_cast<ComboBox*>(control)) combo->setItems(splitLines(text));
@@ -62,7 +68,9 @@ void Translator::add(std::string component, TranslatedProp prop, Texts texts) {
     entries_.push_back({std::move(component), prop, std::move(texts)});
 }
 
-void Translator::addText(std::string id, Texts texts) { strings_.emplace_back(std::move(id), std::move(texts)); }
+void Translator::addText(std::string id, Texts texts) {
+    strings_.emplace_back(std::move(id), std::move(texts));
+}
 
 const std::string& Translator::pick(const Texts& texts, int language) {
     const std::string& cell = texts.at(static_cast<size_t>(language - 1));
@@ -99,10 +107,14 @@ LangDispatcher::~LangDispatcher() {
 
 const char* LangDispatcher::languageName(int language) {
     switch (language) {
-        case Portuguese: return "Portuguese";
-        case Spanish: return "Spanish";
-        case English: return "English";
-        default: return "";
+        case Portuguese:
+            return "Portuguese";
+        case Spanish:
+            return "Spanish";
+        case English:
+            return "English";
+        default:
+            return "";
     }
 }
 

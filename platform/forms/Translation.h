@@ -22,7 +22,7 @@ enum class TranslatedProp { Caption, Hint, Text, Items };
 // A form's translation table: one row per component property or named text, one column per
 // language. An empty cell keeps the Portuguese text.
 class Translator : public Component {
-public:
+  public:
     using Texts = std::array<std::string, kLanguageCount>;  // Portuguese, Spanish, English
 
     Translator(Form* form, std::string name);
@@ -40,7 +40,7 @@ public:
     // Replaces the texts of the form's components by the given language's column.
     void translate(int language);
 
-private:
+  private:
     struct Entry {
         std::string component;
         TranslatedProp prop;
@@ -57,7 +57,7 @@ private:
 // Switches every registered form between the three languages at once, and keeps the words of
 // the message boxes for each language.
 class LangDispatcher {
-public:
+  public:
     LangDispatcher();
     ~LangDispatcher();
     LangDispatcher(const LangDispatcher&) = delete;
@@ -75,7 +75,7 @@ public:
     std::string buttonWord(ModalResult result) const;
     std::string messageTitle(MessageKind kind) const;
 
-private:
+  private:
     int active_ = Portuguese;
     std::vector<Translator*> translators_;
 };

@@ -6,8 +6,17 @@ namespace forms {
 
 // A colour: an RGB value or one of the desktop's system colours, which the renderer resolves.
 class Color {
-public:
-    enum class System : std::uint8_t { Rgb, Default, Window, WindowText, ButtonFace, Menu, Highlight, HighlightText };
+  public:
+    enum class System : std::uint8_t {
+        Rgb,
+        Default,
+        Window,
+        WindowText,
+        ButtonFace,
+        Menu,
+        Highlight,
+        HighlightText
+    };
 
     constexpr Color() = default;
     static constexpr Color rgb(int r, int g, int b) { return Color(System::Rgb, r, g, b); }
@@ -21,9 +30,12 @@ public:
     constexpr int blue() const { return b_; }
     constexpr bool operator==(const Color&) const = default;
 
-private:
+  private:
     constexpr Color(System s, int r, int g, int b)
-        : system_(s), r_(static_cast<std::uint8_t>(r)), g_(static_cast<std::uint8_t>(g)), b_(static_cast<std::uint8_t>(b)) {}
+        : system_(s),
+          r_(static_cast<std::uint8_t>(r)),
+          g_(static_cast<std::uint8_t>(g)),
+          b_(static_cast<std::uint8_t>(b)) {}
     System system_ = System::Default;
     std::uint8_t r_ = 0, g_ = 0, b_ = 0;
 };

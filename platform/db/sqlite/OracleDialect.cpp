@@ -1,18 +1,23 @@
 #include "OracleDialect.h"
 
+#include "../Error.h"
 #include "ConnectionContext.h"
+#include "dialect/Functions.h"
+#include "dialect/Statements.h"
 
 namespace db::sqlite {
 
-// Pass-through until the dialect adapter lands.
-Translation translateOracle(std::string_view oracleSql, const ConnectionContext&) {
-    Translation t;
-    t.statements.emplace_back(oracleSql);
-    return t;
+Translation translateOracle(std::string_view oracleSql, const ConnectionContext& context) {
+    try {
+        return dialect::translate(oracleSql, context);
+    } catch (const Error& e) {
+        if (e.kind() != ErrorKind::Unsupported) throw;
+        throw Error(ErrorKind::Unsupported, std::string(e.what()) + "\nStatement:\n" + redactSecrets(oracleSql));
+    }
 }
 
-void registerOracleFunctions(ConnectionContext&) {}
+void registerOracleFunctions(ConnectionContext& context) { dialect::registerFunctions(context); }
 
-std::string redactSecrets(std::string_view oracleSql) { return std::string(oracleSql); }
+std::string redactSecrets(std::string_view oracleSql) { return dialect::redact(oracleSql); }
 
 }  // namespace db::sqlite

@@ -105,7 +105,7 @@ void rewriteNames(Nodes& level, const ConnectionContext& context) {
     Nodes out;
     out.reserve(level.size());
     for (size_t i = 0; i < level.size(); ++i) {
-        Node& n = level[i];
+        const Node& n = level[i];
         if (n.kind == NodeKind::String && n.text == "''") {
             out.push_back(Node::word("NULL"));
             continue;
@@ -115,23 +115,23 @@ void rewriteNames(Nodes& level, const ConnectionContext& context) {
             if (n.text == "@") unsupported("database link '@'");
             if (n.text == "%") unsupported("'%' operator");
             if (n.text == ";") unsupported("several statements in one text");
-            out.push_back(std::move(n));
+            out.push_back(n);
             continue;
         }
         if (n.kind == NodeKind::OuterMark) {
             // The query block around it decides; a mark left at the end is refused there.
-            out.push_back(std::move(n));
+            out.push_back(n);
             continue;
         }
         if (n.kind != NodeKind::Word && n.kind != NodeKind::QuotedName) {
-            out.push_back(std::move(n));
+            out.push_back(n);
             continue;
         }
         if (n.kind == NodeKind::Word) checkWord(level, i);
         size_t end = chainEnd(level, i);
         // "x.*" is a star, not a name to translate.
         if (end > i + 1 && level[end - 1].isSymbol("*")) {
-            for (size_t k = i; k < end; ++k) out.push_back(std::move(level[k]));
+            for (size_t k = i; k < end; ++k) out.push_back(level[k]);
             i = end - 1;
             continue;
         }
@@ -151,7 +151,7 @@ void rewriteNames(Nodes& level, const ConnectionContext& context) {
         std::string routine = (dotted || call) && !afterDot ? routineCall(parts, context) : std::string();
         if (!routine.empty()) {
             out.push_back(Node::word(routine));
-            out.push_back(call ? std::move(level[end]) : Node::group({}));
+            out.push_back(call ? level[end] : Node::group({}));
             i = call ? end : end - 1;
             continue;
         }
@@ -213,7 +213,7 @@ void rewriteNames(Nodes& level, const ConnectionContext& context) {
             out.push_back(Node{NodeKind::QuotedName, "\"" + up + "\"", {}, n.offset});
             continue;
         }
-        out.push_back(std::move(n));
+        out.push_back(n);
     }
     level = std::move(out);
 }

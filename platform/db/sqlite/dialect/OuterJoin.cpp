@@ -239,6 +239,7 @@ void rewriteBlock(Nodes& block) {
         items.push_back(describeItem(std::move(piece)));
 
     std::vector<Nodes> conjuncts, kept;
+    std::vector<std::pair<size_t, Nodes>> alone;  // (+) conditions naming only their outer table
     collectConjuncts(whereNodes, conjuncts);
     for (Nodes& c : conjuncts) {
         if (!hasMark(c)) {
@@ -252,8 +253,7 @@ void rewriteBlock(Nodes& block) {
         refs.other.erase(outer);
         removeMarks(c);
         if (refs.other.empty()) {
-            // No partner named: Oracle filters with it like any other condition.
-            kept.push_back(std::move(c));
+            alone.emplace_back(static_cast<size_t>(outer), std::move(c));
             continue;
         }
         FromItem& item = items[static_cast<size_t>(outer)];
@@ -262,6 +262,13 @@ void rewriteBlock(Nodes& block) {
         item.on.push_back(std::move(c));
     }
 
+    // "OC.ATIVO(+) = 1" joins with its table's other (+) conditions; with none, Oracle filters with it.
+    for (auto& [item, c] : alone) {
+        if (items[item].outer)
+            items[item].on.push_back(std::move(c));
+        else
+            kept.push_back(std::move(c));
+    }
     bool reordered = false;
     Nodes fromNodes = buildFrom(items, reordered);
     Nodes out(head.begin(), head.begin() + static_cast<long>(from) + 1);

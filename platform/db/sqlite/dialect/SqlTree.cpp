@@ -92,7 +92,8 @@ void emitInto(const Nodes& nodes, std::string& out) {
     const Node* prev = nullptr;
     for (const Node& n : nodes) {
         bool glue = prev && (n.isSymbol(",") || n.isSymbol(".") || prev->isSymbol(".") ||
-                             (n.isGroup() && (prev->kind == NodeKind::Word || prev->kind == NodeKind::QuotedName)));
+                             (n.isGroup() && ((prev->kind == NodeKind::Word && !isClauseKeyword(*prev)) ||
+                                               prev->kind == NodeKind::QuotedName)));
         if (prev && !glue) out += ' ';
         switch (n.kind) {
             case NodeKind::Group:

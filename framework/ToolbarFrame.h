@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
+
+namespace framework {
+
+// The white toolbar strip the base windows share: 37 pixels at the top, a 5-pixel top margin,
+// the tool bar, and a rule along the bottom.
+struct ToolbarFrame {
+    forms::Panel& toolBarPanel;
+    forms::Panel& topPanel;
+    forms::ToolBar& toolBar;
+    forms::Bevel& rule;
+};
+ToolbarFrame buildToolbarFrame(forms::Form& form);
+
+// Flat toolbar button with the bold navy caption.
+void styleToolButton(forms::Control& button, int width, int height);
+
+// Enter as the base windows treat it: a plain data grid moves its selected column (from the
+// last back to the first); a multi-line text box keeps the key when `memoKeepsEnter`; anything
+// else swallows it and moves the focus to the next control in tab order.
+void enterMovesOn(forms::Form& form, char32_t& key, bool memoKeepsEnter);
+
+}  // namespace framework

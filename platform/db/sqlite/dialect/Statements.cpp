@@ -1,0 +1,235 @@
+#include "Statements.h"
+
+#include <optional>
+
+#include "../../SqlLexer.h"
+#include "../../Text.h"
+#include "../ConnectionContext.h"
+#include "Expressions.h"
+#include "SqlTree.h"
+
+namespace db::sqlite::dialect {
+namespace {
+
+bool isDmlStart(const Node& n) {
+    return n.isWord("SELECT") || n.isWord("WITH") || n.isWord("INSERT") || n.isWord("UPDATE") || n.isWord("DELETE");
+}
+
+// SQLite wants FROM after DELETE and AS before the alias of DELETE and UPDATE.
+void qualifyTarget(Nodes& nodes) {
+    size_t i = 1;
+    if (nodes.front().isWord("DELETE")) {
+        if (i < nodes.size() && nodes[i].isWord("FROM"))
+            ++i;
+        else
+            nodes.insert(nodes.begin() + 1, Node::word("FROM")), ++i;
+    }
+    size_t end = chainEnd(nodes, i);
+    if (end == i) unsupported(nodes.front().upper() + " without a table name");
+    if (end < nodes.size() && (nodes[end].kind == NodeKind::QuotedName ||
+                               (nodes[end].kind == NodeKind::Word && !nodes[end].isWord("WHERE") &&
+                                !nodes[end].isWord("SET") && !isClauseKeyword(nodes[end]))))
+        nodes.insert(nodes.begin() + static_cast<long>(end), Node::word("AS"));
+}
+
+std::string translateDml(Nodes nodes, const ConnectionContext& context) {
+    if (nodes.front().isWord("DELETE") || nodes.front().isWord("UPDATE")) qualifyTarget(nodes);
+    rewriteLevel(nodes, context);
+    rejectOuterMarks(nodes);
+    return emit(nodes);
+}
+
+std::string translateCall(const Nodes& piece, const ConnectionContext& context) {
+    size_t end = chainEnd(piece, 0);
+    bool call = end < piece.size() && piece[end].isGroup();
+    size_t stop = call ? end + 1 : end;
+    if (end == 0 || stop != piece.size()) unsupported("PL/SQL statement inside a block: " + emit(piece).substr(0, 60));
+    auto parts = chainParts(piece, 0, end);
+    std::string fn = routineCall(parts, context);
+    if (fn.empty()) unsupported("procedure " + joinParts(parts, parts.size()) + " (not defined in the embedded database)");
+    Node args = call ? piece[end] : Node::group({});
+    rewriteLevel(args.kids, context);
+    rejectOuterMarks(args.kids);
+    return emit({Node::word("SELECT"), Node::word(fn), args});
+}
+
+// BEGIN call; DML; ... END; : each statement in order; procedures become SELECT calls.
+void translateBlock(const Nodes& nodes, const ConnectionContext& context, Translation& t) {
+    size_t n = nodes.size();
+    if (n && nodes[n - 1].isSymbol(";")) --n;
+    if (n < 2 || !nodes[n - 1].isWord("END")) unsupported("a block that does not end with END;");
+    static const char* const kPlsql[] = {"BEGIN", "DECLARE", "IF",   "LOOP",   "FOR",   "WHILE", "EXCEPTION",
+                                         "RAISE", "COMMIT",  "ROLLBACK", "SAVEPOINT", "RETURN", "EXECUTE", "SELECT",
+                                         "GOTO",  "EXIT",    "CASE", "OPEN",   "FETCH", "CLOSE", "WITH"};
+    for (const Nodes& piece : splitAtSymbol(Nodes(nodes.begin() + 1, nodes.begin() + static_cast<long>(n) - 1), ";")) {
+        if (piece.empty() || (piece.size() == 1 && piece.front().isWord("NULL"))) continue;
+        const Node& first = piece.front();
+        for (const char* k : kPlsql)
+            if (first.isWord(k)) unsupported("PL/SQL " + first.upper() + " inside a block");
+        if (isDmlStart(first))
+            t.statements.push_back(translateDml(piece, context));
+        else
+            t.statements.push_back(translateCall(piece, context));
+    }
+    if (t.statements.empty()) t.statements.emplace_back();
+}
+
+struct Secret {
+    size_t begin = 0, end = 0;  // offsets in the text
+};
+
+// The password after each IDENTIFIED BY: the tokens that touch each other right after BY.
+std::vector<Secret> findSecrets(std::string_view sql) {
+    std::vector<Secret> out;
+    std::vector<Token> tokens = tokenizeSql(sql);
+    auto next = [&](size_t i) {
+        while (i < tokens.size() && (tokens[i].kind == TokenKind::Space || tokens[i].kind == TokenKind::Comment)) ++i;
+        return i;
+    };
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Word || !equalsNoCase(tokens[i].text, "IDENTIFIED")) continue;
+        size_t by = next(i + 1);
+        if (by >= tokens.size() || tokens[by].kind != TokenKind::Word || !equalsNoCase(tokens[by].text, "BY")) continue;
+        size_t k = next(by + 1);
+        if (k >= tokens.size()) continue;
+        Secret s{tokens[k].offset, tokens[k].offset + tokens[k].length};
+        for (++k; k < tokens.size(); ++k) {
+            const Token& t = tokens[k];
+            if (t.offset != s.end || t.kind == TokenKind::Space || t.kind == TokenKind::Comment || t.text == ";" ||
+                t.text == ",")
+                break;
+            s.end = t.offset + t.length;
+        }
+        out.push_back(s);
+        i = k - 1;
+    }
+    return out;
+}
+
+// SET ROLE r [IDENTIFIED BY p]: the check belongs to the database; the password travels as a
+// bound value and never appears in the SQLite text.
+void translateSetRole(std::string_view sql, const Nodes& nodes, Translation& t) {
+    if (nodes.size() < 3 || !nodes[1].isWord("ROLE")) unsupported("SET " + (nodes.size() > 1 ? nodes[1].upper() : ""));
+    const Node& role = nodes[2];
+    if (role.kind != NodeKind::Word && role.kind != NodeKind::QuotedName) unsupported("SET ROLE without a role name");
+    if (role.isWord("NONE") || role.isWord("ALL")) unsupported("SET ROLE " + role.upper());
+    std::string roleName = role.kind == NodeKind::QuotedName ? role.text.substr(1, role.text.size() - 2) : role.upper();
+    Variant password;
+    if (nodes.size() > 3) {
+        if (!(nodes[3].isWord("IDENTIFIED") && nodes.size() > 4 && nodes[4].isWord("BY")))
+            unsupported("SET ROLE with more than one role or with options");
+        auto secrets = findSecrets(sql);
+        if (secrets.size() != 1) unsupported("SET ROLE ... IDENTIFIED BY without one password");
+        std::string rest = trimBlanks(sql.substr(secrets[0].end));
+        if (!rest.empty() && rest != ";") unsupported("SET ROLE with more than one role");
+        std::string pw(sql.substr(secrets[0].begin, secrets[0].end - secrets[0].begin));
+        if (pw.size() >= 2 && pw.front() == '"' && pw.back() == '"') pw = pw.substr(1, pw.size() - 2);
+        password = Variant(pw);
+    }
+    t.statements.push_back("SELECT ORA_SET_ROLE(" + Node::string(roleName).text + ", :__ROLE_PASSWORD)");
+    t.hiddenParameters.emplace_back("__ROLE_PASSWORD", password);
+}
+
+std::int64_t wholeNumber(const Nodes& nodes, size_t& i, const std::string& what) {
+    bool negative = false;
+    if (i < nodes.size() && nodes[i].isSymbol("-")) negative = true, ++i;
+    std::int64_t v = 0;
+    if (i >= nodes.size() || nodes[i].kind != NodeKind::Number || !tryParseInteger(nodes[i].text, v))
+        unsupported("CREATE SEQUENCE with a " + what + " that is not a whole number");
+    ++i;
+    return negative ? -v : v;
+}
+
+// CREATE SEQUENCE s [START WITH n] [INCREMENT BY n]: kept by the sequence store of the database.
+std::string translateCreateSequence(const Nodes& nodes) {
+    size_t i = 2;
+    size_t end = chainEnd(nodes, i);
+    if (end == i) unsupported("CREATE SEQUENCE without a name");
+    std::string name = joinParts(chainParts(nodes, i, end), 99);
+    std::int64_t start = 1, increment = 1;
+    for (i = end; i < nodes.size();) {
+        const Node& n = nodes[i];
+        if (n.isWord("START") && i + 1 < nodes.size() && nodes[i + 1].isWord("WITH")) {
+            i += 2;
+            start = wholeNumber(nodes, i, "start");
+        } else if (n.isWord("INCREMENT") && i + 1 < nodes.size() && nodes[i + 1].isWord("BY")) {
+            i += 2;
+            increment = wholeNumber(nodes, i, "increment");
+        } else if (n.isWord("NOCACHE") || n.isWord("NOCYCLE") || n.isWord("NOORDER") || n.isWord("ORDER") ||
+                   n.isWord("NOMAXVALUE") || n.isWord("NOMINVALUE")) {
+            ++i;
+        } else if (n.isWord("CACHE")) {
+            i += 2;
+        } else {
+            unsupported("CREATE SEQUENCE option " + n.text);
+        }
+    }
+    if (increment == 0) unsupported("CREATE SEQUENCE with INCREMENT BY 0");
+    return "SELECT ORA_CREATE_SEQUENCE(" + Node::string(name).text + ", " + std::to_string(start) + ", " +
+           std::to_string(increment) + ")";
+}
+
+void translateDdl(Nodes nodes, const ConnectionContext& context, Translation& t) {
+    bool create = nodes.front().isWord("CREATE");
+    if (nodes.size() < 2) unsupported(nodes.front().upper() + " without an object");
+    if (create && nodes[1].isWord("SEQUENCE")) {
+        t.statements.push_back(translateCreateSequence(nodes));
+        return;
+    }
+    if (create && nodes.size() > 3 && nodes[1].isWord("OR") && nodes[2].isWord("REPLACE") && nodes[3].isWord("VIEW")) {
+        size_t end = chainEnd(nodes, 4);
+        if (end == 4) unsupported("CREATE OR REPLACE VIEW without a name");
+        t.statements.push_back("DROP VIEW IF EXISTS " + emit(Nodes(nodes.begin() + 4, nodes.begin() + static_cast<long>(end))));
+        nodes.erase(nodes.begin() + 1, nodes.begin() + 3);
+    }
+    size_t kind = nodes[1].isWord("UNIQUE") ? 2 : 1;
+    const Node& object = nodes[kind];
+    if (!(object.isWord("TABLE") || object.isWord("VIEW") || object.isWord("INDEX")))
+        unsupported(nodes.front().upper() + " " + object.upper());
+    rewriteLevel(nodes, context);
+    rejectOuterMarks(nodes);
+    t.statements.push_back(emit(nodes));
+}
+
+}  // namespace
+
+Translation translate(std::string_view oracleSql, const ConnectionContext& context) {
+    Nodes nodes = parseNodes(oracleSql);
+    Translation t;
+    if (nodes.empty()) {
+        t.statements.emplace_back();
+        return t;
+    }
+    if (nodes.front().isWord("BEGIN")) {
+        translateBlock(nodes, context, t);
+        return t;
+    }
+    // One statement may end with ';' as SQL*Plus writes it.
+    if (nodes.back().isSymbol(";")) nodes.pop_back();
+    if (nodes.empty()) unsupported("an empty statement with only ';'");
+    const Node& first = nodes.front();
+    if (first.isWord("SET")) {
+        translateSetRole(oracleSql, nodes, t);
+    } else if (isDmlStart(first)) {
+        t.statements.push_back(translateDml(std::move(nodes), context));
+    } else if (first.isWord("CREATE") || first.isWord("DROP")) {
+        translateDdl(std::move(nodes), context, t);
+    } else {
+        unsupported("statement " + (first.kind == NodeKind::Word ? first.upper() : first.text));
+    }
+    return t;
+}
+
+std::string redact(std::string_view oracleSql) {
+    std::string out;
+    size_t at = 0;
+    for (const Secret& s : findSecrets(oracleSql)) {
+        out.append(oracleSql.substr(at, s.begin - at));
+        out += "***";
+        at = s.end;
+    }
+    out.append(oracleSql.substr(at));
+    return out;
+}
+
+}  // namespace db::sqlite::dialect

@@ -1,0 +1,369 @@
+#include "platform/forms/Grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/db/Error.h"
+#include "platform/db/Field.h"
+#include "platform/db/Text.h"
+#include "platform/forms/Form.h"
+
+namespace forms {
+
+// ---- columns ----
+
+GridColumn::GridColumn(Form* form, std::string name, DataGrid& grid)
+    : Component(form, std::move(name)), grid_(grid) {}
+
+int GridColumn::index() const {
+    for (int i = 0; i < grid_.columnCount(); ++i)
+        if (&grid_.column(i) == this) return i;
+    return -1;
+}
+
+void GridColumn::setVisible(bool visible) {
+    visible_ = visible;
+    if (grid_.view()) grid_.view()->changed(Prop::Columns);
+}
+
+void GridColumn::setCaption(std::string text) {
+    caption = std::move(text);
+    if (grid_.view()) grid_.view()->changed(Prop::Columns);
+}
+
+db::Variant CellDraw::valueOf(const GridColumn& other) const { return grid.cellValue(row, other); }
+
+db::Variant CellDraw::fieldValue(std::string_view fieldName) const {
+    db::Dataset* ds = grid.dataset();
+    db::Field* f = ds ? ds->findField(fieldName) : nullptr;
+    if (!f) db::throwUsage("Field '" + std::string(fieldName) + "' not found");
+    return values.at(static_cast<size_t>(f->index()));
+}
+
+// ---- grid ----
+
+DataGrid::DataGrid(Control* parent, std::string name, ControlKind kind)
+    : Control(parent, std::move(name), kind) {}
+
+DataGrid::~DataGrid() {
+    if (source_) source_->removeLink(this);
+    columns_.clear();
+}
+
+void DataGrid::bind(DataSource* source) {
+    if (source_) source_->removeLink(this);
+    source_ = source;
+    if (source_) source_->addLink(this);
+    dataChanged(db::DatasetEvent::Opened, -1);
+}
+
+GridColumn& DataGrid::addColumn(std::string name, std::string caption, std::string fieldName, int width) {
+    if (autoColumns_) {
+        columns_.clear();
+        autoColumns_ = false;
+    }
+    auto column = std::make_unique<GridColumn>(form(), std::move(name), *this);
+    column->caption = std::move(caption);
+    column->fieldName = std::move(fieldName);
+    column->width = width;
+    columns_.push_back(std::move(column));
+    changed(Prop::Columns);
+    return *columns_.back();
+}
+
+GridColumn* DataGrid::columnByField(std::string_view fieldName) const {
+    for (const auto& c : columns_)
+        if (db::equalsNoCase(c->fieldName, fieldName)) return c.get();
+    return nullptr;
+}
+
+std::vector<GridColumn*> DataGrid::visibleColumns() const {
+    std::vector<GridColumn*> out;
+    for (const auto& c : columns_)
+        if (c->visible()) out.push_back(c.get());
+    return out;
+}
+
+void DataGrid::rebuildAutoColumns() {
+    db::Dataset* ds = dataset();
+    if (!autoColumns_ || !ds || !ds->active()) return;
+    // Columns of fields that are still there stay the same objects: a title click that reopens
+    // the query may still hold its column.
+    std::vector<std::unique_ptr<GridColumn>> next;
+    for (const db::FieldDef& def : ds->fieldDefs()) {
+        auto same = std::find_if(columns_.begin(), columns_.end(), [&](const auto& c) {
+            return c && db::equalsNoCase(c->fieldName, def.name);
+        });
+        if (same != columns_.end()) {
+            next.push_back(std::move(*same));
+            continue;
+        }
+        // Unnamed: columns made from the fields are not components of the form.
+        auto column = std::make_unique<GridColumn>(nullptr, std::string(), *this);
+        column->caption = def.name;
+        column->fieldName = def.name;
+        next.push_back(std::move(column));
+    }
+    columns_ = std::move(next);
+    if (focusedColumn_ >= static_cast<int>(columns_.size())) focusedColumn_ = 0;
+    changed(Prop::Columns);
+}
+
+int DataGrid::rowCount() const {
+    db::Dataset* ds = dataset();
+    return ds && ds->active() ? ds->fetchedCount() : 0;
+}
+
+bool DataGrid::allRowsRead() const {
+    db::Dataset* ds = dataset();
+    return !ds || !ds->active() || ds->allFetched();
+}
+
+void DataGrid::readRows(int count) {
+    db::Dataset* ds = dataset();
+    if (ds && ds->active()) ds->fetchUpTo(count);
+}
+
+int DataGrid::currentRow() const {
+    db::Dataset* ds = dataset();
+    return ds && ds->active() ? ds->recNo() : -1;
+}
+
+void DataGrid::setCurrentRow(int row) {
+    db::Dataset* ds = dataset();
+    if (!ds || !ds->active() || row < 0) return;
+    ds->fetchUpTo(row + 1);
+    if (row >= ds->fetchedCount()) row = ds->fetchedCount() - 1;
+    if (row < 0 || row == ds->recNo()) return;
+    ds->moveTo(row);
+}
+
+const std::vector<db::Variant>& DataGrid::rowValues(int row) const {
+    if (row != cachedRow_) {
+        cachedRow_ = -1;
+        db::Dataset* ds = dataset();
+        if (!ds || !ds->active()) db::throwUsage("Grid '" + name() + "' has no open dataset");
+        ds->rowValues(row, cache_);
+        cachedRow_ = row;
+    }
+    return cache_;
+}
+
+int DataGrid::fieldIndex(const GridColumn& column) const {
+    db::Dataset* ds = dataset();
+    db::Field* f = ds && ds->active() ? ds->findField(column.fieldName) : nullptr;
+    return f ? f->index() : -1;
+}
+
+db::Variant DataGrid::cellValue(int row, const GridColumn& column) const {
+    int f = fieldIndex(column);
+    if (f < 0) return {};
+    return rowValues(row).at(static_cast<size_t>(f));
+}
+
+std::string DataGrid::cellText(int row, const GridColumn& column) const {
+    if (column.checkBox) return cellChecked(row, column) ? "[x]" : "[ ]";
+    return displayText(cellValue(row, column));
+}
+
+bool DataGrid::cellChecked(int row, const GridColumn& column) const {
+    db::Variant v = cellValue(row, column);
+    return !v.isNull() && db::equalsNoCase(displayText(v), column.checkedValue);
+}
+
+void DataGrid::setFocusedColumn(int index) {
+    if (index < 0 || index >= columnCount() || index == focusedColumn_) return;
+    focusedColumn_ = index;
+    changed(Prop::CurrentRow);
+}
+
+CellStyle DataGrid::cellStyle(int row, const GridColumn& column) const {
+    CellStyle style = styles.content;
+    if (row % 2 == 0 && styles.contentEven) style = *styles.contentEven;
+    if (row % 2 == 1 && styles.contentOdd) style = *styles.contentOdd;
+    bool selected = row == currentRow();
+    if (selected) style = styles.selection;
+    if (onCustomDrawCell) {
+        CellDraw cell{const_cast<DataGrid&>(*this), row, column, selected, rowValues(row)};
+        onCustomDrawCell(const_cast<DataGrid&>(*this), cell, style);
+    }
+    return style;
+}
+
+std::string DataGrid::footerText(const GridColumn& column) const {
+    if (!column.footer) return {};
+    db::Dataset* ds = dataset();
+    int f = fieldIndex(column);
+    if (!ds || !ds->active() || f < 0) return {};
+    ds->fetchUpTo(std::numeric_limits<int>::max());
+    double sum = 0, mn = std::numeric_limits<double>::max(), mx = std::numeric_limits<double>::lowest();
+    int count = 0;
+    std::vector<db::Variant> row;
+    for (int i = 0; i < ds->fetchedCount(); ++i) {
+        ds->rowValues(i, row);
+        const db::Variant& v = row[static_cast<size_t>(f)];
+        if (v.isNull()) continue;
+        ++count;
+        if (column.footer->kind == SummaryKind::Count) continue;
+        double d = v.asFloat();
+        sum += d;
+        mn = std::min(mn, d);
+        mx = std::max(mx, d);
+    }
+    double result = 0;
+    switch (column.footer->kind) {
+        case SummaryKind::Sum:
+            result = sum;
+            break;
+        case SummaryKind::Count:
+            result = count;
+            break;
+        case SummaryKind::Min:
+            result = count ? mn : 0;
+            break;
+        case SummaryKind::Max:
+            result = count ? mx : 0;
+            break;
+        case SummaryKind::Average:
+            result = count ? sum / count : 0;
+            break;
+    }
+    if (column.footer->format.empty()) return db::formatFloat(result);
+    return formatNumber(result, column.footer->format);
+}
+
+bool DataGrid::canEdit(const GridColumn& column) const {
+    return editing && !readOnly() && column.editable && enabledInChain() && fieldIndex(column) >= 0;
+}
+
+void DataGrid::titleClick(GridColumn& column) {
+    if (onTitleClick) onTitleClick(*this, column);
+}
+
+void DataGrid::toggleCheck(int row, GridColumn& column) {
+    if (!column.checkBox || !canEdit(column)) return;
+    setCurrentRow(row);
+    db::Dataset* ds = dataset();
+    db::Field& f = ds->fieldByName(column.fieldName);
+    bool wasChecked = !f.isNull() && db::equalsNoCase(f.asString(), column.checkedValue);
+    if (!ds->editing()) ds->edit();
+    f.setAsString(wasChecked ? column.uncheckedValue : column.checkedValue);
+    if (immediatePost) ds->post();
+}
+
+void DataGrid::setCellText(int row, GridColumn& column, const std::string& text) {
+    if (!canEdit(column)) return;
+    setCurrentRow(row);
+    db::Dataset* ds = dataset();
+    if (!ds->editing()) ds->edit();
+    ds->fieldByName(column.fieldName).setAsString(text);
+}
+
+void DataGrid::dataChanged(db::DatasetEvent event, int) {
+    cachedRow_ = -1;
+    if (event == db::DatasetEvent::Opened) rebuildAutoColumns();
+    switch (event) {
+        case db::DatasetEvent::Scrolled:
+            changed(Prop::CurrentRow);
+            if (onFocusedRecordChanged) onFocusedRecordChanged(*this);
+            break;
+        case db::DatasetEvent::FieldChanged:
+        case db::DatasetEvent::StateChanged:
+            changed(Prop::CurrentRow);
+            break;
+        default:
+            changed(Prop::Rows);
+            break;
+    }
+}
+
+void DataGrid::defaultKeyDown(KeyStroke& key) {
+    db::Dataset* ds = dataset();
+    if (key.modifiers & (Ctrl | Alt)) return;
+    int visible = static_cast<int>(visibleColumns().size());
+    switch (key.code) {
+        case vk::Down:
+            if (ds && ds->active()) ds->next();
+            break;
+        case vk::Up:
+            if (ds && ds->active()) ds->prior();
+            break;
+        case vk::PageDown:
+            setCurrentRow(std::max(currentRow(), 0) + 20);
+            break;
+        case vk::PageUp:
+            setCurrentRow(std::max(currentRow() - 20, 0));
+            break;
+        case vk::Right:
+            setFocusedColumn(std::min(focusedColumn_ + 1, columnCount() - 1));
+            break;
+        case vk::Left:
+            setFocusedColumn(std::max(focusedColumn_ - 1, 0));
+            break;
+        case vk::Return:
+            if (!goToNextCellOnEnter || !visible) return;
+            if (focusedColumn_ + 1 < columnCount()) {
+                setFocusedColumn(focusedColumn_ + 1);
+            } else {
+                setFocusedColumn(0);
+                if (ds && ds->active()) ds->next();
+            }
+            break;
+        case vk::Space:
+            if (focusedColumn_ < columnCount() && column(focusedColumn_).checkBox && currentRow() >= 0) {
+                toggleCheck(currentRow(), column(focusedColumn_));
+                break;
+            }
+            return;
+        default:
+            return;
+    }
+    key.code = 0;
+}
+
+// ---- display formats ----
+
+std::string formatNumber(double value, std::string_view format) {
+    // Split the format into literal prefix, digit pattern and literal suffix.
+    auto isPattern = [](char c) { return c == '#' || c == '0' || c == ',' || c == '.'; };
+    size_t begin = 0;
+    while (begin < format.size() && !isPattern(format[begin])) ++begin;
+    size_t end = begin;
+    while (end < format.size() && isPattern(format[end])) ++end;
+    std::string_view pattern = format.substr(begin, end - begin);
+    if (pattern.empty()) return std::string(format);
+    bool grouping = pattern.find(',') != std::string_view::npos;
+    size_t dot = pattern.find('.');
+    int minDecimals = 0, maxDecimals = 0;
+    if (dot != std::string_view::npos)
+        for (char c : pattern.substr(dot + 1)) {
+            if (c == '0') ++minDecimals, ++maxDecimals;
+            if (c == '#') ++maxDecimals;
+        }
+    double scale = std::pow(10.0, maxDecimals);
+    double rounded = std::round(std::fabs(value) * scale) / scale;
+    std::string digits = std::to_string(static_cast<long long>(std::floor(rounded)));
+    double frac = rounded - std::floor(rounded);
+    std::string decimals;
+    if (maxDecimals > 0) {
+        long long f = static_cast<long long>(std::llround(frac * scale));
+        decimals = std::to_string(f);
+        decimals.insert(
+            0, static_cast<size_t>(maxDecimals) - std::min(decimals.size(), static_cast<size_t>(maxDecimals)),
+            '0');
+        while (static_cast<int>(decimals.size()) > minDecimals && decimals.back() == '0') decimals.pop_back();
+    }
+    if (grouping)
+        for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+            digits.insert(static_cast<size_t>(i), ",");
+    std::string out(format.substr(0, begin));
+    if (value < 0 && rounded != 0) out += '-';
+    out += digits;
+    // Numbers read as the rest of the library writes them: '.' for decimals, ',' for thousands.
+    if (!decimals.empty()) out += "." + decimals;
+    out += format.substr(end);
+    return out;
+}
+
+}  // namespace forms

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/forms/Application.h"
+
+namespace forms {
+
+// The application object of tests and scripted runs: no window appears. Each modal form,
+// message box and file dialog is answered by what the test said in advance, and everything
+// the user would have seen is recorded in order.
+class HeadlessApplication : public Application {
+  public:
+    struct Message {
+        MessageKind kind;
+        std::string title, text;
+        std::vector<std::string> buttons;
+        ModalResult answer;
+    };
+
+    HeadlessApplication();
+    ~HeadlessApplication() override;
+
+    // Answers, consumed in order.
+    void answerMessage(ModalResult answer);
+    // The next modal run of the form named `formName` performs `action` (clicks, typing); a
+    // form still open afterwards is closed as by its close box.
+    void answerModal(std::string formName, std::function<void(Form&)> action);
+    void answerModal(std::string formName, ModalResult result);
+    void answerFileDialog(std::optional<std::string> path);
+    void clearAnswers();
+    bool allAnswersUsed() const {
+        return messageAnswers_.empty() && modalAnswers_.empty() && fileAnswers_.empty();
+    }
+
+    // What the user saw.
+    const std::vector<Message>& messages() const { return messages_; }
+    std::vector<Message> takeMessages();
+    // One line per event: "message warning: text", "modal F_X", "show F_X", "hide F_X",
+    // "cursor hourglass", "file dialog -> path", "open path", "clipboard text".
+    const std::vector<std::string>& transcript() const { return transcript_; }
+    std::vector<std::string> takeTranscript();
+    const std::vector<std::string>& openedFiles() const { return opened_; }
+    int processMessagesCalls() const { return processCalls_; }
+
+    void runModal(Form& form) override;
+    void formShown(Form& form) override;
+    void formHidden(Form& form) override;
+    void processMessages() override;
+    void setClipboardText(const std::string& text) override;
+    std::string clipboardText() const override { return clipboard_; }
+    std::optional<std::string> openFileDialog(const FileDialogOptions& options) override;
+    void shellOpen(const std::string& path) override;
+
+  protected:
+    ModalResult showMessage(MessageKind kind, const std::string& text, const MessageTexts& texts) override;
+    void cursorChanged(Cursor cursor) override;
+
+  private:
+    struct ModalAnswer {
+        std::string formName;
+        std::function<void(Form&)> action;
+    };
+    std::deque<ModalResult> messageAnswers_;
+    std::deque<ModalAnswer> modalAnswers_;
+    std::deque<std::optional<std::string>> fileAnswers_;
+    std::vector<Message> messages_;
+    std::vector<std::string> transcript_, opened_;
+    std::string clipboard_;
+    int processCalls_ = 0;
+};
+
+}  // namespace forms

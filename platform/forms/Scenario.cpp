@@ -1,0 +1,299 @@
+#include "platform/forms/Scenario.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/db/Error.h"
+#include "platform/db/Text.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Grid.h"
+#include "platform/forms/HeadlessApplication.h"
+#include "platform/forms/Menu.h"
+#include "platform/forms/UserInput.h"
+
+namespace forms {
+
+namespace {
+
+// Splits off the first word; the rest keeps its inner blanks.
+std::string_view nextWord(std::string_view& s) {
+    size_t start = s.find_first_not_of(' ');
+    if (start == std::string_view::npos) {
+        s = {};
+        return {};
+    }
+    s.remove_prefix(start);
+    size_t end = s.find(' ');
+    std::string_view word = s.substr(0, end);
+    s = end == std::string_view::npos ? std::string_view() : s.substr(end + 1);
+    return word;
+}
+
+// The rest of a line as a value: surrounding double quotes are removed ("" stands for empty).
+std::string valueOf(std::string_view rest) {
+    std::string v = db::trimBlanks(rest);
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    return v;
+}
+
+bool parseBool(std::string_view s) {
+    if (db::equalsNoCase(s, "true") || db::equalsNoCase(s, "yes")) return true;
+    if (db::equalsNoCase(s, "false") || db::equalsNoCase(s, "no")) return false;
+    db::throwUsage("Expected true or false, not '" + std::string(s) + "'");
+}
+
+int parseInt(std::string_view s) {
+    std::int64_t v = 0;
+    if (!db::tryParseInteger(s, v)) db::throwUsage("Expected a number, not '" + std::string(s) + "'");
+    return static_cast<int>(v);
+}
+
+ModalResult parseResult(std::string_view s) {
+    for (ModalResult r : {ModalResult::Ok, ModalResult::Cancel, ModalResult::Yes, ModalResult::No,
+                          ModalResult::Abort, ModalResult::Retry, ModalResult::Ignore, ModalResult::None})
+        if (db::equalsNoCase(s, modalResultName(r))) return r;
+    db::throwUsage("Unknown answer '" + std::string(s) + "'");
+}
+
+std::string messageLine(const HeadlessApplication::Message& m) {
+    std::string line = std::string(messageKindName(m.kind)) + ": " + m.text;
+    if (m.buttons.size() > 1) line += std::string(" -> ") + modalResultName(m.answer);
+    return line;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += "    " + l + "\n";
+    return out;
+}
+
+}  // namespace
+
+std::string ScenarioRunner::Result::report() const {
+    std::ostringstream out;
+    for (const Failure& f : failures)
+        out << "line " << f.line << ": " << f.command << "\n  " << f.message << "\n";
+    out << commands << " commands, " << failures.size() << " failed\n";
+    return out.str();
+}
+
+ScenarioRunner::ScenarioRunner(HeadlessApplication& app) : app_(app) {}
+
+void ScenarioRunner::addForm(Form& form) { forms_[form.name()] = &form; }
+
+Form* ScenarioRunner::findForm(std::string_view name) const {
+    for (const auto& [key, form] : forms_)
+        if (db::equalsNoCase(key, name)) return form;
+    return resolveForm ? resolveForm(name) : nullptr;
+}
+
+ScenarioRunner::Result ScenarioRunner::runFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Result r;
+        r.failures.push_back({0, path, "The scenario file cannot be read"});
+        return r;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return run(text.str(), path);
+}
+
+ScenarioRunner::Result ScenarioRunner::run(std::string_view script, std::string_view source) {
+    source_ = source;
+    std::vector<Line> lines;
+    int number = 0;
+    for (size_t pos = 0; pos <= script.size();) {
+        size_t nl = script.find('\n', pos);
+        std::string_view raw =
+            script.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        ++number;
+        size_t indent = raw.find_first_not_of(' ');
+        lines.push_back({number, indent == std::string_view::npos ? 0 : static_cast<int>(indent),
+                         indent == std::string_view::npos ? std::string() : std::string(raw.substr(indent))});
+        if (nl == std::string_view::npos) break;
+        pos = nl + 1;
+    }
+    Result result;
+    messagesChecked_ = app_.messages().size();
+    runLines(lines, 0, lines.size(), nullptr, result);
+    if (!app_.allAnswersUsed()) {
+        result.failures.push_back({number, "(end)", "Answers given in the script were never asked for"});
+        app_.clearAnswers();  // they refer to this script's lines
+    }
+    return result;
+}
+
+void ScenarioRunner::runLines(const std::vector<Line>& lines, size_t begin, size_t end, Form* form,
+                              Result& result) {
+    ModalResult lastModal = ModalResult::None;
+    for (size_t i = begin; i < end; ++i) {
+        const Line& line = lines[i];
+        if (line.text.empty() || line.text[0] == '#') continue;
+        std::string_view rest = line.text;
+        std::string command(nextWord(rest));
+        ++result.commands;
+        auto fail = [&](const std::string& message) {
+            result.failures.push_back({line.number, line.text, message});
+        };
+
+        // The expected block of a check: "----", then lines up to a blank one.
+        std::vector<std::string> expected;
+        if (command == "expect" && i + 1 < end && lines[i + 1].text == "----") {
+            size_t j = i + 2;
+            for (; j < end && !lines[j].text.empty(); ++j) expected.push_back(lines[j].text);
+            i = j;
+        }
+        try {
+            auto need = [&]() -> Form& {
+                if (!form) db::throwUsage("No window chosen (use: form NAME)");
+                return *form;
+            };
+            auto control = [&](std::string_view name) -> Control& { return need().component<Control>(name); };
+
+            if (command == "form") {
+                std::string name = valueOf(rest);
+                form = findForm(name);
+                if (!form) db::throwUsage("No window named '" + name + "'");
+            } else if (command == "show") {
+                app_.dispatch([&] { need().show(); });
+            } else if (command == "showmodal") {
+                Form& f = need();
+                app_.dispatch([&] { lastModal = f.showModal(); });
+            } else if (command == "type") {
+                std::string name(nextWord(rest));
+                user::type(control(name), valueOf(rest));
+            } else if (command == "press") {
+                std::string keyText = valueOf(rest);
+                auto key = KeyStroke::parse(keyText);
+                if (!key) db::throwUsage("Unknown key '" + keyText + "'");
+                user::press(need(), *key);
+            } else if (command == "click") {
+                user::click(control(valueOf(rest)));
+            } else if (command == "dblclick") {
+                user::doubleClick(control(valueOf(rest)));
+            } else if (command == "focus") {
+                user::focus(control(valueOf(rest)));
+            } else if (command == "menu") {
+                user::menu(need().component<MenuItem>(valueOf(rest)));
+            } else if (command == "close") {
+                user::closeWindow(need());
+            } else if (command == "choose") {
+                std::string name(nextWord(rest));
+                user::choose(control(name), parseInt(valueOf(rest)));
+            } else if (command == "select" || command == "title" || command == "check") {
+                auto& grid = need().component<DataGrid>(nextWord(rest));
+                if (command == "select") {
+                    user::selectRow(grid, parseInt(valueOf(rest)));
+                } else if (command == "title") {
+                    std::string name = valueOf(rest);
+                    GridColumn* column = grid.columnByField(name);
+                    if (!column) column = &need().component<GridColumn>(name);
+                    user::titleClick(grid, *column);
+                } else {
+                    int row = parseInt(nextWord(rest));
+                    std::string name = valueOf(rest);
+                    GridColumn* column = grid.columnByField(name);
+                    if (!column) column = &need().component<GridColumn>(name);
+                    user::toggleCheck(grid, row, *column);
+                }
+            } else if (command == "answer") {
+                std::string what(nextWord(rest));
+                if (what == "message") {
+                    app_.answerMessage(parseResult(valueOf(rest)));
+                } else if (what == "file") {
+                    std::string path = valueOf(rest);
+                    app_.answerFileDialog(path == "cancel" ? std::nullopt : std::optional<std::string>(path));
+                } else if (what == "modal") {
+                    std::string name(nextWord(rest));
+                    std::string answer = valueOf(rest);
+                    if (!answer.empty()) {
+                        app_.answerModal(name, parseResult(answer));
+                    } else {
+                        size_t blockEnd = i + 1;
+                        while (blockEnd < end &&
+                               !(lines[blockEnd].text == "end" && lines[blockEnd].indent <= line.indent))
+                            ++blockEnd;
+                        if (blockEnd == end) db::throwUsage("\"answer modal\" without its \"end\"");
+                        size_t from = i + 1;
+                        app_.answerModal(name, [this, &lines, from, blockEnd, &result](Form& f) {
+                            runLines(lines, from, blockEnd, &f, result);
+                        });
+                        i = blockEnd;
+                    }
+                } else {
+                    db::throwUsage("Unknown answer kind '" + what + "'");
+                }
+            } else if (command == "expect") {
+                std::string what(nextWord(rest));
+                auto check = [&](const std::string& actual, const std::string& want) {
+                    if (actual != want) fail("expected \"" + want + "\", got \"" + actual + "\"");
+                };
+                if (what == "focus") {
+                    Control* active = need().activeControl();
+                    check(active ? active->name() : "(none)", valueOf(rest));
+                } else if (what == "text" || what == "caption") {
+                    std::string name(nextWord(rest));
+                    Control& c = control(name);
+                    check(what == "text" ? c.text() : c.caption(), valueOf(rest));
+                } else if (what == "enabled" || what == "visible" || what == "readonly" ||
+                           what == "checked") {
+                    std::string name(nextWord(rest));
+                    bool want = parseBool(valueOf(rest));
+                    bool actual = false;
+                    if (auto* item = dynamic_cast<MenuItem*>(need().findComponent(name))) {
+                        actual = what == "enabled" ? item->enabled() : item->visible();
+                    } else {
+                        Control& c = control(name);
+                        if (what == "enabled") actual = c.enabled();
+                        if (what == "visible") actual = c.visible();
+                        if (what == "readonly") actual = c.readOnly();
+                        if (what == "checked") actual = dynamic_cast<CheckBox&>(c).checked();
+                    }
+                    check(actual ? "true" : "false", want ? "true" : "false");
+                } else if (what == "itemindex") {
+                    std::string name(nextWord(rest));
+                    Control& c = control(name);
+                    int index = -1;
+                    if (auto* r = dynamic_cast<RadioGroup*>(&c)) index = r->itemIndex();
+                    if (auto* b = dynamic_cast<ComboBox*>(&c)) index = b->itemIndex();
+                    check(std::to_string(index), valueOf(rest));
+                } else if (what == "modal") {
+                    check(modalResultName(lastModal), valueOf(rest));
+                } else if (what == "messages") {
+                    std::vector<std::string> actual;
+                    const auto& all = app_.messages();
+                    for (size_t k = messagesChecked_; k < all.size(); ++k)
+                        actual.push_back(messageLine(all[k]));
+                    messagesChecked_ = all.size();
+                    if (actual != expected)
+                        fail("expected messages:\n" + joined(expected) + "  shown:\n" + joined(actual));
+                } else if (what == "grid") {
+                    auto& grid = need().component<DataGrid>(valueOf(rest));
+                    grid.readRows(static_cast<int>(expected.size()) + 1);
+                    std::vector<std::string> actual;
+                    const int shown = std::min(grid.rowCount(), static_cast<int>(expected.size()) + 1);
+                    for (int r = 0; r < shown; ++r) {
+                        std::string row;
+                        for (GridColumn* c : grid.visibleColumns())
+                            row += (row.empty() ? "" : " | ") + grid.cellText(r, *c);
+                        actual.push_back(row);
+                    }
+                    if (actual != expected)
+                        fail("expected rows:\n" + joined(expected) + "  shown:\n" + joined(actual));
+                } else {
+                    db::throwUsage("Unknown check '" + what + "'");
+                }
+            } else {
+                db::throwUsage("Unknown command '" + command + "'");
+            }
+        } catch (const std::exception& e) {
+            fail(e.what());
+        }
+    }
+}
+
+}  // namespace forms

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace forms {
+
+class Form;
+class HeadlessApplication;
+
+// Runs a scenario script: what a user does on the windows, and what the user must see. The
+// format is line based, in the manner of sqllogictest: a command per line; a check may be
+// followed by "----" and its expected lines, up to a blank line. "#" starts a comment.
+//
+//   form F_Detalhe                  act on this window from now on
+//   show                            show it (modeless)
+//   type DBEdit1 123                focus the control, select its text, type
+//   press Tab | press Ctrl+Del      a key on the window
+//   click B_Grava | dblclick NAME | focus NAME | menu Novo1 | close
+//   choose DBRadioGroupTipo 1       item index of a radio group or drop-down list
+//   select GRID 3 | title GRID COLUMN | check GRID 3 COLUMN
+//   answer message yes|no|ok|cancel the next message box
+//   answer file PATH | answer file cancel
+//   answer modal F_X ok|cancel      the next modal run of F_X closes with that result
+//   answer modal F_X                ... or runs the indented lines below it (up to "end")
+//     type Word_Search parafuso
+//     click B_OK
+//   end
+//   expect focus NAME | expect text NAME VALUE | expect caption NAME VALUE
+//   expect enabled|visible|readonly|checked NAME true|false
+//   expect itemindex NAME N | expect modal RESULT
+//   expect messages                 the message boxes shown since the last check, one a line
+//   ----
+//   warning: Almoxarifado inexistente ou não pertence a empresa selecionada!
+//
+//   expect grid GRID                the visible cells of every row, joined by " | "
+//   ----
+//   1 | PARAFUSO | 10
+class ScenarioRunner {
+  public:
+    struct Failure {
+        int line;
+        std::string command;
+        std::string message;
+    };
+    struct Result {
+        std::vector<Failure> failures;
+        int commands = 0;
+        bool ok() const { return failures.empty(); }
+        std::string report() const;
+    };
+
+    explicit ScenarioRunner(HeadlessApplication& app);
+
+    // The windows a script may name; `resolveForm` may supply others (the host's screens).
+    void addForm(Form& form);
+    std::function<Form*(std::string_view name)> resolveForm;
+
+    Result run(std::string_view script, std::string_view source = "script");
+    Result runFile(const std::string& path);
+
+  private:
+    struct Line {
+        int number;
+        int indent;
+        std::string text;
+    };
+    struct Context;
+    void runLines(const std::vector<Line>& lines, size_t begin, size_t end, Form* form, Result& result);
+    Form* findForm(std::string_view name) const;
+
+    HeadlessApplication& app_;
+    std::map<std::string, Form*, std::less<>> forms_;
+    size_t messagesChecked_ = 0;
+    std::string source_;
+};
+
+}  // namespace forms

@@ -1,0 +1,124 @@
+#include "platform/qt/QtApplication.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+#include "platform/qt/FormView.h"
+#include "platform/qt/QtConvert.h"
+
+namespace qtview {
+
+QtApplication::QtApplication() = default;
+
+QtApplication::~QtApplication() {
+    views_.clear();
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+FormView& QtApplication::viewOf(forms::Form& form) {
+    auto& view = views_[&form];
+    if (!view) view = std::make_unique<FormView>(form);
+    return *view;
+}
+
+FormView* QtApplication::findView(const forms::Form& form) const {
+    auto it = views_.find(&form);
+    return it == views_.end() ? nullptr : it->second.get();
+}
+
+void QtApplication::runModal(forms::Form& form) {
+    QEventLoop loop;
+    loops_[&form] = &loop;
+    struct Forget {
+        std::map<const forms::Form*, QEventLoop*>& loops;
+        const forms::Form* form;
+        ~Forget() { loops.erase(form); }
+    } forget{loops_, &form};
+    form.show();
+    if (form.visible()) loop.exec(QEventLoop::DialogExec);
+}
+
+void QtApplication::formShown(forms::Form& form) { viewOf(form).showWindow(form.isModal()); }
+
+void QtApplication::formHidden(forms::Form& form) {
+    if (FormView* view = findView(form)) view->hideWindow();
+    if (auto it = loops_.find(&form); it != loops_.end()) it->second->quit();
+}
+
+void QtApplication::formDestroyed(forms::Form& form) {
+    formHidden(form);
+    views_.erase(&form);
+}
+
+void QtApplication::processMessages() {
+    QCoreApplication::processEvents();
+    Application::processMessages();
+}
+
+void QtApplication::setClipboardText(const std::string& text) {
+    QGuiApplication::clipboard()->setText(qs(text));
+}
+
+std::string QtApplication::clipboardText() const {
+    return QGuiApplication::clipboard()->text().toStdString();
+}
+
+std::optional<std::string> QtApplication::openFileDialog(const forms::FileDialogOptions& options) {
+    QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), qs(options.title),
+                                                qs(options.initialDir), qs(options.filter));
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+}
+
+void QtApplication::shellOpen(const std::string& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(qs(path)));
+}
+
+forms::ModalResult QtApplication::showMessage(forms::MessageKind kind, const std::string& text,
+                                              const MessageTexts& texts) {
+    QMessageBox box(QApplication::activeWindow());
+    switch (kind) {
+        case forms::MessageKind::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case forms::MessageKind::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case forms::MessageKind::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case forms::MessageKind::Confirmation:
+            box.setIcon(QMessageBox::Question);
+            break;
+    }
+    box.setWindowTitle(qs(texts.title));
+    // Line breaks inside messages are single carriage returns.
+    box.setText(qs(text).replace("\r\n", "\n").replace('\r', '\n'));
+    std::vector<QAbstractButton*> buttons;
+    for (size_t i = 0; i < texts.results.size(); ++i) {
+        auto role =
+            texts.results[i] == forms::ModalResult::Cancel || texts.results[i] == forms::ModalResult::No
+                ? QMessageBox::RejectRole
+                : QMessageBox::AcceptRole;
+        buttons.push_back(box.addButton(qs(texts.buttons[i]), role));
+    }
+    box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i]) return texts.results[i];
+    // Closed by Escape or the close box: the cancelling answer.
+    return texts.results.size() > 1 ? texts.results.back() : texts.results.front();
+}
+
+void QtApplication::cursorChanged(forms::Cursor cursor) {
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    if (cursor == forms::Cursor::Hourglass) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+}  // namespace qtview

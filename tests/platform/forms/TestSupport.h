@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/forms/HeadlessApplication.h"
+
+namespace formstest {
+
+// A fresh embedded database on the alias "Data_Base" and a headless application object.
+class Fixture {
+  public:
+    Fixture();
+    ~Fixture();
+
+    forms::HeadlessApplication app;
+    db::Database& database() { return *database_; }
+    // A query with cached updates over a statement, opened.
+    std::unique_ptr<db::Query> open(const std::string& sql);
+    void exec(const std::string& sql);
+
+  private:
+    std::filesystem::path dir_;
+    db::Connection* connection_ = nullptr;
+    std::unique_ptr<db::Database> database_;
+    forms::ApplicationScope scope_{app};
+};
+
+}  // namespace formstest

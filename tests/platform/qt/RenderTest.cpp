@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+#include "framework/C_Consult_Form5.h"
+#include "platform/db/Query.h"
+#include "platform/forms/Translation.h"
+#include "platform/qt/FormView.h"
+#include "platform/qt/GridModel.h"
+#include "platform/qt/QtApplication.h"
+#include "tests/platform/forms/TestSupport.h"
+
+using namespace forms;
+
+// The system's font library keeps a cache for the life of the process.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
+namespace {
+
+QApplication& qtApp() {
+    static int argc = 1;
+    static char name[] = "test_qt";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Kept to the end of the process: Qt's own statics go before a static QApplication would.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+class Render : public ::testing::Test {
+  protected:
+    Render() { qtApp(); }
+    formstest::Fixture fx;  // the database; the headless application is replaced below
+    qtview::QtApplication app;
+    ApplicationScope scope{app};
+
+    static QTableView* tableOf(qtview::FormView& view, const Control& grid) {
+        return view.widgetOf(grid)->findChild<QTableView*>();
+    }
+    static void settle() {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+};
+
+const char* kPending =
+    "select 1 NUMERO, 'PARAFUSO SEXTAVADO M8' MATERIAL, 10 QUANTIDADE, 'P' APROVADO from dual union all "
+    "select 2, 'ARRUELA LISA 8MM', 25.5, 'N' from dual union all "
+    "select 3, 'PORCA M8', 100, 'S' from dual union all "
+    "select 4, 'CHAPA ACO 2MM', 3, 'N' from dual union all "
+    "select 5, 'ELETRODO 3,25', 12, 'S' from dual";
+
+}  // namespace
+
+TEST_F(Render, ConsultWindowWithAGridIsDrawnWithTheColoursOfTheCustomDrawHook) {
+    auto query = fx.open(kPending);
+    auto form = createForm<TF_Consult_Form5>("F_SolicitacoesPendentes");
+    form->setCaption("Solicitações Pendentes");
+    form->setSize(640, 300);
+    auto& DS = form->addComponent<DataSource>("DS_Pendentes", query.get());
+    auto& grid = form->add<DataGrid>("cxGrid1DBTableView1", ControlKind::GridView);
+    grid.setAlign(Align::Client);
+    auto& number = grid.addColumn("colNumero", "Nº", "NUMERO", 50);
+    grid.addColumn("colMaterial", "Material", "MATERIAL", 260);
+    auto& quantity = grid.addColumn("colQuantidade", "Quantidade", "QUANTIDADE", 100);
+    quantity.alignment = Alignment::Right;
+    quantity.headerAlignment = Alignment::Center;
+    quantity.footer = FooterSummary{SummaryKind::Sum, "#,##0.00"};
+    auto& approved = grid.addColumn("colAprovado", "", "APROVADO");
+    approved.setVisible(false);
+    grid.showFooter = true;
+    grid.styles.selection = CellStyle{colors::White, Color::rgb(10, 36, 106), {}};
+    grid.onCustomDrawCell = [&](DataGrid&, const CellDraw& cell, CellStyle& style) {
+        if (cell.selected) return;
+        std::string a = cell.valueOf(approved).asString();
+        if (a == "N") {
+            style.text = colors::Red;
+            style.background = Color::rgb(255, 230, 230);
+        }
+        if (a == "P") style.text = colors::Purple;
+    };
+    grid.bind(&DS);
+
+    form->show();
+    qtview::FormView* view = app.findView(*form);
+    ASSERT_NE(nullptr, view);
+    settle();
+    QTableView* table = tableOf(*view, grid);
+    ASSERT_NE(nullptr, table);
+    EXPECT_EQ(5, table->model()->rowCount());
+    EXPECT_EQ(3, table->model()->columnCount());  // the hidden column is not shown
+    EXPECT_EQ("Solicitações Pendentes", view->window()->windowTitle().toStdString());
+
+    QImage image = view->window()->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(NORVA_ARTIFACT_DIR "/consult_form5.png"));
+
+    auto pixelInCell = [&](int row, int column) {
+        QRect cell = table->visualRect(table->model()->index(row, column));
+        QPoint inside(cell.right() - 3, cell.center().y());
+        return image.pixelColor(table->viewport()->mapTo(view->window(), inside));
+    };
+    EXPECT_EQ(QColor(255, 230, 230), pixelInCell(1, 0));  // not approved: the hook's background
+    EXPECT_EQ(QColor(255, 230, 230), pixelInCell(3, 0));
+    EXPECT_EQ(QColor(10, 36, 106), pixelInCell(0, 0));  // the current row
+    EXPECT_NE(QColor(255, 230, 230), pixelInCell(2, 0));
+    EXPECT_EQ(QColor(Qt::white), image.pixelColor(view->window()->width() - 5, 3));  // the toolbar strip
+
+    query->moveTo(3);  // the model moves the grid's current row
+    settle();
+    image = view->window()->grab().toImage();
+    EXPECT_EQ(QColor(10, 36, 106), pixelInCell(3, 0));
+    EXPECT_EQ(QColor(255, 230, 230), pixelInCell(1, 0));
+    (void)number;
+}
+
+TEST_F(Render, AGridOverAMillionRowsReadsOnlyWhatItScrollsTo) {
+    auto query = fx.open(
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000) "
+        "select i NUMERO, 'linha ' || i DESCRICAO from n");
+    auto form = createForm<TF_Consult_Form5>("F_Grande");
+    form->setSize(500, 400);
+    auto& DS = form->addComponent<DataSource>("DS", query.get());
+    auto& grid = form->add<DataGrid>("cxGridGrande", ControlKind::GridView);
+    grid.setAlign(Align::Client);
+    grid.bind(&DS);
+    form->show();
+    settle();
+    QTableView* table = tableOf(*app.findView(*form), grid);
+    for (int i = 0; i < 4; ++i) {
+        table->scrollToBottom();
+        settle();
+    }
+    int shown = table->model()->rowCount();
+    EXPECT_GT(shown, qtview::GridModel::kBatch);
+    EXPECT_LT(shown, 20000);
+    EXPECT_LT(query->fetchedCount(), 20000);
+    EXPECT_EQ("linha 1", table->model()->index(0, 1).data().toString().toStdString());
+}
+
+TEST_F(Render, ModalWindowRunsANestedLoopAndKeysReachTheModel) {
+    auto form = createForm<TF_Single_Form5>("F_Legenda");
+    auto& edit = form->add<Edit>("Edit1");
+    edit.setBounds(10, 50, 120, 21);
+    QTimer::singleShot(0, [&] {
+        QWidget* window = app.findView(*form)->window();
+        for (auto [key, text] : {std::pair{Qt::Key_O, "o"}, std::pair{Qt::Key_K, "k"}}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(window, &press);
+        }
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(window, &escape);
+    });
+    EXPECT_EQ(ModalResult::Cancel, form->showModal());
+    EXPECT_EQ("ok", edit.text());
+    auto* line = app.findView(*form)->widgetOf(edit);
+    EXPECT_EQ("ok", static_cast<QLineEdit*>(line)->text().toStdString());
+    EXPECT_FALSE(app.findView(*form)->window()->isVisible());
+}
+
+TEST_F(Render, MessageBoxesShowTheActiveLanguagesWords) {
+    LangDispatcher dispatcher;
+    dispatcher.setActiveLanguage(Spanish);
+    app.setDispatcher(&dispatcher);
+    std::vector<std::string> words;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, box);
+        for (QAbstractButton* b : box->buttons()) words.push_back(b->text().toStdString());
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == "&No") b->click();
+    });
+    EXPECT_EQ(ModalResult::No,
+              app.messageBox(MessageKind::Confirmation, "Deseja excluir registro?", MessageButtons::YesNo));
+    EXPECT_NE(words.end(), std::find(words.begin(), words.end(), "&Si"));
+}
