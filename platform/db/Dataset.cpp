@@ -391,6 +391,7 @@ void Dataset::applyNow(UpdateKind kind, long physical) {
 void Dataset::post() {
     checkActive();
     if (!editing()) throw Error(ErrorKind::Usage, "Dataset not in edit or insert mode");
+    if (controlsDisabled_ == 0) notify(DatasetEvent::UpdateRecord);
     run(beforePost);
     loadBuffer();
     if (!cachedUpdates) {

@@ -15,7 +15,8 @@ namespace db {
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };
 enum class UpdateKind { Modify, Insert, Delete };
-enum class DatasetEvent { Opened, Closed, Scrolled, StateChanged, FieldChanged, RowsChanged };
+// UpdateRecord comes before a post: bound controls write the text being typed into the field.
+enum class DatasetEvent { Opened, Closed, Scrolled, StateChanged, FieldChanged, RowsChanged, UpdateRecord };
 
 DB_API const char* stateName(DatasetState state);
 

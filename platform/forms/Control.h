@@ -44,7 +44,6 @@ enum class ControlKind {
     DataGrid,  // the plain data grid: rows of a dataset, a selected column
     GridView,  // the grid table view: columns, custom draw, footer summaries
     BandedGridView,  // the banded grid table view
-    BandedGridView,  // the banded table view: a grid table view whose columns sit in bands
     Image,
 };
 

@@ -58,6 +58,11 @@ void DataSource::updateRecord() {
 }
 
 void DataSource::datasetEvent(db::Dataset&, db::DatasetEvent event, int fieldIndex) {
+    // Before a post the texts being typed go into their fields, as the user left them.
+    if (event == db::DatasetEvent::UpdateRecord) {
+        updateRecord();
+        return;
+    }
     notifyLinks(event, fieldIndex);
 }
 

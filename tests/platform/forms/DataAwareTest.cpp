@@ -183,3 +183,11 @@ TEST(DataAwareLifetime, ControlsOutliveADataSourceDestroyedFirst) {
     query->next();  // nothing left listening
     form.reset();   // the controls unbind from nothing
 }
+
+TEST_F(DataAware, APostTakesTheTextStillBeingTyped) {
+    f.nameEdit.setFocus();
+    user::type(f.nameEdit, "Carla");  // the focus has not left the edit
+    query->post();
+    EXPECT_EQ("Carla", query->fieldByName("NOME").asString());
+    EXPECT_EQ("Carla", f.nameEdit.text());
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+// The library's C boundary. Arguments are pointer-sized where the host's 32-bit handles were;
+// nothing thrown inside ever crosses it.
+#define NORVA_EXPORT extern "C" __attribute__((visibility("default")))
+
+// Hands over the host's open connection (argument 2; 1 and 3 are ignored) and copies the host's
+// session parameters. Failures go to the error handler when one is installed; the text of the
+// last failure is kept for norva_last_error.
+NORVA_EXPORT void DBSync(std::intptr_t ignored1, const void* handle, std::intptr_t ignored3);
+// Opens the requisition list; only the low byte of `modal` is read (0 modeless, else modal).
+NORVA_EXPORT void ex_solicitacao_compra_usuario(std::intptr_t ignored, std::intptr_t modal);
+// Releases the library's single instances before the host unloads it.
+NORVA_EXPORT void LibExit();
+
+// Not in the original boundary: the text of the last failure of an export ("" when the last
+// call succeeded). Valid until the next call of an export.
+NORVA_EXPORT const char* norva_last_error();
+// Scripted runs: opens the list modeless and replays a scenario script on the library's
+// headless application; prints the transcript to standard output; 0 when every check passed.
+NORVA_EXPORT int norva_run_scenario(const char* scriptPath);

@@ -1,0 +1,179 @@
+#include "Library.h"
+
+#include <cstdint>
+#include <iostream>
+
+#include "Exports.h"
+#include "platform/db/Error.h"
+#include "platform/forms/HeadlessApplication.h"
+#include "platform/forms/Scenario.h"
+#include "platform/qt/Desktop.h"
+#include "platform/qt/QtApplication.h"
+#include "requisitions/U_Solicitacao_Compra_Usuario.h"
+#include "session/SessionRoutines.h"
+#include "session/U_Datamodule_Library.h"
+
+namespace {
+
+// The server and the workstation may differ by three hours at most, either way.
+constexpr double kClockTolerance = 0.125;
+
+std::string messageOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::Abort&) {
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+
+}  // namespace
+
+Library& Library::instance() {
+    static Library library;
+    return library;
+}
+
+Library::Library() {
+    // Only the data module exists so far among the single instances; it does not connect yet.
+    DataModule_Library = new TDataModule_Library();
+}
+
+Library::~Library() {
+    try {
+        F_Solicitacao_Compra_Usuario = nullptr;
+        scope_.reset();
+        application_.reset();  // the modeless windows go with it
+        delete DataModule_Library;
+        DataModule_Library = nullptr;
+    } catch (...) {
+    }
+}
+
+forms::Application& Library::application() {
+    if (!application_) {
+        if (qtview::desktopRunning())
+            application_ = std::make_unique<qtview::QtApplication>();
+        else
+            application_ = std::make_unique<forms::HeadlessApplication>();
+        scope_ = std::make_unique<forms::ApplicationScope>(*application_);
+        if (DataModule_Library) application_->setDispatcher(&DataModule_Library->siLangDispatcher_Main);
+    }
+    return *application_;
+}
+
+void Library::report(std::exception_ptr error) {
+    lastError = messageOf(error);
+    if (application_ && !lastError.empty()) {
+        try {
+            application_->handleException(error);
+        } catch (...) {
+        }
+    }
+}
+
+template <class Body>
+void Library::guarded(Body&& body) {
+    lastError.clear();
+    try {
+        body();
+    } catch (...) {
+        report(std::current_exception());
+    }
+}
+
+void Library::DBSync(const void* handle) {
+    if (state_ == State::Released || !DataModule_Library)
+        throw db::Error(db::ErrorKind::Usage, "DBSync called after LibExit");
+    application();
+    db::Database& database = DataModule_Library->Database1;
+    database.close();  // closes every query; a host handle is only detached
+    database.attachHandle(handle);
+    state_ = State::Attached;
+    std::string parameters = SincronizaSessao();
+    database.detachHandle();
+    database.setParams(db::ParamList::fromText(parameters));
+    database.attachHandle(handle);
+    std::int64_t language = 1;
+    auto value = database.params().value("LANGUAGE");
+    if (!value || !db::tryParseInteger(*value, language)) language = 1;
+    DataModule_Library->siLangDispatcher_Main.setActiveLanguage(static_cast<int>(language));
+}
+
+void Library::ex_solicitacao_compra_usuario(bool modal) {
+    if (state_ == State::Released) throw db::Error(db::ErrorKind::Usage, "The library was released by LibExit");
+    forms::Application& app = application();
+    auto form = forms::createForm<TF_Solicitacao_Compra_Usuario>();
+    F_Solicitacao_Compra_Usuario = form.get();
+    db::DateTime server, local;
+    try {
+        server = DataHoraServidor();
+        local = db::DateTime::now();
+    } catch (...) {
+        app.adoptForm(std::move(form));  // neither shown nor destroyed
+        throw;
+    }
+    if (!modal) {
+        TF_Solicitacao_Compra_Usuario& list = *form;
+        app.adoptForm(std::move(form));
+        list.show();
+        return;
+    }
+    if (server.days() - kClockTolerance > local.days() || server.days() + kClockTolerance < local.days())
+        app.messageBox(forms::MessageKind::Warning, "Data/hora do servidor é muito diferente do computador local.");
+    else
+        form->showModal();
+    if (F_Solicitacao_Compra_Usuario == form.get()) F_Solicitacao_Compra_Usuario = nullptr;
+}
+
+void Library::LibExit() {
+    TDataModule_Library* module = DataModule_Library;
+    DataModule_Library = nullptr;
+    delete module;  // detaches the host's handle, never closes it
+    state_ = State::Released;
+}
+
+int Library::runScenario(const std::string& scriptPath) {
+    auto* headless = dynamic_cast<forms::HeadlessApplication*>(&application());
+    if (!headless) throw db::Error(db::ErrorKind::Usage, "Scenario scripts run only without a desktop");
+    ex_solicitacao_compra_usuario(false);
+    forms::ScenarioRunner runner(*headless);
+    runner.resolveForm = [](std::string_view name) -> forms::Form* {
+        if (F_Solicitacao_Compra_Usuario && F_Solicitacao_Compra_Usuario->name() == name)
+            return F_Solicitacao_Compra_Usuario;
+        return nullptr;
+    };
+    auto result = runner.runFile(scriptPath);
+    for (const auto& line : headless->transcript()) std::cout << line << "\n";
+    std::cout << result.report() << std::endl;
+    return result.ok() ? 0 : 1;
+}
+
+NORVA_EXPORT void DBSync(std::intptr_t, const void* handle, std::intptr_t) {
+    Library::instance().guarded([&] { Library::instance().DBSync(handle); });
+}
+
+NORVA_EXPORT void ex_solicitacao_compra_usuario(std::intptr_t, std::intptr_t modal) {
+    Library::instance().guarded([&] { Library::instance().ex_solicitacao_compra_usuario((modal & 0xFF) != 0); });
+}
+
+NORVA_EXPORT void LibExit() {
+    Library::instance().guarded([] { Library::instance().LibExit(); });
+}
+
+NORVA_EXPORT const char* norva_last_error() { return Library::instance().lastError.c_str(); }
+
+NORVA_EXPORT int norva_run_scenario(const char* scriptPath) {
+    int result = 2;
+    Library::instance().guarded([&] { result = Library::instance().runScenario(scriptPath ? scriptPath : ""); });
+    if (!Library::instance().lastError.empty()) std::cout << "error: " << Library::instance().lastError << std::endl;
+    return result;
+}
+
+// Start-up runs when the library is loaded, as the host expects.
+namespace {
+[[maybe_unused]] const bool started = (Library::instance(), true);
+}

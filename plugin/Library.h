@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/forms/Application.h"
+
+// The library's own state between the host's calls: its application object (which owns the
+// modeless windows), where it stands in its life, and the last failure at the boundary.
+class Library {
+  public:
+    enum class State { Loaded, Attached, Released };
+
+    static Library& instance();
+
+    // Start-up, when the library is loaded: the single instances, in their order.
+    Library();
+    // Unload: whatever LibExit left, and the application object with its windows.
+    ~Library();
+
+    void DBSync(const void* handle);
+    void ex_solicitacao_compra_usuario(bool modal);
+    void LibExit();
+    int runScenario(const std::string& scriptPath);
+
+    State state() const { return state_; }
+    std::string lastError;
+
+    // The application object: Qt's when the host runs a desktop application, else headless.
+    forms::Application& application();
+
+    // Runs an export's body: nothing escapes; a failure is kept and reported.
+    template <class Body>
+    void guarded(Body&& body);
+
+  private:
+    void report(std::exception_ptr error);
+
+    std::unique_ptr<forms::Application> application_;
+    std::unique_ptr<forms::ApplicationScope> scope_;
+    State state_ = State::Loaded;
+};
