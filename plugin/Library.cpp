@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <iostream>
 
-#include "Exports.h"
 #include "platform/db/Error.h"
 #include "platform/forms/HeadlessApplication.h"
 #include "platform/forms/Scenario.h"
@@ -31,11 +30,6 @@ std::string messageOf(std::exception_ptr error) {
 }
 
 }  // namespace
-
-Library& Library::instance() {
-    static Library library;
-    return library;
-}
 
 Library::Library() {
     // Only the data module exists so far among the single instances; it does not connect yet.
@@ -75,8 +69,7 @@ void Library::report(std::exception_ptr error) {
     }
 }
 
-template <class Body>
-void Library::guarded(Body&& body) {
+void Library::guarded(const std::function<void()>& body) {
     lastError.clear();
     try {
         body();
@@ -152,28 +145,3 @@ int Library::runScenario(const std::string& scriptPath) {
     return result.ok() ? 0 : 1;
 }
 
-NORVA_EXPORT void DBSync(std::intptr_t, const void* handle, std::intptr_t) {
-    Library::instance().guarded([&] { Library::instance().DBSync(handle); });
-}
-
-NORVA_EXPORT void ex_solicitacao_compra_usuario(std::intptr_t, std::intptr_t modal) {
-    Library::instance().guarded([&] { Library::instance().ex_solicitacao_compra_usuario((modal & 0xFF) != 0); });
-}
-
-NORVA_EXPORT void LibExit() {
-    Library::instance().guarded([] { Library::instance().LibExit(); });
-}
-
-NORVA_EXPORT const char* norva_last_error() { return Library::instance().lastError.c_str(); }
-
-NORVA_EXPORT int norva_run_scenario(const char* scriptPath) {
-    int result = 2;
-    Library::instance().guarded([&] { result = Library::instance().runScenario(scriptPath ? scriptPath : ""); });
-    if (!Library::instance().lastError.empty()) std::cout << "error: " << Library::instance().lastError << std::endl;
-    return result;
-}
-
-// Start-up runs when the library is loaded, as the host expects.
-namespace {
-[[maybe_unused]] const bool started = (Library::instance(), true);
-}

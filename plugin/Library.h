@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,9 +12,7 @@ class Library {
   public:
     enum class State { Loaded, Attached, Released };
 
-    static Library& instance();
-
-    // Start-up, when the library is loaded: the single instances, in their order.
+    // Start-up, when the library is loaded: the single instances, in their order. One at a time.
     Library();
     // Unload: whatever LibExit left, and the application object with its windows.
     ~Library();
@@ -30,8 +29,7 @@ class Library {
     forms::Application& application();
 
     // Runs an export's body: nothing escapes; a failure is kept and reported.
-    template <class Body>
-    void guarded(Body&& body);
+    void guarded(const std::function<void()>& body);
 
   private:
     void report(std::exception_ptr error);

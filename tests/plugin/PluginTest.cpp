@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include "../session/SessionTestSupport.h"
+#include "platform/forms/HeadlessApplication.h"
+#include "plugin/Library.h"
+#include "requisitions/U_Solicitacao_Compra_Usuario.h"
+#include "session/U_Datamodule_Library.h"
+
+using sessiontest::ErpDatabaseTest;
+
+// The library as the host drives it, on a database whose session rows the test writes.
+class PluginTest : public ErpDatabaseTest {
+protected:
+    void SetUp() override {
+        attachDataBase = false;  // the library's data module owns the alias
+        ErpDatabaseTest::SetUp();
+        library = std::make_unique<Library>();
+    }
+    void TearDown() override {
+        library.reset();
+        ErpDatabaseTest::TearDown();
+    }
+
+    void sessionRow(const std::string& name, int order, const std::string& value) {
+        exec("INSERT INTO NORVA.NORVA_SESSION (NAME, N_VALUE, C_VALUE) VALUES ('*BDE*" + name + "', " +
+             std::to_string(order) + ", '" + value + "')");
+    }
+    int bdeRowsLeft() {
+        db::sqlite::RawStatement st(host_->raw(), "SELECT COUNT(*) FROM NORVA.NORVA_SESSION WHERE NAME LIKE '*BDE*%'");
+        st.step();
+        return sqlite3_column_int(st.get(), 0);
+    }
+    void sync() { library->guarded([&] { library->DBSync(host_); }); }
+    forms::HeadlessApplication& app() { return dynamic_cast<forms::HeadlessApplication&>(library->application()); }
+    bool sawInTranscript(const std::string& line) {
+        const auto& t = app().transcript();
+        return std::find(t.begin(), t.end(), line) != t.end();
+    }
+
+    std::unique_ptr<Library> library;
+};
+
+TEST_F(PluginTest, LanguageComesFromTheSessionRowsWhichAreConsumed) {
+    for (auto [value, expected] : {std::pair{"3", 3}, {"", 1}, {"abc", 1}, {"2", 2}}) {
+        sessionRow("USER NAME", 1, "ana");
+        if (*value) sessionRow("LANGUAGE", 2, value);
+        sync();
+        EXPECT_EQ(library->lastError, "");
+        EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.activeLanguage(), expected) << value;
+        EXPECT_EQ(bdeRowsLeft(), 0);
+        EXPECT_EQ(DataModule_Library->Database1.params().value("USER NAME"), "ana");
+        EXPECT_TRUE(DataModule_Library->Database1.handleAttached());
+        EXPECT_EQ(library->state(), Library::State::Attached);
+    }
+}
+
+TEST_F(PluginTest, AForeignHandleIsRefusedAndReported) {
+    int notAHandle = 0;
+    library->guarded([&] { library->DBSync(&notAHandle); });
+    EXPECT_NE(library->lastError.find("does not belong"), std::string::npos);
+    EXPECT_FALSE(DataModule_Library->Database1.handleAttached());
+}
+
+TEST_F(PluginTest, ModalScreenOpensOnlyWhenTheClocksAgreeWithinThreeHours) {
+    sync();
+    struct Case {
+        double shiftSeconds;
+        bool opens;
+    };
+    for (const Case& c : {Case{2 * 3600 + 59 * 60, true}, Case{3 * 3600 + 60, false}, Case{-(3 * 3600 + 60), false},
+                          Case{-(2 * 3600 + 59 * 60), true}}) {
+        hostdb::setServerClockShift(dir_.string(), c.shiftSeconds);
+        app().takeTranscript();
+        app().takeMessages();
+        if (c.opens) app().answerModal("F_Solicitacao_Compra_Usuario", forms::ModalResult::Cancel);
+        library->guarded([&] { library->ex_solicitacao_compra_usuario(true); });
+        EXPECT_EQ(library->lastError, "");
+        EXPECT_EQ(sawInTranscript("modal F_Solicitacao_Compra_Usuario"), c.opens) << c.shiftSeconds;
+        auto messages = app().takeMessages();
+        if (c.opens) {
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(messages.size(), 1u) << c.shiftSeconds;
+            EXPECT_EQ(messages[0].text, "Data/hora do servidor é muito diferente do computador local.");
+            EXPECT_EQ(messages[0].kind, forms::MessageKind::Warning);
+        }
+        EXPECT_EQ(F_Solicitacao_Compra_Usuario, nullptr);  // a modal list is destroyed in both outcomes
+    }
+}
+
+TEST_F(PluginTest, ModelessScreenIgnoresTheClock) {
+    sync();
+    hostdb::setServerClockShift(dir_.string(), 5 * 3600);
+    library->guarded([&] { library->ex_solicitacao_compra_usuario(false); });
+    EXPECT_EQ(library->lastError, "");
+    EXPECT_TRUE(sawInTranscript("show F_Solicitacao_Compra_Usuario"));
+    ASSERT_NE(F_Solicitacao_Compra_Usuario, nullptr);
+    EXPECT_TRUE(app().takeMessages().empty());
+}
+
+TEST_F(PluginTest, SecondDBSyncKeepsTheHandleAndReadsTheNewRows) {
+    sessionRow("LANGUAGE", 1, "3");
+    sync();
+    ASSERT_EQ(DataModule_Library->siLangDispatcher_Main.activeLanguage(), 3);
+    sync();  // no rows this time
+    EXPECT_EQ(library->lastError, "");
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.activeLanguage(), 1);
+    EXPECT_TRUE(DataModule_Library->Database1.handleAttached());
+}
+
+TEST_F(PluginTest, LibExitReleasesTheSingleInstancesAndKeepsTheHostConnection) {
+    sync();
+    library->guarded([&] { library->LibExit(); });
+    EXPECT_EQ(library->lastError, "");
+    EXPECT_EQ(DataModule_Library, nullptr);
+    EXPECT_EQ(library->state(), Library::State::Released);
+    exec("SELECT 1");  // the host's connection is still open
+    library->guarded([&] { library->DBSync(host_); });
+    EXPECT_NE(library->lastError, "");
+}
