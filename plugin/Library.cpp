@@ -125,6 +125,7 @@ void Library::ex_solicitacao_compra_usuario(bool modal) {
 void Library::LibExit() {
     TDataModule_Library* module = DataModule_Library;
     DataModule_Library = nullptr;
+    if (application_) application_->setDispatcher(nullptr);  // the words of message boxes went with it
     delete module;  // detaches the host's handle, never closes it
     state_ = State::Released;
 }

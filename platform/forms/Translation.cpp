@@ -118,17 +118,18 @@ const char* LangDispatcher::languageName(int language) {
     }
 }
 
+// A number outside 1 to 3 is kept as the active language but changes no text.
 void LangDispatcher::setActiveLanguage(int language) {
-    if (language < 1 || language > kLanguageCount)
-        db::throwUsage("Language " + std::to_string(language) + " does not exist (1 to 3)");
     active_ = language;
+    if (language < 1 || language > kLanguageCount) return;
+    texts_ = language;
     for (Translator* t : std::vector<Translator*>(translators_)) t->translate(language);
 }
 
 void LangDispatcher::registerTranslator(Translator* translator) {
     if (std::find(translators_.begin(), translators_.end(), translator) == translators_.end())
         translators_.push_back(translator);
-    translator->translate(active_);
+    translator->translate(texts_);
 }
 
 void LangDispatcher::unregisterTranslator(Translator* translator) {
@@ -142,7 +143,7 @@ std::string LangDispatcher::buttonWord(ModalResult result) const {
     if (result == ModalResult::Yes) t = &yes;
     if (result == ModalResult::No) t = &no;
     if (result == ModalResult::Cancel) t = &cancel;
-    const std::string& cell = (*t)[static_cast<size_t>(active_ - 1)];
+    const std::string& cell = (*t)[static_cast<size_t>(texts_ - 1)];
     return cell.empty() ? (*t)[0] : cell;
 }
 
@@ -153,7 +154,7 @@ std::string LangDispatcher::messageTitle(MessageKind kind) const {
     if (kind == MessageKind::Confirmation) t = &confirm;
     if (kind == MessageKind::Error) t = &error;
     if (kind == MessageKind::Warning) t = &warning;
-    const std::string& cell = (*t)[static_cast<size_t>(active_ - 1)];
+    const std::string& cell = (*t)[static_cast<size_t>(texts_ - 1)];
     return cell.empty() ? (*t)[0] : cell;
 }
 

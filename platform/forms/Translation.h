@@ -64,7 +64,9 @@ class LangDispatcher {
     LangDispatcher& operator=(const LangDispatcher&) = delete;
 
     int activeLanguage() const { return active_; }
-    void setActiveLanguage(int language);  // 1 to 3; other values raise
+    // 1 to 3 switch every registered form; another number is kept as the active language but
+    // leaves every text in the language it was in.
+    void setActiveLanguage(int language);
     static const char* languageName(int language);
 
     void registerTranslator(Translator* translator);
@@ -77,6 +79,7 @@ class LangDispatcher {
 
   private:
     int active_ = Portuguese;
+    int texts_ = Portuguese;  // the language the texts are in: the last valid active one
     std::vector<Translator*> translators_;
 };
 

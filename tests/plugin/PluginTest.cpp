@@ -122,3 +122,11 @@ TEST_F(PluginTest, LibExitReleasesTheSingleInstancesAndKeepsTheHostConnection) {
     library->guarded([&] { library->DBSync(host_); });
     EXPECT_NE(library->lastError, "");
 }
+
+TEST_F(PluginTest, ALanguageOutsideOneToThreeIsKeptWithoutChangingTexts) {
+    sessionRow("LANGUAGE", 1, "7");
+    sync();
+    EXPECT_EQ(library->lastError, "");
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.activeLanguage(), 7);
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.buttonWord(forms::ModalResult::Yes), "&Sim");
+}

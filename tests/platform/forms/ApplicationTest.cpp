@@ -172,5 +172,8 @@ TEST(Translation, TheDispatcherSwitchesEveryRegisteredFormAndEmptyCellsKeepThePo
     EXPECT_EQ(1, dispatcher.translatorCount());
     dispatcher.setActiveLanguage(Portuguese);
     EXPECT_EQ("&Novo", list->component<Button>("B_Novo").caption());
-    EXPECT_THROW(dispatcher.setActiveLanguage(4), db::Error);
+    dispatcher.setActiveLanguage(7);  // kept, but no text changes
+    EXPECT_EQ(7, dispatcher.activeLanguage());
+    EXPECT_EQ("&Novo", list->component<Button>("B_Novo").caption());
+    EXPECT_EQ("&Sim", dispatcher.buttonWord(ModalResult::Yes));
 }
