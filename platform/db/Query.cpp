@@ -135,7 +135,13 @@ void Query::openSource(std::vector<FieldDef>& defs) {
         const char* declared = sqlite3_column_decltype(st, i);
         bool known = false;
         FieldKind kind = declared ? kindFromDeclaredType(declared, known) : FieldKind::Text;
-        if (!known) kind = cursor->hasRow ? kindFromValue(sqlite3_column_type(st, i)) : FieldKind::Text;
+        if (!known) {
+            // A date function's result carries the date subtype (see the dialect's functions).
+            if (cursor->hasRow && sqlite3_value_subtype(sqlite3_column_value(st, i)) == 'D')
+                kind = FieldKind::DateTime;
+            else
+                kind = cursor->hasRow ? kindFromValue(sqlite3_column_type(st, i)) : FieldKind::Text;
+        }
         defs.push_back(FieldDef{unique, kind});
         cursor->kinds.push_back(kind);
     }

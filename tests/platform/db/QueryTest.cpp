@@ -162,3 +162,14 @@ TEST_F(QueryTest, UnknownAliasIsAClearError) {
     lower.open();
     EXPECT_EQ(lower.field(0).asString(), "X");
 }
+
+TEST_F(QueryTest, DateFunctionsGiveDateTimeFields) {
+    db::Query q;
+    q.sql() << "SELECT SYSDATE \"Data\", TRUNC(SYSDATE) HOJE, TO_DATE('31/12/2024', 'DD/MM/YYYY') D, "
+               "ADD_MONTHS(TO_DATE('31/01/2024', 'DD/MM/YYYY'), 1) M, 1.5 NUMERO FROM DUAL";
+    q.open();
+    for (const char* name : {"Data", "HOJE", "D", "M"})
+        EXPECT_EQ(q.fieldByName(name).kind(), db::FieldKind::DateTime) << name;
+    EXPECT_EQ(q.fieldByName("M").asString(), "29/02/2024");
+    EXPECT_EQ(q.fieldByName("NUMERO").kind(), db::FieldKind::Float);
+}

@@ -18,6 +18,16 @@
 namespace db::sqlite::dialect {
 namespace {
 
+// Dates are REAL days; the subtype marks a function's result as a date, so that a column
+// computed by it (SYSDATE, TO_DATE, TRUNC of a date) reads back as a date-time field.
+constexpr unsigned kDateSubtype = 'D';
+
+void resultDate(sqlite3_context* fn, double days) {
+    sqlite3_result_double(fn, days);
+    sqlite3_result_subtype(fn, kDateSubtype);
+}
+
+
 // An empty text is NULL in Oracle.
 bool isNull(sqlite3_value* v) {
     int t = sqlite3_value_type(v);
@@ -154,8 +164,10 @@ void fnTrunc(sqlite3_context* fn, int argc, sqlite3_value** argv, bool round) {
         if (anyNull(argc, argv)) return sqlite3_result_null(fn);
         if (argc == 2 && sqlite3_value_type(argv[1]) == SQLITE_TEXT && !parseNumber(text(argv[1]))) {
             if (round) throw OracleError("ORA-01898: ROUND of a date with a format is not supported");
-            return sqlite3_result_double(fn, truncDate(date(argv[0]), text(argv[1])));
+            return resultDate(fn, truncDate(date(argv[0]), text(argv[1])));
         }
+        if (argc == 1 && !round && sqlite3_value_subtype(argv[0]) == kDateSubtype)
+            return resultDate(fn, DateTime(date(argv[0])).date().days());
         int digits = argc == 2 ? static_cast<int>(number(argv[1])) : 0;
         double v = truncDigits(number(argv[0]), digits, round);
         resultNumber(fn, v, isWhole(argv[0]));
@@ -176,7 +188,7 @@ void fnAddMonths(sqlite3_context* fn, int argc, sqlite3_value** argv) {
         int ny = total / 12, nm = total % 12 + 1;
         if (ny < 1 || ny > 9999) throw OracleError("ORA-01841: year out of range");
         int nd = (d == lastDayOf(y, m) || d > lastDayOf(ny, nm)) ? lastDayOf(ny, nm) : d;
-        sqlite3_result_double(fn, DateTime::fromDate(ny, nm, nd).days() + dt.timeOfDay());
+        resultDate(fn, DateTime::fromDate(ny, nm, nd).days() + dt.timeOfDay());
     });
 }
 
@@ -186,7 +198,7 @@ void fnLastDay(sqlite3_context* fn, int argc, sqlite3_value** argv) {
         DateTime dt(date(argv[0]));
         int y, m, d;
         dt.decode(y, m, d);
-        sqlite3_result_double(fn, DateTime::fromDate(y, m, lastDayOf(y, m)).days() + dt.timeOfDay());
+        resultDate(fn, DateTime::fromDate(y, m, lastDayOf(y, m)).days() + dt.timeOfDay());
     });
 }
 
@@ -212,10 +224,10 @@ void fnToDate(sqlite3_context* fn, int argc, sqlite3_value** argv) {
     guarded(fn, [&] {
         argCount(argc, 1, 2, "TO_DATE");
         if (anyNull(argc, argv)) return sqlite3_result_null(fn);
-        if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_double(fn, number(argv[0]));
-        if (argc == 1) return sqlite3_result_double(fn, date(argv[0]));
+        if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return resultDate(fn, number(argv[0]));
+        if (argc == 1) return resultDate(fn, date(argv[0]));
         try {
-            sqlite3_result_double(fn, parseDate(text(argv[0]), text(argv[1])));
+            resultDate(fn, parseDate(text(argv[0]), text(argv[1])));
         } catch (const std::invalid_argument& e) {
             throw OracleError(e.what());
         }
@@ -438,10 +450,10 @@ void freeDouble(void* p) { delete static_cast<double*>(p); }
 
 // One SYSDATE per statement run, as in Oracle: kept with the call's constant argument.
 void fnSysdate(sqlite3_context* fn, int, sqlite3_value**) {
-    if (auto* kept = static_cast<double*>(sqlite3_get_auxdata(fn, 0))) return sqlite3_result_double(fn, *kept);
+    if (auto* kept = static_cast<double*>(sqlite3_get_auxdata(fn, 0))) return resultDate(fn, *kept);
     double now = contextOf(fn).sysdate().days();
     sqlite3_set_auxdata(fn, 0, new double(now), freeDouble);
-    sqlite3_result_double(fn, now);
+    resultDate(fn, now);
 }
 
 void fnUser(sqlite3_context* fn, int, sqlite3_value**) { resultText(fn, contextOf(fn).user); }
