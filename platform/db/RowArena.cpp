@@ -34,7 +34,23 @@ RowArena::Block RowArena::allocate(size_t size) {
     b.size = size;
 #if defined(__linux__)
     if (size >= 1024 * 1024) {
-        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        // Huge pages where the kernel offers them, populated in one call.
+        const size_t huge = 2 * 1024 * 1024;
+        size = (size + huge - 1) / huge * huge;
+        b.size = size;
+        void* raw = mmap(nullptr, size + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* p = MAP_FAILED;
+        if (raw != MAP_FAILED) {
+            auto start = (reinterpret_cast<uintptr_t>(raw) + huge - 1) / huge * huge;
+            size_t head = start - reinterpret_cast<uintptr_t>(raw);
+            if (head) munmap(raw, head);
+            if (huge - head) munmap(reinterpret_cast<char*>(start) + size, huge - head);
+            p = reinterpret_cast<void*>(start);
+            madvise(p, size, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+            madvise(p, size, MADV_POPULATE_WRITE);
+#endif
+        }
         if (p != MAP_FAILED) {
             b.data = static_cast<char*>(p);
             b.mapped = true;
