@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/db/UpdateSQL.h"
+
+// The three statements with which the list's record set writes a requisition: every column of
+// the record in table order; the change and the delete select the row by its key as read; the
+// approval date is written by the insert only, so a change keeps the one stored.
+void preencheUPD_MainTable(db::UpdateSQL& upd);
