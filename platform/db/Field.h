@@ -52,6 +52,9 @@ public:
     // Blobs: set when a new value was stored since the record was last posted or cancelled.
     bool modified() const;
 
+    // How grids and bound controls show a number ("###,##0.00"); empty: the plain value.
+    std::string displayFormat;
+
     // Converts to this field's kind; raises the conversion error for a value that cannot.
     Variant coerce(const Variant& v) const;
 

@@ -164,7 +164,13 @@ db::Variant DataGrid::cellValue(int row, const GridColumn& column) const {
 
 std::string DataGrid::cellText(int row, const GridColumn& column) const {
     if (column.checkBox) return cellChecked(row, column) ? "[x]" : "[ ]";
-    return displayText(cellValue(row, column));
+    db::Variant value = cellValue(row, column);
+    int index = fieldIndex(column);
+    if (db::Dataset* ds = dataset(); ds && index >= 0 && value.isNumeric()) {
+        const std::string& format = ds->field(index).displayFormat;
+        if (!format.empty()) return formatNumber(value.asFloat(), format);
+    }
+    return displayText(value);
 }
 
 bool DataGrid::cellChecked(int row, const GridColumn& column) const {
@@ -325,6 +331,15 @@ void DataGrid::defaultKeyDown(KeyStroke& key) {
 // ---- display formats ----
 
 std::string formatNumber(double value, std::string_view format) {
+    // Sections "positive;negative;zero": the negative one writes its own sign.
+    if (auto semi = format.find(';'); semi != std::string_view::npos) {
+        std::string_view positive = format.substr(0, semi), rest = format.substr(semi + 1);
+        auto semi2 = rest.find(';');
+        std::string_view negative = rest.substr(0, semi2);
+        if (semi2 != std::string_view::npos && value == 0) return formatNumber(0, rest.substr(semi2 + 1));
+        if (value < 0 && !negative.empty()) return formatNumber(-value, negative);
+        return formatNumber(value, positive);
+    }
     // Split the format into literal prefix, digit pattern and literal suffix.
     auto isPattern = [](char c) { return c == '#' || c == '0' || c == ',' || c == '.'; };
     size_t begin = 0;
