@@ -11,6 +11,7 @@
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
 #include "session/U_Datamodule_Library.h"
+#include "session/U_Erro.h"
 
 namespace {
 
@@ -32,13 +33,17 @@ std::string messageOf(std::exception_ptr error) {
 }  // namespace
 
 Library::Library() {
-    // Only the data module exists so far among the single instances; it does not connect yet.
+    // The search dialogs come before these once they exist. The data module does not connect yet.
+    erro_ = forms::createForm<TF_Erro>();
+    F_Erro = erro_.get();
     DataModule_Library = new TDataModule_Library();
 }
 
 Library::~Library() {
     try {
         F_Solicitacao_Compra_Usuario = nullptr;
+        F_Erro = nullptr;
+        erro_.reset();
         scope_.reset();
         application_.reset();  // the modeless windows go with it
         delete DataModule_Library;
@@ -81,7 +86,10 @@ void Library::guarded(const std::function<void()>& body) {
 void Library::DBSync(const void* handle) {
     if (state_ == State::Released || !DataModule_Library)
         throw db::Error(db::ErrorKind::Usage, "DBSync called after LibExit");
-    application();
+    application().onException = [](std::exception_ptr error) {
+        if (!F_Erro) std::rethrow_exception(error);  // released: the plain message box shows it
+        F_Erro->Translate(forms::application(), error);
+    };
     db::Database& database = DataModule_Library->Database1;
     database.close();  // closes every query; a host handle is only detached
     database.attachHandle(handle);
@@ -123,6 +131,8 @@ void Library::ex_solicitacao_compra_usuario(bool modal) {
 }
 
 void Library::LibExit() {
+    F_Erro = nullptr;
+    erro_.reset();
     TDataModule_Library* module = DataModule_Library;
     DataModule_Library = nullptr;
     if (application_) application_->setDispatcher(nullptr);  // the words of message boxes went with it

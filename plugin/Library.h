@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/forms/Application.h"
+#include "session/U_Erro.h"
 
 // The library's own state between the host's calls: its application object (which owns the
 // modeless windows), where it stands in its life, and the last failure at the boundary.
@@ -36,5 +37,6 @@ class Library {
 
     std::unique_ptr<forms::Application> application_;
     std::unique_ptr<forms::ApplicationScope> scope_;
+    forms::FormPtr<TF_Erro> erro_;  // F_Erro, from start-up to LibExit
     State state_ = State::Loaded;
 };

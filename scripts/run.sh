@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release
+cmake --build build/release --target norva-host norvadb
 DB="${NORVA_DB:-$PWD/demo-db}"
 if [ ! -f "$DB/NORVA.db" ]; then
   echo "Creating the demo database in $DB"

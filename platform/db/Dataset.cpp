@@ -36,7 +36,10 @@ Variant RowValues::lookup(std::string_view parameterName) const {
 
 Dataset::Dataset() = default;
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset() {
+    auto observers = std::move(observers_);
+    for (DatasetObserver* o : observers) o->datasetDestroyed(*this);
+}
 
 void Dataset::checkActive() const {
     if (!active()) throw Error(ErrorKind::Usage, "Cannot perform this operation on a closed dataset");

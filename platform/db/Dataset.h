@@ -26,6 +26,8 @@ class Dataset;
 class DB_API DatasetObserver {
 public:
     virtual void datasetEvent(Dataset& dataset, DatasetEvent event, int fieldIndex) = 0;
+    // The dataset is being destroyed: forget it (a form's queries may go before its sources).
+    virtual void datasetDestroyed(Dataset&) {}
 
 protected:
     ~DatasetObserver() = default;

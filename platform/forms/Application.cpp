@@ -147,6 +147,11 @@ std::string Application::tempFolder() const {
     return dir;
 }
 
+void Application::preview(report::Report& report, const std::string& title) {
+    if (!previewReport) db::throwUsage("No report preview is installed");
+    previewReport(report, title);
+}
+
 void Application::adoptForm(FormPtr<Form> form) { owned_.push_back(std::move(form)); }
 
 void Application::scheduleRelease(Form& form) {

@@ -10,6 +10,10 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Types.h"
 
+namespace report {
+class Report;
+}
+
 namespace forms {
 
 class LangDispatcher;
@@ -65,6 +69,11 @@ class Application {
     virtual void shellOpen(const std::string& path) = 0;
     // The workstation's temporary folder, ending with a separator.
     virtual std::string tempFolder() const;
+
+    // Shows a report's print preview modally. The report layer sits above this one, so the
+    // desktop application installs it; `title` is the report's title. Unset, previewing raises.
+    std::function<void(report::Report& report, const std::string& title)> previewReport;
+    void preview(report::Report& report, const std::string& title);
 
     // Forms the application owns (modeless windows that free themselves on close).
     void adoptForm(FormPtr<Form> form);

@@ -32,6 +32,12 @@ DataSource::~DataSource() {
     for (DataLink* link : std::vector<DataLink*>(links_)) link->sourceGone(*this);
 }
 
+void DataSource::datasetDestroyed(db::Dataset& dataset) {
+    if (dataset_ != &dataset) return;
+    dataset_ = nullptr;
+    notifyLinks(db::DatasetEvent::Closed, -1);
+}
+
 void DataSource::setDataset(db::Dataset* dataset) {
     if (dataset_ == dataset) return;
     if (dataset_) dataset_->removeObserver(this);

@@ -45,6 +45,7 @@ class DataSource : public Component, private db::DatasetObserver {
 
   private:
     void datasetEvent(db::Dataset& dataset, db::DatasetEvent event, int fieldIndex) override;
+    void datasetDestroyed(db::Dataset& dataset) override;
     void notifyLinks(db::DatasetEvent event, int fieldIndex);
 
     db::Dataset* dataset_ = nullptr;

@@ -8,7 +8,10 @@
 
 namespace forms {
 
-HeadlessApplication::HeadlessApplication() = default;
+// A preview shows nothing here; a test that wants the pages replaces the hook.
+HeadlessApplication::HeadlessApplication() {
+    previewReport = [this](report::Report&, const std::string& title) { transcript_.push_back("preview " + title); };
+}
 HeadlessApplication::~HeadlessApplication() = default;
 
 void HeadlessApplication::answerMessage(ModalResult answer) { messageAnswers_.push_back(answer); }

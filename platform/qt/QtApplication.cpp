@@ -10,11 +10,14 @@
 #include <QUrl>
 
 #include "platform/qt/FormView.h"
+#include "platform/report/qt/ReportPreview.h"
 #include "platform/qt/QtConvert.h"
 
 namespace qtview {
 
-QtApplication::QtApplication() = default;
+QtApplication::QtApplication() {
+    previewReport = [](report::Report& report, const std::string&) { report::previewReport(report); };
+}
 
 QtApplication::~QtApplication() {
     views_.clear();

@@ -191,3 +191,18 @@ TEST_F(DataAware, APostTakesTheTextStillBeingTyped) {
     EXPECT_EQ("Carla", query->fieldByName("NOME").asString());
     EXPECT_EQ("Carla", f.nameEdit.text());
 }
+
+TEST(DataAwareLifetime, ASourceOutlivesTheQueryItShows) {
+    formstest::Fixture fx;
+    auto form = createForm<Form>("F_Vida");
+    auto& source = form->addComponent<DataSource>("DS");
+    auto& edit = form->add<DBEdit>("DBEdit1");
+    edit.bind(&source, "CODIGO");
+    {
+        auto query = fx.open(kRows);
+        source.setDataset(query.get());
+        EXPECT_EQ("1", edit.text());
+    }  // a form's query member goes before the components its base owns
+    EXPECT_EQ(source.dataset(), nullptr);
+    EXPECT_EQ("", edit.text());
+}

@@ -1,0 +1,403 @@
+#include "framework/C_FiltroGlobal2.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/db/DateTime.h"
+#include "platform/forms/Application.h"
+
+namespace framework {
+
+void setCriteriaStore(db::Query& query, db::UpdateSQL& update) {
+    query.sql().clear();
+    query.sql() << "select  rpad(' ',2) conector, "
+                << "rpad(' ',30) campo,"
+                << "rpad(' ',15) operador,"
+                << "rpad(' ',40) valor1,"
+                << "rpad(' ',40) valor2"
+                << "from dual"
+                << "where 1 = 0";
+    update.modifySQL.setText("/* inserido para permitir alterar */");
+    update.insertSQL.setText("/* inserido para permitir inserir */");
+    update.deleteSQL.setText("/* inserido para permitir excluir */");
+}
+
+namespace {
+
+std::string quoted(const std::string& text, char quote) {
+    std::string out(1, quote);
+    for (char c : text) {
+        if (c == quote) out += quote;
+        out += c;
+    }
+    return out + quote;
+}
+
+std::string trimmed(const std::string& s) {
+    const auto begin = s.find_first_not_of(" \t");
+    if (begin == std::string::npos) return {};
+    const auto end = s.find_last_not_of(" \t");
+    return s.substr(begin, end - begin + 1);
+}
+
+}  // namespace
+
+std::string quotedIdentifier(const std::string& name) { return quoted(name, '"'); }
+std::string quotedText(const std::string& value) { return quoted(value, '\''); }
+
+DBComboBox::~DBComboBox() { bind(nullptr, {}); }
+
+void DBComboBox::bind(forms::DataSource* source, std::string fieldName) {
+    if (link_.source) link_.source->removeLink(this);
+    link_.source = source;
+    link_.fieldName = std::move(fieldName);
+    if (source) source->addLink(this);
+    refresh();
+}
+
+void DBComboBox::choose(int index) {
+    if (readOnly() || index < 0 || index >= static_cast<int>(items.size())) return;
+    if (link_.source) {
+        if (!link_.edit()) return;
+        if (db::Field* f = field()) f->setAsString(items[index]);
+    }
+    ComboBox::choose(index);
+}
+
+void DBComboBox::dataChanged(db::DatasetEvent event, int fieldIndex) {
+    if (event == db::DatasetEvent::FieldChanged && !link_.isField(fieldIndex)) return;
+    refresh();
+}
+
+// The criteria store pads its columns, so the entry is found by the trimmed value.
+void DBComboBox::refresh() {
+    const std::string value = trimmed(link_.displayText());
+    auto it = std::find(items.begin(), items.end(), value);
+    showItemIndex(it == items.end() ? -1 : static_cast<int>(it - items.begin()));
+}
+
+}  // namespace framework
+
+namespace {
+
+constexpr const char* kWhereMarker = "/* Clausula WHERE */";
+constexpr const char* kOrderMarker = "/* Clausula ORDER BY */";
+
+struct Operator {
+    const char* name;
+    const char* sql;
+};
+constexpr Operator kOperators[] = {
+    {"IGUAL", "="},        {"DIFERENTE", "<>"},   {"MAIOR", ">"},   {"MAIOR IGUAL", ">="},
+    {"MENOR", "<"},        {"MENOR IGUAL", "<="}, {"ENTRE", "BETWEEN"}, {"INICIADO", "LIKE"},
+    {"FINALIZADO", "LIKE"}, {"CONTENDO", "LIKE"}, {"DENTRO", "IN"},  {"NULO", "IS NULL"},
+};
+
+const Operator* findOperator(const std::string& name) {
+    for (const Operator& op : kOperators)
+        if (name == op.name) return &op;
+    return nullptr;
+}
+
+std::string trimmed(const std::string& s) {
+    const auto begin = s.find_first_not_of(' ');
+    if (begin == std::string::npos) return {};
+    return s.substr(begin, s.find_last_not_of(' ') - begin + 1);
+}
+
+// A value may not break a line nor carry a marker: the marker routines work line by line and
+// would take a literal for the statement's own layout.
+bool acceptableValue(const std::string& value) {
+    for (unsigned char c : value)
+        if (c < 0x20 || c == 0x7f) return false;
+    return value.find(kWhereMarker) == std::string::npos && value.find(kOrderMarker) == std::string::npos;
+}
+
+// The index of the last line holding `marker`; 0 stands for none.
+int lastLineHolding(const std::vector<std::string>& lines, const char* marker) {
+    int found = 0;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i)
+        if (lines[i].find(marker) != std::string::npos) found = i;
+    return found;
+}
+
+void setLines(db::StatementLines& sql, const std::vector<std::string>& lines) {
+    sql.clear();
+    for (const std::string& line : lines) sql.add(line);
+}
+
+void setParamsByPosition(db::Query& query, const std::vector<db::Variant>& values) {
+    const int n = std::min(query.paramCount(), static_cast<int>(values.size()));
+    for (int i = 0; i < n; ++i) query.param(i).setValue(values[i]);
+}
+
+// Thrown by the literal writer after the date message: the filter ends without a second box.
+struct DateRejected {};
+
+}  // namespace
+
+TF_FiltroGlobal2::TF_FiltroGlobal2()
+    : Form("F_FiltroGlobal2"),
+      DS_Criterio(addComponent<forms::DataSource>("DS_Criterio", &Q_Criterio)),
+      Panel_ToolBar(add<forms::Panel>("Panel_ToolBar")),
+      B_OK(Panel_ToolBar.add<forms::Button>("B_OK")),
+      B_Cancela(Panel_ToolBar.add<forms::Button>("B_Cancela")),
+      Label1(add<forms::Label>("Label1")),
+      Label2(add<forms::Label>("Label2")),
+      Label3(add<forms::Label>("Label3")),
+      Label4(add<forms::Label>("Label4")),
+      DBNavigator1(add<forms::Panel>("DBNavigator1")),
+      nbInsert(DBNavigator1.add<forms::SpeedButton>("nbInsert")),
+      nbDelete(DBNavigator1.add<forms::SpeedButton>("nbDelete")),
+      DBCtrlGrid1(add<forms::Panel>("DBCtrlGrid1")),
+      DBComboBox1(DBCtrlGrid1.add<framework::DBComboBox>("DBComboBox1")),
+      DBComboBox2(DBCtrlGrid1.add<framework::DBComboBox>("DBComboBox2")),
+      DBEdit1(DBCtrlGrid1.add<forms::DBEdit>("DBEdit1")),
+      DBEdit2(DBCtrlGrid1.add<forms::DBEdit>("DBEdit2")),
+      DBComboBox3(DBCtrlGrid1.add<framework::DBComboBox>("DBComboBox3")) {
+    setCaption("Filtro");
+    borderStyle = forms::BorderStyle::Single;
+    systemMenu = true;
+    minimizeButton = false;
+    maximizeButton = false;
+    position = forms::FormPosition::ScreenCenter;
+
+    Q_Criterio.cachedUpdates = true;
+    Q_Criterio.updateObject = &Upd_Criterio;
+    framework::setCriteriaStore(Q_Criterio, Upd_Criterio);
+    Q_Criterio.afterInsert = [this](db::Dataset& d) { Q_CriterioAfterInsert(d); };
+
+    Panel_ToolBar.setAlign(forms::Align::Top);
+    Panel_ToolBar.setHeight(37);
+    Panel_ToolBar.setColor(forms::colors::White);
+    B_OK.setCaption("&OK");
+    B_OK.modalResult = forms::ModalResult::Ok;
+    B_Cancela.setCaption("&Cancela");
+    B_Cancela.modalResult = forms::ModalResult::Cancel;
+    B_OK.onClick = [this](forms::Control& s) { B_OK1Click(s); };
+    B_Cancela.onClick = [this](forms::Control& s) { B_Cancela1Click(s); };
+
+    Label1.setCaption("Critério de Seleção");
+    Label2.setCaption("Campo");
+    Label3.setCaption("Operador");
+    Label4.setCaption("Valor");
+
+    nbInsert.setHint("Insert record");
+    nbDelete.setHint("Delete record");
+    // The navigator deletes without asking.
+    nbInsert.onClick = [this](forms::Control&) { Q_Criterio.insert(); };
+    nbDelete.onClick = [this](forms::Control&) {
+        if (Q_Criterio.active() && !Q_Criterio.isEmpty()) Q_Criterio.remove();
+    };
+
+    DBComboBox1.bind(&DS_Criterio, "CAMPO");
+    DBComboBox2.setItems({"CONTENDO", "DENTRO", "DIFERENTE", "ENTRE", "FINALIZADO", "IGUAL", "INICIADO", "MAIOR",
+                          "MAIOR IGUAL", "MENOR", "MENOR IGUAL", "NULO"});
+    DBComboBox2.bind(&DS_Criterio, "OPERADOR");
+    DBComboBox2.onChange = [this](forms::Control& s) { DBComboBox2Change(s); };
+    DBEdit1.bind(&DS_Criterio, "VALOR1");
+    DBEdit1.onClick = [this](forms::Control& s) { DBEdit1Click(s); };
+    DBEdit2.bind(&DS_Criterio, "VALOR2");
+    for (auto* handler : {&DBEdit2.onClick, &DBEdit2.onDblClick, &DBEdit2.onEnter})
+        *handler = [this](forms::Control& s) { DBEdit2Click(s); };
+    DBComboBox3.setItems({"E", "OU"});
+    DBComboBox3.bind(&DS_Criterio, "CONECTOR");
+}
+
+// The form frees its data sources after the queries, which are members of this class.
+TF_FiltroGlobal2::~TF_FiltroGlobal2() { DS_Criterio.setDataset(nullptr); }
+
+void TF_FiltroGlobal2::B_OK1Click(forms::Control&) { setModalResult(forms::ModalResult::Ok); }
+void TF_FiltroGlobal2::B_Cancela1Click(forms::Control&) { setModalResult(forms::ModalResult::Cancel); }
+
+void TF_FiltroGlobal2::Q_CriterioAfterInsert(db::Dataset& dataset) {
+    dataset.fieldByName("CONECTOR").setAsString("E");
+    dataset.fieldByName("OPERADOR").setAsString("IGUAL");
+    if (DBComboBox1.itemIndex() < 0) dataset.fieldByName("CAMPO").setAsString(CampoDefault);
+}
+
+namespace {
+std::string fieldText(forms::DataSource& source, const char* name) {
+    db::Field* f = source.field(name);
+    return f ? trimmed(f->asString()) : std::string();
+}
+void allowTyping(forms::Control& edit, bool allowed) { edit.setReadOnly(!allowed); }
+}  // namespace
+
+void TF_FiltroGlobal2::DBEdit1Click(forms::Control&) {
+    allowTyping(DBEdit1, fieldText(DS_Criterio, "OPERADOR") != "NULO");
+}
+
+void TF_FiltroGlobal2::DBEdit2Click(forms::Control&) {
+    allowTyping(DBEdit2, fieldText(DS_Criterio, "OPERADOR") == "ENTRE");
+}
+
+void TF_FiltroGlobal2::DBComboBox2Change(forms::Control&) {
+    const std::string op = DBComboBox2.text();
+    if (!Q_Criterio.active() || !Q_Criterio.editing()) return;
+    if (op == "NULO") Q_Criterio.fieldByName("VALOR1").clear();
+    if (op != "ENTRE") Q_Criterio.fieldByName("VALOR2").clear();
+}
+
+void TF_FiltroGlobal2::postCurrent() {
+    if (!Q_Criterio.editing()) return;
+    DS_Criterio.updateRecord();
+    Q_Criterio.post();
+}
+
+std::vector<TF_FiltroGlobal2::Criterion> TF_FiltroGlobal2::criteria() {
+    std::vector<Criterion> out;
+    if (!Q_Criterio.active()) return out;
+    auto text = [this](const char* name) { return trimmed(Q_Criterio.fieldByName(name).asString()); };
+    for (Q_Criterio.first(); !Q_Criterio.eof(); Q_Criterio.next())
+        out.push_back({text("CONECTOR"), text("CAMPO"), text("OPERADOR"), text("VALOR1"), text("VALOR2")});
+    return out;
+}
+
+std::optional<std::string> TF_FiltroGlobal2::literal(const db::Field& field, const std::string& value) {
+    if (!acceptableValue(value)) return std::nullopt;
+    switch (field.kind()) {
+        case db::FieldKind::Text:
+            return framework::quotedText(value);
+        case db::FieldKind::DateTime: {
+            auto date = db::DateTime::tryParse(value);
+            if (!date) {
+                forms::application().messageBox(forms::MessageKind::Error,
+                                                 "Data Inválida!\n\rFormato válido : DD/MM/AAAA");
+                throw DateRejected{};
+            }
+            return "TO_DATE('" + date->toDateString() + "', 'DD-MM-YYYY')";
+        }
+        case db::FieldKind::Integer:
+        case db::FieldKind::Float: {
+            double number = 0;
+            // Written back from the number read, so only digits, a point and a sign reach SQL.
+            if (!db::tryParseFloat(value, number)) return std::nullopt;
+            return db::formatFloat(number);
+        }
+        case db::FieldKind::Blob:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> TF_FiltroGlobal2::conditionLine(db::Query& table, const Criterion& c, bool first) {
+    std::string connector;
+    if (!first) {
+        if (c.conector == "E")
+            connector = "AND";
+        else if (c.conector == "OU")
+            connector = "OR";
+        else
+            return std::nullopt;
+    }
+    const Operator* op = findOperator(c.operador);
+    db::Field* field = table.findField(c.campo);
+    if (!op || !field) return std::nullopt;
+
+    std::string value;
+    const std::string name = op->name;
+    if (name == "NULO") {
+        // nothing follows the operator
+    } else if (name == "DENTRO") {
+        std::string list;
+        std::string rest = c.valor1;
+        for (;;) {
+            const auto comma = rest.find(',');
+            auto element = literal(*field, trimmed(rest.substr(0, comma)));
+            if (!element) return std::nullopt;
+            list += (list.empty() ? "" : ", ") + *element;
+            if (comma == std::string::npos) break;
+            rest.erase(0, comma + 1);
+        }
+        value = "(" + list + ")";
+    } else {
+        std::string v1 = c.valor1;
+        if (name == "INICIADO") v1 = v1 + "%";
+        if (name == "FINALIZADO") v1 = "%" + v1;
+        if (name == "CONTENDO") v1 = "%" + v1 + "%";
+        auto first1 = literal(*field, v1);
+        if (!first1) return std::nullopt;
+        value = *first1;
+        if (name == "ENTRE") {
+            auto second = literal(*field, c.valor2);
+            if (!second) return std::nullopt;
+            value += " AND " + *second;
+        }
+    }
+    // The name written is the query's own, never the text of the criterion.
+    return connector + "  " + framework::quotedIdentifier(trimmed(field->name())) + " " + op->sql + " " + value;
+}
+
+bool TF_FiltroGlobal2::TestaCriterio(const std::vector<std::string>& lines, bool hasCriteria) {
+    setLines(QryTeste.sql(), lines);
+    QryTeste.sql().add(hasCriteria ? "AND 1 = 0" : "WHERE 1 = 0");
+    setParamsByPosition(QryTeste, ParametersValues);
+    try {
+        QryTeste.open();
+    } catch (...) {
+        // a statement that does not run fails the test
+    }
+    const bool passed = QryTeste.active();
+    QryTeste.close();
+    return passed;
+}
+
+void TF_FiltroGlobal2::Filtro(db::Query& MTable) {
+    struct ForgetParams {
+        std::vector<db::Variant>& values;
+        ~ForgetParams() { values.clear(); }
+    } forget{ParametersValues};
+
+    std::vector<std::string> names;
+    for (const db::FieldDef& def : MTable.fieldDefs()) names.push_back(def.name);
+    DBComboBox1.setItems(names);
+    CampoDefault = names.empty() ? std::string() : names.front();
+    ParametersValues.clear();
+    for (int i = 0; i < MTable.paramCount(); ++i) ParametersValues.push_back(MTable.param(i).value());
+    std::vector<std::string> lines = MTable.sql().lines();
+    if (!Q_Criterio.active()) Q_Criterio.open();
+    Q_Criterio.first();
+    OK = false;
+
+    if (showModal() != forms::ModalResult::Ok) return;
+    postCurrent();
+
+    const int whereLine = lastLineHolding(lines, kWhereMarker);
+    const int orderLine = lastLineHolding(lines, kOrderMarker);
+    std::vector<std::string> tail;
+    if (orderLine != 0) {
+        tail.assign(lines.begin() + orderLine, lines.end());
+        lines.resize(orderLine);
+    }
+    if (whereLine != 0 && whereLine < static_cast<int>(lines.size())) lines.resize(whereLine);
+
+    bool valid = true;
+    const std::vector<Criterion> list = criteria();
+    try {
+        for (size_t i = 0; i < list.size() && valid; ++i) {
+            auto line = conditionLine(MTable, list[i], i == 0);
+            if (!line) {
+                valid = false;
+                break;
+            }
+            if (i == 0) {
+                lines.push_back(kWhereMarker);
+                lines.push_back("WHERE ");
+            }
+            lines.push_back(*line);
+        }
+    } catch (const DateRejected&) {
+        return;
+    }
+
+    if (valid && TestaCriterio(lines, !list.empty())) {
+        lines.insert(lines.end(), tail.begin(), tail.end());
+        setLines(MTable.sql(), lines);
+        setParamsByPosition(MTable, ParametersValues);
+        MTable.open();
+        OK = true;
+    } else {
+        forms::application().messageBox(forms::MessageKind::Error, "Erro no Critério de Seleção!");
+    }
+}

@@ -1,0 +1,194 @@
+#include "lookup/C_PesquisaGlobalBase.h"
+
+#include "platform/db/Text.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/Form.h"
+
+namespace lookup {
+
+std::string quotedName(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+int lastLineWith(const db::StatementLines& sql, std::string_view marker) {
+    int found = -1;
+    for (int i = 0; i < sql.count(); ++i)
+        if (sql[i].find(marker) != std::string::npos) found = i;
+    return found;
+}
+
+std::string trimControls(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
+    return std::string(text.substr(b, e - b));
+}
+
+std::string literal(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') out += '\'';
+        out += c;
+    }
+    return out + "'";
+}
+
+RadioButton::RadioButton(forms::Control* parent, std::string name) : CheckBox(parent, std::move(name)) {}
+
+void RadioButton::click() {
+    for (const auto& sibling : parent()->children())
+        if (auto* other = dynamic_cast<RadioButton*>(sibling.get()); other && other != this)
+            other->setChecked(false);
+    setChecked(true);
+}
+
+const std::vector<std::string>& comparisons5() {
+    static const std::vector<std::string> items{"Iniciado", "Finalizado", "Contendo", "=", "<",
+                                                "<=", ">", ">=", "<>"};
+    return items;
+}
+
+const std::vector<std::string>& comparisons2() {
+    static const std::vector<std::string> items{"Contendo", "Iniciado", "Finalizado", "=", "<",
+                                                "<=", ">", ">=", "<>"};
+    return items;
+}
+
+Comparison comparisonOf(std::string_view item) {
+    if (item == "Contendo") return {"LIKE", "%", "%"};
+    if (item == "Iniciado") return {"LIKE", "", "%"};
+    if (item == "Finalizado") return {"LIKE", "%", ""};
+    return {std::string(item), "", ""};
+}
+
+namespace {
+
+forms::SpeedButton& toolButton(forms::ToolBar& bar, const char* name, const char* caption) {
+    auto& b = bar.add<forms::SpeedButton>(name);
+    b.setCaption(caption);
+    b.glyphAbove = true;
+    b.flat = true;
+    b.setSize(65, 26);
+    return b;
+}
+
+forms::KeyStroke key(int code) { return {code, forms::NoModifier}; }
+
+}  // namespace
+
+SearchDialog::SearchDialog(std::string name, const std::vector<std::string>& comparisonItems)
+    : TF_Global_Form5(std::move(name)),
+      Query(query),
+      DataSource1(addComponent<forms::DataSource>("DataSource1", &query)),
+      B_OK(toolButton(ToolBar1, "B_OK", "&OK")),
+      B_Cancela(toolButton(ToolBar1, "B_Cancela", "&Cancela")),
+      B_Localiza(toolButton(ToolBar1, "B_Localiza", "&Localizar")),
+      B_Tabela(toolButton(ToolBar1, "B_Tabela", "&Tabela")),
+      Panel1(add<forms::Panel>("Panel1")),
+      ComboBox1(Panel1.add<forms::ComboBox>("ComboBox1")),
+      ComboBox2(Panel1.add<forms::ComboBox>("ComboBox2")),
+      Word_Search(Panel1.add<forms::Edit>("Word_Search")),
+      RadioMaiuscula(Panel1.add<RadioButton>("RadioMaiuscula")),
+      RadioMinuscula(Panel1.add<RadioButton>("RadioMinuscula")),
+      RadioIdentico(Panel1.add<RadioButton>("RadioIdentico")),
+      PopupMenu1(addComponent<forms::PopupMenu>("PopupMenu1")),
+      Pesquisar1(PopupMenu1.add("Pesquisar1", "&Localizar", key(forms::vk::F3))),
+      OK1(PopupMenu1.add("OK1", "OK", key(forms::vk::Return))),
+      Cancela1(PopupMenu1.add("Cancela1", "Cancela", key(forms::vk::Escape))),
+      PopupMenu2(addComponent<forms::PopupMenu>("PopupMenu2")),
+      Localizar1(PopupMenu2.add("Localizar1", "Localizar", key(forms::vk::Return))) {
+    setCaption("Pesquisa ");
+    position = forms::FormPosition::ScreenCenter;
+    B_Localiza.setHint("Localiza um registro");
+    B_Localiza.setEnabled(false);
+    B_Tabela.setVisible(false);
+    Panel1.setAlign(forms::Align::Top);
+    ComboBox1.setTabStop(true);
+    ComboBox2.setTabStop(true);
+    ComboBox2.setItems(comparisonItems);
+    Word_Search.setTabStop(true);
+    Word_Search.setPopupMenu(&PopupMenu2);
+    RadioMaiuscula.setCaption("&Maiúsculas");
+    RadioMinuscula.setCaption("Mi&núsculas");
+    RadioIdentico.setCaption("&Idêntico");
+    RadioMaiuscula.setChecked(true);
+    setPopupMenu(&PopupMenu1);
+
+    B_OK.onClick = [this](forms::Control&) { setModalResult(forms::ModalResult::Ok); };
+    B_Cancela.onClick = [this](forms::Control&) { setModalResult(forms::ModalResult::Cancel); };
+    OK1.onClick = [this](forms::MenuItem&) { B_OK.click(); };
+    Cancela1.onClick = [this](forms::MenuItem&) { B_Cancela.click(); };
+    Word_Search.onChange = [this](forms::Control&) { B_Localiza.setEnabled(!Word_Search.text().empty()); };
+}
+
+std::string SearchDialog::Predicado(const std::string& operador, const std::string& valor) const {
+    const Comparison c = comparisonOf(operador);
+    return c.op + " " + literal(c.before + trimControls(valor) + c.after) + " ";
+}
+
+void SearchDialog::setStatement(const std::vector<std::string>& lines) {
+    Query.close();
+    Query.sql().clear();
+    for (const auto& line : lines) Query.sql().add(line);
+}
+
+void SearchDialog::bindWord() {
+    if (db::Param* p = Query.findParam(kWordParam)) p->setAsString(word_);
+}
+
+SearchDialog::Found SearchDialog::runSearch() {
+    forms::BusyCursor busy;
+    db::StatementLines& sql = Query.sql();
+    int where = lastLineWith(sql, kWhereMarker);
+    int order = lastLineWith(sql, kOrderMarker);
+    if (where >= 0 && order > where) {
+        for (int i = order - 1; i >= where; --i) sql.remove(i);
+        sql.insert(where, kWhereMarker);
+    }
+
+    std::string word = Word_Search.text();
+    std::string expression = quotedName(ComboBox1.text());
+    if (RadioMaiuscula.checked()) {
+        word = db::upperAscii(word);
+        expression = "Upper(" + expression + ")";
+    } else if (RadioMinuscula.checked()) {
+        word = db::lowerAscii(word);
+        expression = "Lower(" + expression + ")";
+    }
+    // The condition Predicado describes, with the literal replaced by a bound parameter.
+    const Comparison c = comparisonOf(ComboBox2.text());
+    word_ = c.before + trimControls(word) + c.after;
+    sql.insert(lastLineWith(sql, kWhereMarker) + 1,
+               "WHERE " + expression + " " + c.op + " :" + kWordParam + " ");
+    beforeSearchOpen();
+    bindWord();
+    Query.open();
+
+    if (Query.isEmpty()) return Found::None;
+    Query.first();
+    Query.next();
+    if (!Query.eof()) {
+        Query.first();
+        return Found::Several;
+    }
+    Query.first();
+    return Found::One;
+}
+
+void SearchDialog::orderBy(const std::string& fieldName) {
+    forms::BusyCursor busy;
+    db::StatementLines& sql = Query.sql();
+    if (int order = lastLineWith(sql, kOrderMarker); order >= 0)
+        while (sql.count() > order) sql.remove(sql.count() - 1);
+    sql.add(kOrderMarker);
+    sql.add("ORDER BY " + quotedName(fieldName));
+    bindWord();
+    Query.open();
+}
+
+}  // namespace lookup
