@@ -1,6 +1,7 @@
 #include "session/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "platform/db/Error.h"
+#include "platform/forms/Application.h"
 #include "session/SessionRoutines.h"
 
 namespace {
@@ -151,9 +152,7 @@ void TF_ProcessarContabilizacaoInconsistencia::FormShow(forms::Form& sender) {
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(forms::Control&) {
-    if (!imprimeRelatorio)
-        throw db::Error(db::ErrorKind::Usage, "Nenhuma impressora está disponível para o relatório.");
-    imprimeRelatorio(Relatorio);
+    forms::application().print(Relatorio, Relatorio.title);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint() {

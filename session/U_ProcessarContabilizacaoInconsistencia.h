@@ -48,8 +48,5 @@ class TF_ProcessarContabilizacaoInconsistencia : private sessiondetail::Inconsis
     void B_ImprimeClick(forms::Control& sender);
     void RelatorioBeforePrint();
 
-    // Where B_Imprime sends the report: the printer, installed by whoever owns one (the desktop
-    // application); tests write a PDF instead.
-    inline static std::function<void(report::Report&)> imprimeRelatorio;
     static constexpr const char* kNomeProduto = "Norva ERP";
 };

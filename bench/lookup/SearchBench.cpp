@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "hostdb/HostDb.h"

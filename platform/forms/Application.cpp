@@ -147,6 +147,11 @@ std::string Application::tempFolder() const {
     return dir;
 }
 
+void Application::print(report::Report& report, const std::string& title) {
+    if (!printReport) db::throwUsage("Nenhuma impressora está disponível para o relatório.");
+    printReport(report, title);
+}
+
 void Application::preview(report::Report& report, const std::string& title) {
     if (!previewReport) db::throwUsage("No report preview is installed");
     previewReport(report, title);

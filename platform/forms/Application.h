@@ -74,6 +74,9 @@ class Application {
     // desktop application installs it; `title` is the report's title. Unset, previewing raises.
     std::function<void(report::Report& report, const std::string& title)> previewReport;
     void preview(report::Report& report, const std::string& title);
+    // Sends a report to the printer; installed like the preview. Unset, printing raises.
+    std::function<void(report::Report& report, const std::string& title)> printReport;
+    void print(report::Report& report, const std::string& title);
 
     // Forms the application owns (modeless windows that free themselves on close).
     void adoptForm(FormPtr<Form> form);

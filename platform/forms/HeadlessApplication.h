@@ -41,7 +41,7 @@ class HeadlessApplication : public Application {
     const std::vector<Message>& messages() const { return messages_; }
     std::vector<Message> takeMessages();
     // One line per event: "message warning: text", "modal F_X", "show F_X", "hide F_X",
-    // "cursor hourglass", "file dialog -> path", "open path", "clipboard text", "preview title".
+    // "cursor hourglass", "file dialog -> path", "open path", "clipboard text", "preview title", "print title".
     const std::vector<std::string>& transcript() const { return transcript_; }
     std::vector<std::string> takeTranscript();
     const std::vector<std::string>& openedFiles() const { return opened_; }

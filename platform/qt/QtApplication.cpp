@@ -10,13 +10,20 @@
 #include <QUrl>
 
 #include "platform/qt/FormView.h"
+#include "platform/report/qt/ReportOutput.h"
 #include "platform/report/qt/ReportPreview.h"
+
+#include <QPrinter>
 #include "platform/qt/QtConvert.h"
 
 namespace qtview {
 
 QtApplication::QtApplication() {
     previewReport = [](report::Report& report, const std::string&) { report::previewReport(report); };
+    printReport = [](report::Report& report, const std::string&) {
+        QPrinter printer;  // the workstation's default printer
+        report::printReport(report, printer);
+    };
 }
 
 QtApplication::~QtApplication() {

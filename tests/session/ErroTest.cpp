@@ -239,7 +239,7 @@ TEST_F(Erro, ClearingRunsWhenTheWindowFails) {
 TEST_F(Erro, ImprimeSendsTheReportWithTheHeaderLabelsFilled) {
     registra("1, TO_DATE('01/03/2026', 'DD/MM/YYYY'), 'K', 'E', 'D', 'Falha'");
     std::string empresa, periodo;
-    TF_ProcessarContabilizacaoInconsistencia::imprimeRelatorio = [&](report::Report& r) {
+    app.printReport = [&](report::Report& r, const std::string&) {
         ASSERT_TRUE(r.beforePrint);
         r.beforePrint(r);
         empresa = dynamic_cast<report::Label&>(*r.findElement("pplbEmpresa")).caption;
@@ -249,7 +249,6 @@ TEST_F(Erro, ImprimeSendsTheReportWithTheHeaderLabelsFilled) {
         static_cast<TF_ProcessarContabilizacaoInconsistencia&>(form).B_Imprime.click();
     });
     raise("CTB_ONLINE");
-    TF_ProcessarContabilizacaoInconsistencia::imprimeRelatorio = nullptr;
     EXPECT_EQ(empresa, "<Todas>");  // no current company
     EXPECT_EQ(periodo.size(), 23u);
 }

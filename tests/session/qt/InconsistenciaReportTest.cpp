@@ -10,6 +10,7 @@
 
 #include "SessionTestSupport.h"
 #include "platform/db/Query.h"
+#include "platform/forms/HeadlessApplication.h"
 #include "platform/report/qt/ReportOutput.h"
 #include "session/ErroPictures.h"
 #include "session/U_ProcessarContabilizacaoInconsistencia.h"
@@ -63,11 +64,12 @@ TEST_F(InconsistenciaReport, ThreeRowsWithALongDescriptionOnOneA4Page) {
     form->Q_Inconsistencia.open();
     const auto pdf = dir_ / ("inconsistencias-" + std::to_string(getpid()) + ".pdf");
     int pages = 0;
-    TF_ProcessarContabilizacaoInconsistencia::imprimeRelatorio = [&](report::Report& r) {
+    forms::HeadlessApplication app;
+    forms::ApplicationScope scope(app);
+    app.printReport = [&](report::Report& r, const std::string&) {
         pages = report::exportPdf(r, pdf.string(), db::DateTime::fromParts(2026, 3, 4, 10, 0, 0));
     };
     form->B_Imprime.click();
-    TF_ProcessarContabilizacaoInconsistencia::imprimeRelatorio = nullptr;
     ASSERT_TRUE(std::filesystem::exists(pdf));
 
     const std::string text = pdfText(pdf);
