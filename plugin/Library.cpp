@@ -33,7 +33,15 @@ std::string messageOf(std::exception_ptr error) {
 }  // namespace
 
 Library::Library() {
-    // The search dialogs come before these once they exist. The data module does not connect yet.
+    // In the order the library has always made them; the data module does not connect yet.
+    pesquisa_ = forms::createForm<TF_PesquisaGlobal>();
+    F_PesquisaGlobal = pesquisa_.get();
+    pesquisa2_ = forms::createForm<TF_PesquisaGlobal2>();
+    F_PesquisaGlobal2 = pesquisa2_.get();
+    pesquisa5_ = forms::createForm<TF_PesquisaGlobal5>();
+    F_PesquisaGlobal5 = pesquisa5_.get();
+    pesquisa5Report_ = forms::createForm<TF_PesquisaGlobal5Report>();
+    F_PesquisaGlobal5Report = pesquisa5Report_.get();
     erro_ = forms::createForm<TF_Erro>();
     F_Erro = erro_.get();
     DataModule_Library = new TDataModule_Library();
@@ -42,6 +50,9 @@ Library::Library() {
 Library::~Library() {
     try {
         F_Solicitacao_Compra_Usuario = nullptr;
+        releaseSearchDialogs();
+        F_PesquisaGlobal5Report = nullptr;
+        pesquisa5Report_.reset();
         F_Erro = nullptr;
         erro_.reset();
         scope_.reset();
@@ -130,7 +141,18 @@ void Library::ex_solicitacao_compra_usuario(bool modal) {
     if (F_Solicitacao_Compra_Usuario == form.get()) F_Solicitacao_Compra_Usuario = nullptr;
 }
 
+// Each global reference is cleared before its object goes.
+void Library::releaseSearchDialogs() {
+    F_PesquisaGlobal = nullptr;
+    pesquisa_.reset();
+    F_PesquisaGlobal2 = nullptr;
+    pesquisa2_.reset();
+    F_PesquisaGlobal5 = nullptr;
+    pesquisa5_.reset();
+}
+
 void Library::LibExit() {
+    releaseSearchDialogs();  // the multi-select dialog stays until the library is unloaded
     F_Erro = nullptr;
     erro_.reset();
     TDataModule_Library* module = DataModule_Library;

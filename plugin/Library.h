@@ -4,6 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "lookup/C_PesquisaGlobal.h"
+#include "lookup/C_PesquisaGlobal2.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
 #include "platform/forms/Application.h"
 #include "session/U_Erro.h"
 
@@ -34,9 +38,15 @@ class Library {
 
   private:
     void report(std::exception_ptr error);
+    void releaseSearchDialogs();
 
     std::unique_ptr<forms::Application> application_;
     std::unique_ptr<forms::ApplicationScope> scope_;
-    forms::FormPtr<TF_Erro> erro_;  // F_Erro, from start-up to LibExit
+    // The single instances, from start-up to LibExit (the multi-select dialog to unload).
+    forms::FormPtr<TF_PesquisaGlobal> pesquisa_;
+    forms::FormPtr<TF_PesquisaGlobal2> pesquisa2_;
+    forms::FormPtr<TF_PesquisaGlobal5> pesquisa5_;
+    forms::FormPtr<TF_PesquisaGlobal5Report> pesquisa5Report_;
+    forms::FormPtr<TF_Erro> erro_;
     State state_ = State::Loaded;
 };

@@ -130,3 +130,20 @@ TEST_F(PluginTest, ALanguageOutsideOneToThreeIsKeptWithoutChangingTexts) {
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.activeLanguage(), 7);
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.buttonWord(forms::ModalResult::Yes), "&Sim");
 }
+
+TEST_F(PluginTest, StartUpMakesTheSingleInstancesAndLibExitReleasesAllButTheMultiSelectDialog) {
+    EXPECT_NE(F_PesquisaGlobal, nullptr);
+    EXPECT_NE(F_PesquisaGlobal2, nullptr);
+    EXPECT_NE(F_PesquisaGlobal5, nullptr);
+    EXPECT_NE(F_PesquisaGlobal5Report, nullptr);
+    EXPECT_NE(F_Erro, nullptr);
+    sync();
+    library->guarded([&] { library->LibExit(); });
+    EXPECT_EQ(F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal2, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+    EXPECT_EQ(F_Erro, nullptr);
+    EXPECT_NE(F_PesquisaGlobal5Report, nullptr);  // goes with the application object
+    library.reset();
+    EXPECT_EQ(F_PesquisaGlobal5Report, nullptr);
+}
