@@ -71,7 +71,7 @@ TF_Erro::TF_Erro()
       Copiarinformaestcnicas1(PopupMenu1.add("Copiarinformaestcnicas1", "Copiar informações técnicas")),
       Fechar1(PopupMenu1.add("Fechar1", "Fechar", {forms::vk::Return, forms::NoModifier})) {
     setCaption("Mensagem");
-    borderStyle = forms::BorderStyle::Dialog;  // the component model has no borderless windows
+    borderStyle = forms::BorderStyle::None;
     position = forms::FormPosition::ScreenCenter;
     setSize(479, 208);
     setColor(forms::colors::White);

@@ -78,7 +78,7 @@ enum class CloseAction { None, Hide, Free, Minimize };
 enum class MessageKind { Error, Warning, Information, Confirmation };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 
-enum class BorderStyle { Sizeable, Single, Dialog };
+enum class BorderStyle { Sizeable, Single, Dialog, None };
 enum class FormPosition { Designed, ScreenCenter };
 
 const char* modalResultName(ModalResult r);

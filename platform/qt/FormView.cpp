@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -330,6 +331,7 @@ FormView::FormView(forms::Form& form) : form_(form) {
     window_->resize(w, h);
     if (!form.maximizeButton) window_->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     if (!form.minimizeButton) window_->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    if (form.borderStyle == forms::BorderStyle::None) window_->setWindowFlag(Qt::FramelessWindowHint, true);
 }
 
 FormView::~FormView() {
@@ -393,9 +395,17 @@ QWidget* FormView::build(forms::Control& control, QWidget* parent) {
         case ControlKind::Label:
         case ControlKind::StaticText:
         case ControlKind::DBText:
-        case ControlKind::Image:
-            w = new QLabel(parent);
+        case ControlKind::Image: {
+            auto* label = new QLabel(parent);
+            const auto& picture = static_cast<forms::Image&>(control).picture;
+            QPixmap pixmap;
+            if (!picture.empty() && pixmap.loadFromData(picture.data(), static_cast<uint>(picture.size()))) {
+                label->setPixmap(pixmap);
+                label->setScaledContents(true);
+            }
+            w = label;
             break;
+        }
         case ControlKind::Edit:
         case ControlKind::DBEdit:
         case ControlKind::MaskEdit:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -180,4 +181,26 @@ TEST_F(Render, MessageBoxesShowTheActiveLanguagesWords) {
     EXPECT_EQ(ModalResult::No,
               app.messageBox(MessageKind::Confirmation, "Deseja excluir registro?", MessageButtons::YesNo));
     EXPECT_NE(words.end(), std::find(words.begin(), words.end(), "&Si"));
+}
+
+TEST_F(Render, BorderlessWindowsAndImagePicturesAreDrawn) {
+    auto form = createForm<Form>("F_Imagem");
+    form->borderStyle = BorderStyle::None;
+    form->setSize(120, 80);
+    auto& image = form->add<Image>("Image1");
+    image.setBounds(0, 0, 120, 80);
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(QColor(200, 10, 10));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    image.picture.assign(png.begin(), png.end());
+    form->show();
+    settle();
+    qtview::FormView& view = app.viewOf(*form);
+    EXPECT_TRUE(view.window()->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QImage shot = view.window()->grab().toImage();
+    EXPECT_EQ(QColor(200, 10, 10), shot.pixelColor(60, 40));  // the picture stretched over its box
+    form->close();
 }
