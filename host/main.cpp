@@ -8,6 +8,9 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -98,6 +101,23 @@ void saveScreenshots(const std::string& dir) {
     }
 }
 
+// The screenshots of the demo without a display: this program again, rendering offscreen.
+int saveOffscreenScreenshots(const Options& o, const std::string& dir) {
+    std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> args = {exe, "--db", o.db, "--user", o.user, "--lang", std::to_string(o.language),
+                                     "--company", std::to_string(o.company), "--screenshot", dir};
+    if (!o.plugin.empty()) args.insert(args.end(), {"--plugin", o.plugin});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 int runHost(Options o, int argc, char** argv) {
     o.db = std::filesystem::absolute(o.db).string();
     if (!hostdb::databaseExists(o.db)) {
@@ -106,11 +126,12 @@ int runHost(Options o, int argc, char** argv) {
     }
     bool scripted = !o.script.empty();
     if (!scripted && o.screenshots.empty() && !displayAvailable()) {
-        std::cout << "No display: running the scripted demo instead (host/scenarios/demo.scenario); "
-                     "screenshots go to screenshots/.\n";
+        std::cout << "No display: running the scripted demo instead (host/scenarios/demo.scenario), "
+                     "then saving screenshots of the screen to screenshots/.\n";
+        std::cout.flush();
         o.script = (std::filesystem::path(argv[0]).parent_path() / "demo.scenario").string();
-        o.screenshots = "screenshots";
         scripted = true;
+        if (int shots = saveOffscreenScreenshots(o, "screenshots"); shots != 0) return shots;
     }
 
     std::unique_ptr<QApplication> app;
