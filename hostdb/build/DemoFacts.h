@@ -1,0 +1,50 @@
+#pragma once
+
+// Fixed facts of the demo and generated databases, for tests that need a row of a given kind.
+
+namespace hostdb::facts {
+
+// Companies: 2 is a branch of 1; 3 stands alone.
+inline constexpr int kCompanyHead = 1;
+inline constexpr int kCompanyBranch = 2;
+inline constexpr int kCompanyOther = 3;
+
+// Warehouses: 11-14 of company 1 (14 inactive), 21-22 of company 2, 31-32 of company 3.
+inline constexpr int kWarehouseCentral = 11;
+inline constexpr int kWarehouseMaintenance = 12;
+inline constexpr int kWarehouseOffice = 13;
+inline constexpr int kWarehouseInactive = 14;
+inline constexpr int kWarehouseBranch = 21;
+inline constexpr int kWarehouseOther = 31;
+
+// Materials with a special case (each kept in stock in kWarehouseCentral).
+inline constexpr int kMaterialPlain = 9001;               // requestable, stock, orders, pending requisitions
+inline constexpr int kMaterialBlockedByHistory = 9002;    // newest history entry 'B'
+inline constexpr int kMaterialBlockedBySituacao = 9003;   // SITUACAO 'B', no history
+inline constexpr int kMaterialReleasedAfterBlock = 9004;  // history 'B' then 'D': not blocked
+inline constexpr int kMaterialDirectApplication = 9005;   // APLICACAO_DIRETA 1, TIPO_MATERIAL 'M'
+inline constexpr int kMaterialService = 9006;             // APLICACAO_DIRETA 1, TIPO_MATERIAL 'S'
+inline constexpr int kMaterialNotReleased = 9007;         // DATA_VISTO empty
+inline constexpr int kMaterialPurchaseForbidden = 9008;   // identification with COMPRA 0
+inline constexpr int kMaterialNeedsApproval = 9009;       // identification with CONFIRMA 1
+inline constexpr int kMaterialNoDefaultUnit = 9010;       // conversions, none of them default
+inline constexpr int kMaterialInactiveGroup = 9011;       // group with ATIVO 0
+inline constexpr int kMaterialNoPermission = 9012;        // group the demo user may not request
+inline constexpr int kMaterialNoIdentification = 9013;    // CODIGO_IDENTIFICACAO empty
+
+// Cost objects of the demo user: own 110, extra 120 and 121, extra but inactive 199.
+inline constexpr int kCostObjectDemoUser = 110;
+inline constexpr int kCostObjectInactive = 199;
+
+// Accounts (commitment codes): 3201 no cost centre; 3101 cost centre with three cost objects;
+// 3102 cost centre with one; 3203 cost centre with none linked; 3000 has children; 3299 inactive;
+// 3301 exists for company 1 (and its branch 2) only.
+inline constexpr int kAccountLeafNoCostCentre = 3201;
+inline constexpr int kAccountSeveralCostObjects = 3101;
+inline constexpr int kAccountOneCostObject = 3102;
+inline constexpr int kAccountCostCentreOpen = 3203;
+inline constexpr int kAccountParent = 3000;
+inline constexpr int kAccountInactive = 3299;
+inline constexpr int kAccountHeadOnly = 3301;
+
+}  // namespace hostdb::facts
