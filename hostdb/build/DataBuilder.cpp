@@ -618,9 +618,9 @@ long long attachments(sqlite3* db, const Scale& scale, const std::vector<int>& y
     const std::string pdf =
         "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
         "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
-    const std::string spec = "Especificação técnica\nMaterial conforme norma ABNT NBR 5410.\nEntrega em embalagem original.\n";
+    const std::string techSheet = "Especificação técnica\nMaterial conforme norma ABNT NBR 5410.\nEntrega em embalagem original.\n";
     const std::vector<std::pair<const char*, const std::string*>> files = {
-        {"Orçamento final.pdf", &pdf}, {"Especificação técnica.txt", &spec}, {"Desenho do eixo.pdf", &pdf}};
+        {"Orçamento final.pdf", &pdf}, {"Especificação técnica.txt", &techSheet}, {"Desenho do eixo.pdf", &pdf}};
     long long id = 0;
     const long long last = static_cast<long long>(years.size());
     // The attachments go to the newest requisitions.
