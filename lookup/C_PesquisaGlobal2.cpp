@@ -65,15 +65,5 @@ db::Variant TF_PesquisaGlobal2::Open(const std::string& SQL, int ResultField, in
     } else {
         tag = 0;
     }
-    db::Variant result;
-    try {
-        if (showModal() == forms::ModalResult::Ok && Query.active() && !Query.isEmpty() &&
-            ResultField >= 1 && ResultField <= Query.fieldCount())
-            result = Query.field(ResultField - 1).value();
-    } catch (...) {
-        Query.close();
-        throw;
-    }
-    Query.close();
-    return result;
+    return showAndTakeResult(ResultField);
 }

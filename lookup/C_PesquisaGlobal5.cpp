@@ -37,16 +37,7 @@ void TF_PesquisaGlobal5::hideRowId() {
 }
 
 bool TF_PesquisaGlobal5::search() {
-    switch (runSearch()) {
-        case Found::None:
-            return true;
-        case Found::One:
-            B_OK.click();
-            return false;
-        case Found::Several:
-            return false;
-    }
-    return false;
+    return searchAndConfirm();
 }
 
 void TF_PesquisaGlobal5::B_LocalizaClick(forms::Control&) { search(); }
@@ -101,15 +92,5 @@ db::Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, in
         tag = 0;
     }
 
-    db::Variant result;
-    try {
-        if (showModal() == forms::ModalResult::Ok && Query.active() && !Query.isEmpty() &&
-            ResultField >= 1 && ResultField <= Query.fieldCount())
-            result = Query.field(ResultField - 1).value();
-    } catch (...) {
-        Query.close();
-        throw;
-    }
-    Query.close();
-    return result;
+    return showAndTakeResult(ResultField);
 }

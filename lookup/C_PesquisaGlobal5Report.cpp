@@ -129,16 +129,7 @@ bool TF_PesquisaGlobal5Report::search() {
     }
     // Every search starts again from the caller's statement: check marks set so far are lost.
     setStatement(baseStatement());
-    switch (runSearch()) {
-        case Found::None:
-            return true;
-        case Found::One:
-            B_OK.click();
-            return false;
-        case Found::Several:
-            return false;
-    }
-    return false;
+    return searchAndConfirm();
 }
 
 void TF_PesquisaGlobal5Report::B_LocalizaClick(forms::Control&) { search(); }

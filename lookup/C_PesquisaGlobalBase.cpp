@@ -191,4 +191,31 @@ void SearchDialog::orderBy(const std::string& fieldName) {
     Query.open();
 }
 
+bool SearchDialog::searchAndConfirm() {
+    switch (runSearch()) {
+        case Found::None:
+            return true;
+        case Found::One:
+            B_OK.click();
+            return false;
+        case Found::Several:
+            return false;
+    }
+    return false;
+}
+
+db::Variant SearchDialog::showAndTakeResult(int resultField) {
+    db::Variant result;
+    try {
+        if (showModal() == forms::ModalResult::Ok && Query.active() && !Query.isEmpty() &&
+            resultField >= 1 && resultField <= Query.fieldCount())
+            result = Query.field(resultField - 1).value();
+    } catch (...) {
+        Query.close();
+        throw;
+    }
+    Query.close();
+    return result;
+}
+
 }  // namespace lookup

@@ -95,6 +95,12 @@ class SearchDialog : private detail::SearchQuery, public TF_Global_Form5 {
     // Replaces the search condition with the one the panel describes and reopens the query;
     // several rows leave the first current.
     Found runSearch();
+    // runSearch, then what the dialogs do with its outcome: exactly one row confirms at once;
+    // true when nothing was found.
+    bool searchAndConfirm();
+    // Shows the dialog modally and returns field `resultField` (1-based) of the row chosen (null
+    // when cancelled or out of range); the query is closed afterwards on every path.
+    db::Variant showAndTakeResult(int resultField);
     // The ordering slot replaced by an ascending order on this field.
     void orderBy(const std::string& fieldName);
     // The statement lines every generation starts from.
