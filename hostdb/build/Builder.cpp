@@ -142,9 +142,10 @@ BuildResult createDemoDatabase(const std::string& directory, Overwrite overwrite
 }
 
 BuildResult generateDatabase(const std::string& directory, long long requisitions, Overwrite overwrite,
-                             std::uint32_t seed) {
+                             std::uint32_t seed, int requisitionDays) {
     if (requisitions < 1) throw std::runtime_error("The number of requisitions must be at least 1");
-    Scale scale = generatorScale(requisitions);
+    if (requisitionDays < 0) throw std::runtime_error("The number of days of history must not be negative");
+    Scale scale = generatorScale(requisitions, requisitionDays);
     return build(directory, overwrite, &scale, seed);
 }
 

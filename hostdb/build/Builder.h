@@ -24,8 +24,11 @@ BuildResult createEmptyDatabase(const std::string& directory, Overwrite overwrit
 // The demo database: three companies, ~300 materials, ~600 requisitions of the last 400 days.
 BuildResult createDemoDatabase(const std::string& directory, Overwrite overwrite = Overwrite::Refuse);
 // A database of `requisitions` requisitions with master data in proportion, for benchmarks.
+// Their dates spread over the last `requisitionDays` days (0: the demo's 400), so a longer
+// history puts fewer of them into the list's default year.
 BuildResult generateDatabase(const std::string& directory, long long requisitions,
-                             Overwrite overwrite = Overwrite::Refuse, std::uint32_t seed = 20240607);
+                             Overwrite overwrite = Overwrite::Refuse, std::uint32_t seed = 20240607,
+                             int requisitionDays = 0);
 
 // Shifts the server clock (SYSDATE) by this many seconds; 0 turns the shift off.
 void setServerClockShift(const std::string& directory, double seconds);

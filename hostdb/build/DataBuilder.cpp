@@ -517,7 +517,7 @@ long long requisitions(sqlite3* db, World& w, const Scale& scale, DateTime today
                 "CODIGO_USUARIO", "ANO_PROCESSO", "NUMERO_PROCESSO", "DATA_BAIXA", "ID_ITEM_COMPRA"});
     // Oldest first, so the numbers rise with the dates as the sequence hands them out.
     std::vector<int> ages(static_cast<std::size_t>(scale.requisitions));
-    for (auto& a : ages) a = r.between(0, kHistoryDays - 1);
+    for (auto& a : ages) a = r.between(0, scale.requisitionDays - 1);
     std::sort(ages.begin(), ages.end(), std::greater<>());
     std::map<int, std::vector<const Employee*>> staff;
     for (const auto& e : w.employees) staff[e.company].push_back(&e);
@@ -637,16 +637,17 @@ long long attachments(sqlite3* db, const Scale& scale, const std::vector<int>& y
 
 }  // namespace
 
-Scale demoScale() { return Scale{600, 300, 22, 40, 6, 30}; }
+Scale demoScale() { return Scale{600, 300, 22, 40, 6, 30, kHistoryDays}; }
 
-Scale generatorScale(long long requisitions) {
+Scale generatorScale(long long requisitions, int requisitionDays) {
     auto clamp = [](long long v, long long lo, long long hi) { return static_cast<int>(std::clamp(v, lo, hi)); };
     return Scale{requisitions,
                  clamp(requisitions / 200, 300, 20000),
                  clamp(requisitions / 2000, 22, 5000),
                  clamp(requisitions / 500, 40, 20000),
                  clamp(requisitions / 1000, 6, 5000),
-                 clamp(requisitions / 100, 30, 50000)};
+                 clamp(requisitions / 100, 30, 50000),
+                 requisitionDays > 0 ? requisitionDays : kHistoryDays};
 }
 
 DataSummary buildData(sqlite3* db, const Scale& scale, std::uint32_t seed, DateTime today) {

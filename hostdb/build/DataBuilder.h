@@ -18,10 +18,11 @@ struct Scale {
     int serviceOrders = 0;
     int attachments = 0;
     int openOrders = 0;       // purchase orders still open, beside the requisitions' own
+    int requisitionDays = 400;  // requisition dates spread evenly over this many days up to today
 };
 
 Scale demoScale();
-Scale generatorScale(long long requisitions);
+Scale generatorScale(long long requisitions, int requisitionDays);
 
 struct DataSummary {
     long long lastRequisitionNumber = 0;

@@ -1,7 +1,8 @@
 // norvadb: creates and configures the embedded ERP database.
 //
 //   norvadb create DIR --demo [--force]             the demo database
-//   norvadb create DIR --requisitions N [--force]   a generated database of N requisitions
+//   norvadb create DIR --requisitions N [--days D] [--force]
+//                                                   N requisitions dated over the last D days
 //   norvadb create DIR --empty [--force]            schemas only
 //   norvadb set-clock-shift DIR SECONDS             shift SYSDATE (0: off)
 //   norvadb set-role-password DIR                   password from NORVA_ROLE_PASSWORD or stdin
@@ -17,7 +18,7 @@ namespace {
 
 int usage() {
     std::cerr << "usage:\n"
-                 "  norvadb create DIR (--demo | --requisitions N | --empty) [--force]\n"
+                 "  norvadb create DIR (--demo | --requisitions N [--days D] | --empty) [--force]\n"
                  "  norvadb set-clock-shift DIR SECONDS\n"
                  "  norvadb set-role-password DIR   (reads NORVA_ROLE_PASSWORD, else one line of stdin)\n";
     return 2;
@@ -39,7 +40,7 @@ int create(const std::vector<std::string>& args) {
     if (args.size() < 2) return usage();
     const std::string& dir = args[1];
     bool force = false, demo = false, empty = false;
-    long long requisitions = 0;
+    long long requisitions = 0, days = 0;
     for (std::size_t i = 2; i < args.size(); ++i) {
         if (args[i] == "--force")
             force = true;
@@ -49,17 +50,19 @@ int create(const std::vector<std::string>& args) {
             empty = true;
         else if (args[i] == "--requisitions" && i + 1 < args.size())
             requisitions = parseCount(args[++i]);
+        else if (args[i] == "--days" && i + 1 < args.size())
+            days = parseCount(args[++i]);
         else
             return usage();
     }
-    if (demo + empty + (requisitions > 0) != 1) return usage();
+    if (demo + empty + (requisitions > 0) != 1 || (days > 0 && requisitions == 0) || days > 36500) return usage();
     auto overwrite = force ? hostdb::Overwrite::Replace : hostdb::Overwrite::Refuse;
     if (demo)
         report(hostdb::createDemoDatabase(dir, overwrite), dir);
     else if (empty)
         report(hostdb::createEmptyDatabase(dir, overwrite), dir);
     else
-        report(hostdb::generateDatabase(dir, requisitions, overwrite), dir);
+        report(hostdb::generateDatabase(dir, requisitions, overwrite, 20240607, static_cast<int>(days)), dir);
     return 0;
 }
 
