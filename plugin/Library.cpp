@@ -164,16 +164,16 @@ void Library::LibExit() {
 
 int Library::runScenario(const std::string& scriptPath) {
     auto* headless = dynamic_cast<forms::HeadlessApplication*>(&application());
-    if (!headless) throw db::Error(db::ErrorKind::Usage, "Scenario scripts run only without a desktop");
     ex_solicitacao_compra_usuario(false);
-    forms::ScenarioRunner runner(*headless);
+    forms::ScenarioRunner runner(application());
     runner.resolveForm = [](std::string_view name) -> forms::Form* {
         if (F_Solicitacao_Compra_Usuario && F_Solicitacao_Compra_Usuario->name() == name)
             return F_Solicitacao_Compra_Usuario;
         return nullptr;
     };
     auto result = runner.runFile(scriptPath);
-    for (const auto& line : headless->transcript()) std::cout << line << "\n";
+    if (headless)
+        for (const auto& line : headless->transcript()) std::cout << line << "\n";
     std::cout << result.report() << std::endl;
     return result.ok() ? 0 : 1;
 }

@@ -1,12 +1,96 @@
 #pragma once
 
-#include "framework/C_Form5.h"
+#include "framework/C_EntryGrid5.h"
+#include "platform/db/Query.h"
+#include "platform/db/Variant.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/DataControls.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Grid.h"
+#include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 
-// The user purchase-requisition list. For now it carries the behaviour of its base window only
-// (the toolbar with "&Sair", Escape closes); the list itself comes with its own screen.
-class TF_Solicitacao_Compra_Usuario : public TF_Single_Form5 {
+// The user purchase-requisition list: the requisitions of one company or of all of them in a
+// period, filtered by situation and drawn in the colour of their situation. Its record set is
+// the requisition record the detail window edits.
+class TF_Solicitacao_Compra_Usuario : public TF_EntryGrid5 {
   public:
     TF_Solicitacao_Compra_Usuario();
+    ~TF_Solicitacao_Compra_Usuario() override;
+
+    // The configuration value UTILIZA_BAIXA_SOLICIT_COMPRA as read when the window was shown.
+    db::Variant utiliza_baixa;
+
+    // Queries come before the data sources that follow them.
+    db::Query Q_Empresa{"Data_Base"};
+    db::Query Q_Funcionario{"Data_Base"};
+    forms::DataSource& DS_Empresa;
+
+    forms::Panel& Panel_Filtro;
+    forms::Label& lblEmpresa;
+    forms::DBLookupComboBox& DBComboBoxEmpresa;
+    forms::Label& lblPeriodo;
+    forms::DateEdit& edtDataInicial;
+    forms::Label& lblA;
+    forms::DateEdit& edtDataFinal;
+    forms::Label& lblSituacao;
+    forms::CheckBox& ckbAguardandoAprovacao;
+    forms::CheckBox& ckbAprovadas;
+    forms::CheckBox& ckbNaoAprovado;
+    forms::CheckBox& ckbEmCompra;
+    forms::CheckBox& ckbCompradas;
+    forms::CheckBox& ckbBaixadas;
+
+    forms::Panel& cxGridPrincipal;
+    forms::DataGrid& cxGridPrincipalDBTV;
+    forms::GridColumn& cxGridPrincipalDBTVCODIGO_EMPRESA;
+    forms::GridColumn& cxGridPrincipalDBTVDESCRICAO_ORIGIEM;
+    forms::GridColumn& cxGridPrincipalDBTVTIPO;
+    forms::GridColumn& cxGridPrincipalDBTVDATA;
+    forms::GridColumn& cxGridPrincipalDBTVID_SOLICITACAO_COMPRA;
+    forms::GridColumn& cxGridPrincipalDBTVANO_SOLICITACAO;
+    forms::GridColumn& cxGridPrincipalDBTVNUMERO_SOLICITACAO;
+    forms::GridColumn& cxGridPrincipalDBTVCODIGO_MATERIAL;
+    forms::GridColumn& cxGridPrincipalDBTVMATERIAL;
+    forms::GridColumn& cxGridPrincipalDBTVQUANTIDADE;
+    forms::GridColumn& cxGridPrincipalDBTVFAMILIA;
+    forms::GridColumn& cxGridPrincipalDBTVGRUPO;
+    forms::GridColumn& cxGridPrincipalDBTVUNIDADE_MEDIDA;
+    forms::GridColumn& cxGridPrincipalDBTVCODIGO_OBJETO_CUSTO_ORCAMENTO;
+    forms::GridColumn& cxGridPrincipalDBTVCODIGO_EMPENHO;
+    forms::GridColumn& cxGridPrincipalDBTVDATA_APROVACAO;
+    forms::GridColumn& cxGridPrincipalDBTVAUTORIZANTE;
+    forms::GridColumn& cxGridPrincipalDBTVDATA_BAIXA;
+    forms::GridColumn& cxGridPrincipalDBTVAPROVADO;
+    forms::GridColumn& cxGridPrincipalDBTVORDEM_COMPRA;
+    forms::GridColumn& cxGridPrincipalDBTVNUMERO_PROCESSO;
+
+    forms::SpeedButton& b_legenda;
+    forms::MenuItem& ExecutarConsultaF91;
+    forms::MenuItem& Legenda1;
+
+    void FormCreate(forms::Form& sender) override;
+    void FormShow(forms::Form& sender) override;
+    void FormDestroy(forms::Form& sender) override;
+    void B_LocalizaClick(forms::Control& sender) override;
+    void B_AlteraClick(forms::Control& sender) override;
+    void B_ExcluiClick(forms::Control& sender) override;
+    void B_PrintClick(forms::Control& sender) override;
+    void B_NovoClick(forms::Control& sender);
+    void DBComboBoxEmpresaCloseUp(forms::Control& sender);
+    void cxGridPrincipalDBTVDblClick(forms::Control& sender);
+    void cxGridPrincipalDBTVCustomDrawCell(forms::DataGrid& sender, const forms::CellDraw& cell,
+                                           forms::CellStyle& style);
+    void b_legendaClick(forms::Control& sender);
+    void Legenda1Click(forms::MenuItem& sender);
+
+    // True when the newest entry of the material's blocking history (or, without history, the
+    // material itself) says blocked; an unknown material is not blocked.
+    bool Material_Bloqueado(double codigo_material);
+
+  private:
+    void buildFilterPanel();
+    void buildGrid();
+    forms::FormPtr<TF_Detalhe_Solicitacao_Compra_Usuario> detalhe_;
 };
 
 // The list form most recently created by ex_solicitacao_compra_usuario.

@@ -301,6 +301,12 @@ void DataGrid::defaultKeyDown(KeyStroke& key) {
         case vk::PageUp:
             setCurrentRow(std::max(currentRow() - 20, 0));
             break;
+        case vk::Home:
+            if (ds && ds->active()) ds->first();
+            break;
+        case vk::End:
+            if (ds && ds->active()) ds->last();
+            break;
         case vk::Right:
             setFocusedColumn(std::min(focusedColumn_ + 1, columnCount() - 1));
             break;

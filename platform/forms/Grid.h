@@ -26,6 +26,9 @@ struct GridStyles {
     CellStyle selection{colors::HighlightText, colors::Highlight, {}};
     CellStyle header{colors::Black, colors::ButtonFace, {}};
     CellStyle footer{colors::Black, colors::ButtonFace, {}};
+    // The font of the cells; empty name or size 0: the renderer's.
+    std::string contentFontName;
+    int contentFontPoints = 0;
 };
 
 enum class SummaryKind { Sum, Count, Min, Max, Average };

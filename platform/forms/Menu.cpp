@@ -1,5 +1,8 @@
 #include "platform/forms/Menu.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace forms {
 
 MenuItem::MenuItem(Form* form, std::string name, PopupMenu& menu)
@@ -38,6 +41,17 @@ MenuItem& PopupMenu::add(std::string name, std::string caption, KeyStroke shortc
 }
 
 MenuItem& PopupMenu::addSeparator(std::string name) { return add(std::move(name), "-"); }
+
+MenuItem& PopupMenu::insert(const MenuItem& before, std::string name, std::string caption, KeyStroke shortcut) {
+    auto at = std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item.get() == &before; });
+    if (at == items_.end()) throw std::logic_error("Menu item " + before.name() + " is not in " + this->name());
+    auto item = std::make_unique<MenuItem>(form(), std::move(name), *this);
+    item->setCaption(std::move(caption));
+    item->shortcut = shortcut;
+    MenuItem& ref = **items_.insert(at, std::move(item));
+    if (onChanged) onChanged();
+    return ref;
+}
 
 MenuItem* PopupMenu::findShortcut(const KeyStroke& key) const {
     if (key.empty()) return nullptr;

@@ -46,6 +46,8 @@ class PopupMenu : public Component {
     MenuItem& add(std::string name, std::string caption, KeyStroke shortcut = {},
                   std::function<void(MenuItem&)> onClick = {});
     MenuItem& addSeparator(std::string name);
+    // As add, placed before `before` (a derived screen adds items among the inherited ones).
+    MenuItem& insert(const MenuItem& before, std::string name, std::string caption, KeyStroke shortcut = {});
     const std::vector<std::unique_ptr<MenuItem>>& items() const { return items_; }
     // The item with this shortcut, or null. An item found consumes the key even when it is
     // disabled: a disabled command does nothing rather than reaching the control.

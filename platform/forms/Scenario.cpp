@@ -79,7 +79,12 @@ std::string ScenarioRunner::Result::report() const {
     return out.str();
 }
 
-ScenarioRunner::ScenarioRunner(HeadlessApplication& app) : app_(app) {}
+ScenarioRunner::ScenarioRunner(Application& app) : app_(app), headless_(dynamic_cast<HeadlessApplication*>(&app)) {}
+
+HeadlessApplication& ScenarioRunner::headless() {
+    if (!headless_) db::throwUsage("Answers and message checks need the application without a desktop");
+    return *headless_;
+}
 
 void ScenarioRunner::addForm(Form& form) { forms_[form.name()] = &form; }
 
@@ -118,11 +123,11 @@ ScenarioRunner::Result ScenarioRunner::run(std::string_view script, std::string_
         pos = nl + 1;
     }
     Result result;
-    messagesChecked_ = app_.messages().size();
+    messagesChecked_ = headless_ ? headless_->messages().size() : 0;
     runLines(lines, 0, lines.size(), nullptr, result);
-    if (!app_.allAnswersUsed()) {
+    if (headless_ && !headless_->allAnswersUsed()) {
         result.failures.push_back({number, "(end)", "Answers given in the script were never asked for"});
-        app_.clearAnswers();  // they refer to this script's lines
+        headless_->clearAnswers();  // they refer to this script's lines
     }
     return result;
 }
@@ -203,15 +208,15 @@ void ScenarioRunner::runLines(const std::vector<Line>& lines, size_t begin, size
             } else if (command == "answer") {
                 std::string what(nextWord(rest));
                 if (what == "message") {
-                    app_.answerMessage(parseResult(valueOf(rest)));
+                    headless().answerMessage(parseResult(valueOf(rest)));
                 } else if (what == "file") {
                     std::string path = valueOf(rest);
-                    app_.answerFileDialog(path == "cancel" ? std::nullopt : std::optional<std::string>(path));
+                    headless().answerFileDialog(path == "cancel" ? std::nullopt : std::optional<std::string>(path));
                 } else if (what == "modal") {
                     std::string name(nextWord(rest));
                     std::string answer = valueOf(rest);
                     if (!answer.empty()) {
-                        app_.answerModal(name, parseResult(answer));
+                        headless().answerModal(name, parseResult(answer));
                     } else {
                         size_t blockEnd = i + 1;
                         while (blockEnd < end &&
@@ -219,7 +224,7 @@ void ScenarioRunner::runLines(const std::vector<Line>& lines, size_t begin, size
                             ++blockEnd;
                         if (blockEnd == end) db::throwUsage("\"answer modal\" without its \"end\"");
                         size_t from = i + 1;
-                        app_.answerModal(name, [this, &lines, from, blockEnd, &result](Form& f) {
+                        headless().answerModal(name, [this, &lines, from, blockEnd, &result](Form& f) {
                             runLines(lines, from, blockEnd, &f, result);
                         });
                         i = blockEnd;
@@ -265,7 +270,7 @@ void ScenarioRunner::runLines(const std::vector<Line>& lines, size_t begin, size
                     check(modalResultName(lastModal), valueOf(rest));
                 } else if (what == "messages") {
                     std::vector<std::string> actual;
-                    const auto& all = app_.messages();
+                    const auto& all = headless().messages();
                     for (size_t k = messagesChecked_; k < all.size(); ++k)
                         actual.push_back(messageLine(all[k]));
                     messagesChecked_ = all.size();

@@ -9,6 +9,7 @@
 namespace forms {
 
 class Form;
+class Application;
 class HeadlessApplication;
 
 // Runs a scenario script: what a user does on the windows, and what the user must see. The
@@ -53,7 +54,9 @@ class ScenarioRunner {
         std::string report() const;
     };
 
-    explicit ScenarioRunner(HeadlessApplication& app);
+    // On the headless application every command works; on a desktop only the user's actions and
+    // the checks of what the windows show (answers and message checks need the headless one).
+    explicit ScenarioRunner(Application& app);
 
     // The windows a script may name; `resolveForm` may supply others (the host's screens).
     void addForm(Form& form);
@@ -72,7 +75,9 @@ class ScenarioRunner {
     void runLines(const std::vector<Line>& lines, size_t begin, size_t end, Form* form, Result& result);
     Form* findForm(std::string_view name) const;
 
-    HeadlessApplication& app_;
+    HeadlessApplication& headless();
+    Application& app_;
+    HeadlessApplication* headless_;
     std::map<std::string, Form*, std::less<>> forms_;
     size_t messagesChecked_ = 0;
     std::string source_;

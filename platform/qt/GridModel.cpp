@@ -71,9 +71,13 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         case Qt::BackgroundRole:
             return toQColor(grid_.cellStyle(index.row(), *column).background, palette_, QPalette::Base);
         case Qt::FontRole: {
-            forms::FontStyle f = grid_.cellStyle(index.row(), *column).font;
-            if (!f.bold && !f.italic && !f.underline) return {};
+            const forms::FontStyle f = grid_.cellStyle(index.row(), *column).font;
+            const forms::GridStyles& styles = grid_.styles;
+            if (!f.bold && !f.italic && !f.underline && styles.contentFontName.empty() && styles.contentFontPoints <= 0)
+                return {};
             QFont font;
+            if (!styles.contentFontName.empty()) font.setFamily(qs(styles.contentFontName));
+            if (styles.contentFontPoints > 0) font.setPointSize(styles.contentFontPoints);
             font.setBold(f.bold);
             font.setItalic(f.italic);
             font.setUnderline(f.underline);

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "hostdb/HostDb.h"
+#include "hostdb/build/Builder.h"
+#include "hostdb/build/DemoFacts.h"
+#include "platform/db/Database.h"
+#include "platform/db/sqlite/Statement.h"
+#include "platform/forms/HeadlessApplication.h"
+#include "platform/forms/UserInput.h"
+#include "requisitions/U_Solicitacao_Compra_Usuario.h"
+#include "session/SessionRoutines.h"
+
+namespace facts = hostdb::facts;
+using forms::Color;
+
+namespace {
+
+const Color kPurple = Color::rgb(128, 0, 128), kGreen = Color::rgb(0, 128, 0), kRed = Color::rgb(255, 0, 0),
+            kBlue = Color::rgb(0, 0, 255), kBlack = Color::rgb(0, 0, 0), kGray = Color::rgb(128, 128, 128);
+
+// A requisition of the known set: days before today (fractions give the time), approval code,
+// process number, bought (an item with a purchase order), written off.
+struct Req {
+    int numero;
+    int empresa;
+    double daysAgo;
+    const char* aprovado;  // null: empty
+    const char* processo;  // SQL literal
+    bool comprada;
+    bool baixada;
+};
+
+constexpr Req kSet[] = {
+    {1, 1, 10, "P", "NULL", false, false},   // awaiting approval
+    {2, 1, 10, "S", "NULL", false, false},   // approved
+    {3, 1, 10, "N", "NULL", false, false},   // refused
+    {4, 1, 10, "S", "55", false, false},     // in a purchase process
+    {5, 1, 10, "S", "56", true, false},      // bought
+    {6, 1, 10, "S", "NULL", false, true},    // written off
+    {7, 2, 10, "S", "NULL", false, false},   // another company
+    {8, 1, 10, "P", "57", false, false},     // awaiting approval and in a process
+    {9, 1, 10, "S", "0", false, false},      // approved, process number 0
+    {10, 1, 1.0 / 86400, "S", "NULL", false, false},  // today 23:59:59
+    {11, 1, -1, "S", "NULL", false, false},           // tomorrow 00:00:00
+    {12, 1, 400, "S", "NULL", false, false},          // before the period
+    {13, 1, 365, "S", "NULL", false, false},          // the first day of the period
+    {14, 1, 10, nullptr, "NULL", true, false},        // no approval code yet, bought
+};
+
+}  // namespace
+
+// The list screen over a demo database whose requisitions are replaced by the known set above.
+class ListScreenTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = std::filesystem::temp_directory_path() / ("norva-list-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir_);
+        hostdb::createDemoDatabase(dir_.string());
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
+
+    void SetUp() override {
+        db::sqlite::ConnectionOptions options;
+        options.directory = dir_.string();
+        options.user = hostdb::kDemoUser;
+        host_ = db::Session::defaultSession().openConnection(options);
+        database_ = std::make_unique<db::Database>("Data_Base");
+        database_->attachHandle(host_);
+        scope_ = std::make_unique<forms::ApplicationScope>(app_);
+        today_ = std::floor(DataHoraServidor().days());
+        exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS");
+        exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA");
+        exec("DELETE FROM NORVA_MAT.ITEM_COMPRA WHERE ID_ITEM_COMPRA >= 990000");
+        exec("DELETE FROM NORVA_MAT.ORDEM_COMPRA WHERE NUMERO_ORDEM_COMPRA = 990000");
+        exec("INSERT INTO NORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA, DATA_EMISSAO) "
+             "VALUES (2024, 990000, 1, 45300)");
+        for (const Req& r : kSet) insert(r);
+        configure(1, 1);
+    }
+    void TearDown() override {
+        form_.reset();
+        scope_.reset();
+        database_.reset();
+        db::Session::defaultSession().closeConnection(host_);
+    }
+
+    void exec(const std::string& sql) { db::sqlite::execSimple(host_->raw(), sql); }
+    void configure(int baixa, int unificado) {
+        exec("UPDATE NORVA.CONFIG_NORVA SET UTILIZA_BAIXA_SOLICIT_COMPRA = " + std::to_string(baixa) +
+             ", PLANO_CONTAS_UNIFICADO = " + std::to_string(unificado));
+    }
+    void insert(const Req& r) {
+        std::string item = "NULL";
+        if (r.comprada) {
+            item = std::to_string(990000 + r.numero);
+            exec("INSERT INTO NORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_PROCESSO, NUMERO_PROCESSO, CODIGO_MATERIAL, "
+                 "QUANTIDADE, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA) VALUES (" + item + ", 2024, 56, " +
+                 std::to_string(facts::kMaterialPlain) + ", 1, 2024, 990000)");
+        }
+        char date[32];
+        std::snprintf(date, sizeof date, "%.8f", today_ - r.daysAgo);
+        const std::string aprovado = r.aprovado ? std::string("'") + r.aprovado + "'" : "NULL";
+        exec("INSERT INTO NORVA_MAT.SOLICITACAO_COMPRA (ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_EMPRESA, TIPO, "
+             "DATA, CODIGO_MATERIAL, QUANTIDADE, CODIGO_ALMOXARIFADO, APROVADO, ANO_PROCESSO, NUMERO_PROCESSO, "
+             "DATA_BAIXA, ID_ITEM_COMPRA, CODIGO_OBJETO_CUSTO_ORCAMENTO, CODIGO_FUNCIONARIO) VALUES (2024, " +
+             std::to_string(r.numero) + ", " + std::to_string(r.empresa) + ", 1, " + date + ", " +
+             std::to_string(facts::kMaterialPlain) + ", 2, " +
+             std::to_string(r.empresa == 1 ? facts::kWarehouseCentral : facts::kWarehouseBranch) + ", " + aprovado +
+             ", 2024, " + r.processo + ", " + (r.baixada ? std::to_string(today_ - 2) : "NULL") + ", " + item +
+             ", " + (r.numero == 2 ? "987654" : std::to_string(facts::kCostObjectDemoUser)) + ", 1)");
+    }
+
+    TF_Solicitacao_Compra_Usuario& open() {
+        form_ = forms::createForm<TF_Solicitacao_Compra_Usuario>();
+        form_->show();
+        return *form_;
+    }
+
+    // The requisition numbers listed, in number order.
+    std::vector<int> listed() {
+        auto& grid = form_->cxGridPrincipalDBTV;
+        grid.readRows(1 << 20);
+        std::vector<int> out;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            out.push_back(static_cast<int>(grid.cellValue(r, form_->cxGridPrincipalDBTVNUMERO_SOLICITACAO).asInteger()));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    void tick(std::initializer_list<forms::CheckBox*> boxes) {
+        for (forms::CheckBox* b : {&form_->ckbAguardandoAprovacao, &form_->ckbAprovadas, &form_->ckbNaoAprovado,
+                                   &form_->ckbEmCompra, &form_->ckbCompradas, &form_->ckbBaixadas})
+            b->setChecked(std::find(boxes.begin(), boxes.end(), b) != boxes.end());
+    }
+
+    int companyIndex(const std::string& prefix) {
+        const auto& items = form_->DBComboBoxEmpresa.items;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+        return -1;
+    }
+
+    static std::filesystem::path dir_;
+    db::Connection* host_ = nullptr;
+    std::unique_ptr<db::Database> database_;
+    forms::HeadlessApplication app_;
+    std::unique_ptr<forms::ApplicationScope> scope_;
+    forms::FormPtr<TF_Solicitacao_Compra_Usuario> form_;
+    double today_ = 0;
+};
+
+std::filesystem::path ListScreenTest::dir_;
+
+TEST_F(ListScreenTest, ShowSetsCompanyPeriodAndBoxesAndListsTheDefaultSituations) {
+    auto& f = open();
+    EXPECT_EQ(f.caption(), "Solicitação de Compra Usuário");
+    // Every company the user may see as "( n) name", then "<Todos>".
+    ASSERT_EQ(f.DBComboBoxEmpresa.items.size(), 4u);
+    EXPECT_EQ(f.DBComboBoxEmpresa.items[0].rfind("( 01) ", 0), 0u) << f.DBComboBoxEmpresa.items[0];
+    EXPECT_EQ(f.DBComboBoxEmpresa.items[3], "<Todos>");
+    EXPECT_EQ(f.DBComboBoxEmpresa.keyValue().asInteger(), facts::kCompanyHead);
+    EXPECT_EQ(f.edtDataInicial.date()->days(), today_ - 365);
+    EXPECT_EQ(f.edtDataFinal.date()->days(), today_);
+    EXPECT_TRUE(f.ckbBaixadas.visible());
+    EXPECT_EQ(f.cxGridPrincipalDBTVCODIGO_EMPENHO.caption, "Conta Contábil");
+    // Aguardando, Aprovadas and Em Compra of company 1; 23:59:59 of the end day and the first
+    // day of the period are in, midnight after the end day is out.
+    EXPECT_EQ(listed(), (std::vector<int>{1, 2, 4, 8, 9, 10, 13}));
+    EXPECT_TRUE(f.B_Altera.enabled());
+    EXPECT_FALSE(f.B_Pesquisa_Principal.visible());
+}
+
+TEST_F(ListScreenTest, SituationBoxesSelectTheirRequisitions) {
+    struct Case {
+        std::vector<int> boxes;  // indexes into the six boxes
+        std::vector<int> expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}},
+        {{0}, {1, 8}},
+        {{1}, {2, 9, 10, 13}},
+        {{2}, {3}},
+        {{3}, {4, 8}},
+        {{4}, {5, 14}},
+        {{5}, {6}},
+        {{0, 3}, {1, 4, 8}},  // 8 is in both, listed once
+    };
+    auto& f = open();
+    forms::CheckBox* all[] = {&f.ckbAguardandoAprovacao, &f.ckbAprovadas, &f.ckbNaoAprovado,
+                              &f.ckbEmCompra,            &f.ckbCompradas, &f.ckbBaixadas};
+    for (const Case& c : cases) {
+        for (int i = 0; i < 6; ++i)
+            all[i]->setChecked(std::find(c.boxes.begin(), c.boxes.end(), i) != c.boxes.end());
+        forms::user::click(f.B_Localiza);
+        EXPECT_EQ(listed(), c.expected) << "boxes " << c.boxes.size();
+    }
+}
+
+TEST_F(ListScreenTest, WithoutWriteOffsBaixadasIsHiddenAndWrittenOffRowsKeepTheirSituation) {
+    configure(0, 0);
+    auto& f = open();
+    EXPECT_FALSE(f.ckbBaixadas.visible());
+    EXPECT_EQ(f.cxGridPrincipalDBTVCODIGO_EMPENHO.caption, "Empenho");
+    f.ckbBaixadas.setChecked(true);  // ticked but hidden: asks for nothing
+    tick({&f.ckbAprovadas, &f.ckbBaixadas});
+    forms::user::click(f.B_Localiza);
+    EXPECT_EQ(listed(), (std::vector<int>{2, 6, 9, 10, 13}));
+    EXPECT_EQ(f.MainTable.paramByName("BAIXADA").value().asString(), "N");
+    // Not drawn gray: the written-off requisition is an approved one.
+    auto& grid = f.cxGridPrincipalDBTV;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        if (grid.cellValue(r, f.cxGridPrincipalDBTVNUMERO_SOLICITACAO).asInteger() == 6) {
+            grid.setCurrentRow(r == 0 ? 1 : 0);
+            EXPECT_EQ(grid.cellStyle(r, f.cxGridPrincipalDBTVMATERIAL).text, kGreen);
+        }
+}
+
+TEST_F(ListScreenTest, CompanyBoxReloadsWithTheLastSearchAndTodosListsEveryCompany) {
+    auto& f = open();
+    tick({});  // changed after the last search: the company choice ignores it
+    ASSERT_TRUE(forms::user::choose(f.DBComboBoxEmpresa, companyIndex("<Todos>")));
+    EXPECT_EQ(f.MainTable.paramByName("CODIGO_EMPRESA").value().asInteger(), 0);
+    EXPECT_EQ(listed(), (std::vector<int>{1, 2, 4, 7, 8, 9, 10, 13}));
+    ASSERT_TRUE(forms::user::choose(f.DBComboBoxEmpresa, companyIndex("( 02)")));
+    EXPECT_EQ(listed(), (std::vector<int>{7}));
+    // "&Localiza" takes the boxes as they are now.
+    forms::user::click(f.B_Localiza);
+    EXPECT_EQ(listed(), (std::vector<int>{}));
+}
+
+TEST_F(ListScreenTest, RowsAreDrawnInTheColourOfTheirFirstSituation) {
+    auto& f = open();
+    tick({&f.ckbAguardandoAprovacao, &f.ckbAprovadas, &f.ckbNaoAprovado, &f.ckbEmCompra, &f.ckbCompradas,
+          &f.ckbBaixadas});
+    forms::user::click(f.B_Localiza);
+    const std::map<int, Color> expected = {{1, kPurple}, {2, kGreen}, {3, kRed},   {4, kBlue},  {5, kBlack},
+                                           {6, kGray},   {8, kPurple}, {9, kBlack}, {14, kBlack}};
+    auto& grid = f.cxGridPrincipalDBTV;
+    grid.readRows(100);
+    grid.setCurrentRow(grid.rowCount() - 1);
+    int checked = 0;
+    for (int r = 0; r < grid.rowCount() - 1; ++r) {
+        int numero = static_cast<int>(grid.cellValue(r, f.cxGridPrincipalDBTVNUMERO_SOLICITACAO).asInteger());
+        auto it = expected.find(numero);
+        if (it == expected.end()) continue;
+        EXPECT_EQ(grid.cellStyle(r, f.cxGridPrincipalDBTVDATA).text, it->second) << numero;
+        ++checked;
+    }
+    EXPECT_GE(checked, 8);
+    // The selected row keeps the selection's white text.
+    EXPECT_EQ(grid.cellStyle(grid.rowCount() - 1, f.cxGridPrincipalDBTVDATA).text, forms::colors::White);
+}
+
+TEST_F(ListScreenTest, DescriptionsAreOuterJoined) {
+    auto& f = open();
+    forms::user::choose(f.DBComboBoxEmpresa, companyIndex("( 01)"));
+    ASSERT_TRUE(f.MainTable.locate("NUMERO_SOLICITACAO", db::Variant(2LL)));
+    EXPECT_TRUE(f.MainTable.fieldByName("DESC_OBJETO_CUSTO_ORCAMENTO").isNull());
+    ASSERT_TRUE(f.MainTable.locate("NUMERO_SOLICITACAO", db::Variant(1LL)));
+    EXPECT_FALSE(f.MainTable.fieldByName("DESC_OBJETO_CUSTO_ORCAMENTO").isNull());
+    EXPECT_FALSE(f.MainTable.fieldByName("RAZAO_SOCIAL").isNull());
+    EXPECT_FALSE(f.MainTable.fieldByName("NOME_ALMOXARIFADO").isNull());
+}
+
+TEST_F(ListScreenTest, MenuLegendAndPrint) {
+    auto& f = open();
+    std::vector<std::string> names;
+    for (const auto& item : f.PopupMenu1.items()) names.push_back(item->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Novo1", "Altera1", "Exclui1", "N1", "Filtro1", "Imprime1",
+                                               "ExecutarConsultaF91", "N2", "Sair1", "Legenda1"}));
+    app_.takeTranscript();
+    app_.answerModal("F_Solicitacao_Compra2_Novo_Legenda", forms::ModalResult::Cancel);
+    forms::user::focus(f.cxGridPrincipalDBTV);
+    forms::user::press(f, {'L', forms::Ctrl});
+    forms::user::press(f, {forms::vk::F9, forms::NoModifier});  // bound to nothing
+    forms::user::press(f, {'P', forms::Ctrl});
+    EXPECT_EQ(app_.takeTranscript(),
+              (std::vector<std::string>{"modal F_Solicitacao_Compra2_Novo_Legenda",
+                                        "close F_Solicitacao_Compra2_Novo_Legenda",
+                                        "preview Listagem Solicitação de Compra Usuário"}));
+    EXPECT_EQ(f.cxGridTV, &f.cxGridPrincipalDBTV);
+}
+
+TEST_F(ListScreenTest, MaterialBloqueadoFollowsTheNewestHistoryEntryOrTheMaterial) {
+    auto& f = open();
+    const std::pair<int, bool> cases[] = {{facts::kMaterialPlain, false},
+                                          {facts::kMaterialBlockedByHistory, true},
+                                          {facts::kMaterialBlockedBySituacao, true},
+                                          {facts::kMaterialReleasedAfterBlock, false},
+                                          {999999, false}};
+    for (auto [material, blocked] : cases) EXPECT_EQ(f.Material_Bloqueado(material), blocked) << material;
+}
