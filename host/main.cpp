@@ -104,8 +104,10 @@ void saveScreenshots(const std::string& dir) {
 // The screenshots of the demo without a display: this program again, rendering offscreen.
 int saveOffscreenScreenshots(const Options& o, const std::string& dir) {
     std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    // The list with every situation ticked, so that each situation's colour shows.
+    std::string colours = (std::filesystem::path(exe).parent_path() / "colours.scenario").string();
     std::vector<std::string> args = {exe, "--db", o.db, "--user", o.user, "--lang", std::to_string(o.language),
-                                     "--company", std::to_string(o.company), "--screenshot", dir};
+                                     "--company", std::to_string(o.company), "--screenshot", dir, "--script", colours};
     if (!o.plugin.empty()) args.insert(args.end(), {"--plugin", o.plugin});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -124,7 +126,8 @@ int runHost(Options o, int argc, char** argv) {
         std::cout << "Creating the demo database in " << o.db << std::endl;
         hostdb::createDemoDatabase(o.db);
     }
-    bool scripted = !o.script.empty();
+    // A script with screenshots runs on the desktop application; alone, without one.
+    bool scripted = !o.script.empty() && o.screenshots.empty();
     if (!scripted && o.screenshots.empty() && !displayAvailable()) {
         std::cout << "No display: running the scripted demo instead (host/scenarios/demo.scenario), "
                      "then saving screenshots of the screen to screenshots/.\n";
@@ -158,7 +161,10 @@ int runHost(Options o, int argc, char** argv) {
         } else if (scripted) {
             status = plugin.runScenario(o.script.c_str());
         } else if (!o.screenshots.empty()) {
-            plugin.ex_solicitacao_compra_usuario(0, 0);
+            if (o.script.empty())
+                plugin.ex_solicitacao_compra_usuario(0, 0);
+            else
+                status = plugin.runScenario(o.script.c_str());
             app->processEvents();
             saveScreenshots(o.screenshots);
         } else if (o.modeless) {

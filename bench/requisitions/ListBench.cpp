@@ -1,0 +1,182 @@
+// The requisition list on a database of 1,000,000 requisitions, 100,000 of them in the list's
+// default year: the list query through the screen's MainTable with every row read (all boxes
+// ticked, every company), against the same translated statement stepped on the raw SQLite
+// handle in the same run; and the time until the grid's first screenful is there. Target: the
+// record set at most 1.3 times the raw cost.
+// Run on a Release build: bench_list. The database is generated on first use (about 15 s) in
+// NORVA_BENCH_LIST_DB, else in the temporary folder, and kept for later runs.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "hostdb/HostDb.h"
+#include "hostdb/build/Builder.h"
+#include "platform/db/Database.h"
+#include "platform/db/Session.h"
+#include "platform/db/sqlite/Connection.h"
+#include "platform/db/sqlite/OracleDialect.h"
+#include "platform/forms/HeadlessApplication.h"
+#include "requisitions/U_Solicitacao_Compra_Usuario.h"
+
+namespace {
+
+constexpr long long kRequisitions = 1000000;
+constexpr int kHistoryDays = 3660;  // about 100,000 in any one year
+constexpr int kScreenful = 30;
+
+std::string databaseFolder() {
+    if (const char* env = std::getenv("NORVA_BENCH_LIST_DB"); env && *env) return env;
+    return (std::filesystem::temp_directory_path() / "norva-list-bench-1m").string();
+}
+
+// The database, a headless application and the list screen shown once, then set to list every
+// company in every situation.
+struct ListFixture {
+    db::Connection* connection = nullptr;
+    std::unique_ptr<db::Database> database;
+    forms::HeadlessApplication app;
+    std::unique_ptr<forms::ApplicationScope> scope;
+    forms::FormPtr<TF_Solicitacao_Compra_Usuario> form;
+
+    ListFixture() {
+        const std::string dir = databaseFolder();
+        if (!hostdb::databaseExists(dir))
+            hostdb::generateDatabase(dir, kRequisitions, hostdb::Overwrite::Refuse, 20240607, kHistoryDays);
+        db::sqlite::ConnectionOptions options;
+        options.directory = dir;
+        options.user = hostdb::kDemoUser;
+        connection = db::Session::defaultSession().openConnection(options);
+        database = std::make_unique<db::Database>("Data_Base");
+        database->attachHandle(connection);
+        scope = std::make_unique<forms::ApplicationScope>(app);
+        form = forms::createForm<TF_Solicitacao_Compra_Usuario>();
+        form->show();
+        form->DBComboBoxEmpresa.setKeyValue(db::Variant(0LL));
+        for (forms::CheckBox* box : {&form->ckbAguardandoAprovacao, &form->ckbAprovadas, &form->ckbNaoAprovado,
+                                     &form->ckbEmCompra, &form->ckbCompradas, &form->ckbBaixadas})
+            box->setChecked(true);
+    }
+    ~ListFixture() {
+        form.reset();
+        scope.reset();
+        database.reset();
+        db::Session::defaultSession().closeConnection(connection);
+    }
+};
+
+ListFixture& fixture() {
+    static ListFixture f;
+    return f;
+}
+
+double peakMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void bind(sqlite3_stmt* st, const std::string& name, const db::Variant& v) {
+    int index = sqlite3_bind_parameter_index(st, (":" + name).c_str());
+    if (index == 0) return;
+    switch (v.type()) {
+        case db::VariantType::Null:
+            sqlite3_bind_null(st, index);
+            break;
+        case db::VariantType::Integer:
+            sqlite3_bind_int64(st, index, v.asInteger());
+            break;
+        case db::VariantType::Text:
+            sqlite3_bind_text(st, index, v.asString().c_str(), -1, SQLITE_TRANSIENT);
+            break;
+        default:
+            sqlite3_bind_double(st, index, v.asFloat());
+    }
+}
+
+// The same statement as MainTable's, translated by the engine, stepped with every column read.
+void ListRawSqlite(benchmark::State& state) {
+    ListFixture& f = fixture();
+    f.form->B_LocalizaClick(f.form->B_Localiza);
+    db::Query& table = f.form->MainTable;
+    const auto translation = db::sqlite::translateOracle(table.sql().text(), f.connection->context());
+    const std::string& sql = translation.statements.back();
+    sqlite3* raw = f.connection->raw();
+    long long rows = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(raw, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(raw));
+        for (int i = 0; i < table.paramCount(); ++i) bind(st, table.param(i).name(), table.param(i).value());
+        const int columns = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                    case SQLITE_INTEGER:
+                        benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
+                        break;
+                    case SQLITE_FLOAT:
+                        benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+                        break;
+                    case SQLITE_TEXT:
+                        benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                        break;
+                    default:
+                        break;
+                }
+            }
+            ++rows;
+        }
+        sqlite3_finalize(st);
+    }
+    state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
+    state.counters["peak_MiB"] = peakMiB();
+}
+
+// The screen's own search: MainTable closed, parameters set, opened, every row read.
+void ListMainTable(benchmark::State& state) {
+    ListFixture& f = fixture();
+    db::Query& table = f.form->MainTable;
+    std::vector<db::Variant> values;
+    long long rows = 0;
+    for (auto _ : state) {
+        f.form->B_LocalizaClick(f.form->B_Localiza);
+        table.fetchUpTo(std::numeric_limits<int>::max());
+        for (int i = 0; i < table.fetchedCount(); ++i) {
+            table.rowValues(i, values);
+            benchmark::DoNotOptimize(values.data());
+        }
+        rows += table.fetchedCount();
+    }
+    state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
+    state.counters["peak_MiB"] = peakMiB();
+}
+
+// What the user waits for: the search, then the first screenful of the grid drawn (cell texts
+// and colours of the visible columns).
+void ListFirstScreenful(benchmark::State& state) {
+    ListFixture& f = fixture();
+    forms::DataGrid& grid = f.form->cxGridPrincipalDBTV;
+    const auto columns = grid.visibleColumns();
+    for (auto _ : state) {
+        f.form->B_LocalizaClick(f.form->B_Localiza);
+        grid.readRows(kScreenful);
+        for (int r = 0; r < grid.rowCount() && r < kScreenful; ++r)
+            for (const forms::GridColumn* c : columns) {
+                benchmark::DoNotOptimize(grid.cellText(r, *c));
+                benchmark::DoNotOptimize(grid.cellStyle(r, *c));
+            }
+    }
+    state.counters["rows"] = grid.rowCount();
+}
+
+BENCHMARK(ListRawSqlite)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(ListMainTable)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(ListFirstScreenful)->Unit(benchmark::kMillisecond);
+
+}  // namespace
