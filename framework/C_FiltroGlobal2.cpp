@@ -149,7 +149,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2()
       DBNavigator1(add<forms::Panel>("DBNavigator1")),
       nbInsert(DBNavigator1.add<forms::SpeedButton>("nbInsert")),
       nbDelete(DBNavigator1.add<forms::SpeedButton>("nbDelete")),
-      DBCtrlGrid1(add<forms::Panel>("DBCtrlGrid1")),
+      DBCtrlGrid1(add<forms::CtrlGrid>("DBCtrlGrid1")),
       DBComboBox1(DBCtrlGrid1.add<framework::DBComboBox>("DBComboBox1")),
       DBComboBox2(DBCtrlGrid1.add<framework::DBComboBox>("DBComboBox2")),
       DBEdit1(DBCtrlGrid1.add<forms::DBEdit>("DBEdit1")),
@@ -161,6 +161,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2()
     minimizeButton = false;
     maximizeButton = false;
     position = forms::FormPosition::ScreenCenter;
+    setSize(572, 325);
 
     Q_Criterio.cachedUpdates = true;
     Q_Criterio.updateObject = &Upd_Criterio;
@@ -170,6 +171,8 @@ TF_FiltroGlobal2::TF_FiltroGlobal2()
     Panel_ToolBar.setAlign(forms::Align::Top);
     Panel_ToolBar.setHeight(37);
     Panel_ToolBar.setColor(forms::colors::White);
+    B_OK.setBounds(4, 5, 75, 27);
+    B_Cancela.setBounds(81, 5, 75, 27);
     B_OK.setCaption("&OK");
     B_OK.modalResult = forms::ModalResult::Ok;
     B_Cancela.setCaption("&Cancela");
@@ -178,10 +181,20 @@ TF_FiltroGlobal2::TF_FiltroGlobal2()
     B_Cancela.onClick = [this](forms::Control& s) { B_Cancela1Click(s); };
 
     Label1.setCaption("Critério de Seleção");
+    Label1.setFontStyle({.bold = true});
+    Label1.setBounds(8, 44, 200, 16);
     Label2.setCaption("Campo");
+    Label2.setBounds(12, 62, 150, 16);
     Label3.setCaption("Operador");
+    Label3.setBounds(166, 62, 110, 16);
     Label4.setCaption("Valor");
+    Label4.setBounds(280, 62, 220, 16);
 
+    DBNavigator1.setBounds(8, 286, 60, 25);
+    nbInsert.setBounds(0, 0, 30, 25);
+    nbDelete.setBounds(30, 0, 30, 25);
+    nbInsert.setCaption("+");
+    nbDelete.setCaption("-");
     nbInsert.setHint("Insert record");
     nbDelete.setHint("Delete record");
     // The navigator deletes without asking.
@@ -190,6 +203,14 @@ TF_FiltroGlobal2::TF_FiltroGlobal2()
         if (Q_Criterio.active() && !Q_Criterio.isEmpty()) Q_Criterio.remove();
     };
 
+    DBCtrlGrid1.setBounds(8, 78, 556, kRowCount * 25);
+    DBCtrlGrid1.setRowCount(kRowCount);
+    DBCtrlGrid1.bind(&DS_Criterio);
+    DBComboBox1.setBounds(4, 2, 150, 21);
+    DBComboBox2.setBounds(158, 2, 110, 21);
+    DBEdit1.setBounds(272, 2, 110, 21);
+    DBEdit2.setBounds(386, 2, 110, 21);
+    DBComboBox3.setBounds(500, 2, 52, 21);
     DBComboBox1.bind(&DS_Criterio, "CAMPO");
     DBComboBox2.setItems({"CONTENDO", "DENTRO", "DIFERENTE", "ENTRE", "FINALIZADO", "IGUAL", "INICIADO", "MAIOR",
                           "MAIOR IGUAL", "MENOR", "MENOR IGUAL", "NULO"});
@@ -221,7 +242,11 @@ std::string fieldText(forms::DataSource& source, const char* name) {
     db::Field* f = source.field(name);
     return f ? trimmed(f->asString()) : std::string();
 }
-void allowTyping(forms::Control& edit, bool allowed) { edit.setReadOnly(!allowed); }
+// A value that takes no typing says so with the "no" cursor.
+void allowTyping(forms::Control& edit, bool allowed) {
+    edit.setReadOnly(!allowed);
+    edit.setCursor(allowed ? forms::Cursor::IBeam : forms::Cursor::No);
+}
 }  // namespace
 
 void TF_FiltroGlobal2::DBEdit1Click(forms::Control&) {

@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSQL.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/CtrlGrid.h"
 #include "platform/forms/DataControls.h"
 #include "platform/forms/Form.h"
 
@@ -23,12 +24,13 @@ std::string quotedIdentifier(const std::string& name);
 std::string quotedText(const std::string& value);
 
 // A drop-down list of fixed entries bound to a field: choosing an entry writes it at once.
-class DBComboBox : public forms::ComboBox, public forms::DataLink {
+class DBComboBox : public forms::ComboBox, public forms::DataLink, public forms::FieldBound {
   public:
     DBComboBox(forms::Control* parent, std::string name) : ComboBox(parent, std::move(name)) {}
     ~DBComboBox() override;
     void bind(forms::DataSource* source, std::string fieldName);
     db::Field* field() const { return link_.field(); }
+    const forms::FieldLink& fieldLink() const override { return link_; }
     void choose(int index) override;
     void dataChanged(db::DatasetEvent event, int fieldIndex) override;
     void sourceGone(forms::DataSource& source) override {
@@ -66,8 +68,8 @@ class TF_FiltroGlobal2 : public forms::Form {
     forms::Panel& DBNavigator1;
     forms::SpeedButton& nbInsert;
     forms::SpeedButton& nbDelete;
-    // The repeating panel; its controls edit the current criterion.
-    forms::Panel& DBCtrlGrid1;
+    // The repeating panel: one criterion per panel; its controls edit the current one.
+    forms::CtrlGrid& DBCtrlGrid1;
     static constexpr int kRowCount = 8;
     framework::DBComboBox& DBComboBox1;  // CAMPO
     framework::DBComboBox& DBComboBox2;  // OPERADOR

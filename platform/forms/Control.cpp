@@ -66,6 +66,8 @@ const char* kindName(ControlKind kind) {
             return "grid table view";
         case ControlKind::BandedGridView:
             return "banded grid table view";
+        case ControlKind::CtrlGrid:
+            return "repeating panel";
         case ControlKind::Image:
             return "image";
     }
@@ -75,7 +77,8 @@ const char* kindName(ControlKind kind) {
 Control::Control(Control* parent, std::string name, ControlKind kind)
     : Component(parent ? parent->form() : nullptr, std::move(name)), kind_(kind), parent_(parent) {
     tabStop_ = isWindowed() && kind != ControlKind::Form && kind != ControlKind::Panel &&
-               kind != ControlKind::GroupBox && kind != ControlKind::TabSheet && kind != ControlKind::ToolBar;
+               kind != ControlKind::CtrlGrid && kind != ControlKind::GroupBox &&
+               kind != ControlKind::TabSheet && kind != ControlKind::ToolBar;
     if (parent_) {
         int order = 0;
         for (const auto& sibling : parent_->children_)
@@ -103,6 +106,7 @@ bool Control::isContainer() const {
         case ControlKind::PageControl:
         case ControlKind::TabSheet:
         case ControlKind::ToolBar:
+        case ControlKind::CtrlGrid:
             return true;
         default:
             return false;

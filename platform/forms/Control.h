@@ -44,6 +44,7 @@ enum class ControlKind {
     DataGrid,  // the plain data grid: rows of a dataset, a selected column
     GridView,  // the grid table view: columns, custom draw, footer summaries
     BandedGridView,  // the banded grid table view
+    CtrlGrid,        // the repeating panel: one panel per record, the children its template
     Image,
 };
 

@@ -70,7 +70,8 @@ struct FontStyle {
     constexpr bool operator==(const FontStyle&) const = default;
 };
 
-enum class Cursor { Default, Hourglass, HandPoint };
+// No: the action is refused here (a value that takes no typing); IBeam: text can be typed.
+enum class Cursor { Default, Hourglass, HandPoint, No, IBeam };
 
 enum class ModalResult { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 enum class CloseAction { None, Hide, Free, Minimize };

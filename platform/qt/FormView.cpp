@@ -6,14 +6,18 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QPersistentModelIndex>
+#include <QTimer>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPixmap>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,8 +27,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/db/Text.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/CtrlGrid.h"
 #include "platform/forms/DataControls.h"
 #include "platform/forms/Grid.h"
 #include "platform/forms/UserInput.h"
@@ -79,6 +85,165 @@ class MouseFocus : public QObject {
     forms::Control& control_;
 };
 
+// A read-only look-alike of a template control in a panel that is not the current one.
+QWidget* copyOf(const forms::Control& control, QWidget* parent) {
+    QWidget* w = nullptr;
+    switch (control.kind()) {
+        case ControlKind::Edit:
+        case ControlKind::DBEdit:
+        case ControlKind::MaskEdit:
+        case ControlKind::DateEdit:
+        case ControlKind::DBDateEdit: {
+            auto* edit = new QLineEdit(parent);
+            edit->setReadOnly(true);
+            w = edit;
+            break;
+        }
+        case ControlKind::Memo:
+        case ControlKind::DBMemo: {
+            auto* memo = new QPlainTextEdit(parent);
+            memo->setReadOnly(true);
+            w = memo;
+            break;
+        }
+        case ControlKind::ComboBox:
+        case ControlKind::DBLookupComboBox:
+            w = new QComboBox(parent);
+            break;
+        case ControlKind::CheckBox:
+        case ControlKind::DBCheckBox:
+            w = new QCheckBox(parent);
+            break;
+        default:
+            w = new QLabel(parent);
+            break;
+    }
+    w->setFocusPolicy(Qt::NoFocus);
+    // The panel behind takes the click.
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return w;
+}
+
+void showCopy(QWidget* w, const forms::Control& control, const std::string& value) {
+    const QString text = qs(value);
+    if (auto* edit = dynamic_cast<QLineEdit*>(w)) {
+        edit->setText(text);
+        edit->setCursorPosition(0);
+    } else if (auto* memo = dynamic_cast<QPlainTextEdit*>(w)) {
+        if (memo->toPlainText() != text) memo->setPlainText(text);
+    } else if (auto* combo = dynamic_cast<QComboBox*>(w)) {
+        combo->clear();
+        if (!text.isEmpty()) combo->addItem(text);
+        combo->setCurrentIndex(text.isEmpty() ? -1 : 0);
+    } else if (auto* box = dynamic_cast<QCheckBox*>(w)) {
+        box->setText(qs(control.caption()));
+        auto* bound = dynamic_cast<const forms::DBCheckBox*>(&control);
+        box->setChecked(bound ? db::equalsNoCase(value, bound->valueChecked)
+                              : static_cast<const forms::CheckBox&>(control).checked());
+    } else if (auto* label = dynamic_cast<QLabel*>(w)) {
+        if (control.kind() == ControlKind::Label)
+            label->setText(QString(text).replace("&&", "\x01").remove('&').replace("\x01", "&"));
+        else
+            label->setText(text);
+    }
+}
+
+// A panel of a repeating panel other than the current one: copies of the template controls
+// showing the panel's record. A click on it makes its record current.
+class PanelCopy : public QWidget {
+  public:
+    PanelCopy(forms::CtrlGrid& grid, int panel, QWidget* parent)
+        : QWidget(parent), grid_(grid), panel_(panel) {
+        setObjectName(qs(grid.name() + "#" + std::to_string(panel)));
+    }
+
+    void sync() {
+        const auto& templ = grid_.children();
+        bool same = copies_.size() == templ.size();
+        for (size_t i = 0; same && i < templ.size(); ++i) same = copies_[i].first == templ[i].get();
+        if (!same) {
+            for (auto& [control, copy] : copies_) delete copy;
+            copies_.clear();
+            for (const auto& child : templ) {
+                QWidget* copy = copyOf(*child, this);
+                copy->setObjectName(qs(child->name() + "#" + std::to_string(panel_)));
+                copies_.emplace_back(child.get(), copy);
+            }
+        }
+        const bool hasRecord = grid_.recordAt(panel_) >= 0;
+        for (auto& [control, copy] : copies_) {
+            const int w = control->width() > 0 ? control->width() : copy->sizeHint().width();
+            const int h = control->height() > 0 ? control->height() : copy->sizeHint().height();
+            copy->setGeometry(control->left(), control->top(), w, h);
+            copy->setEnabled(control->enabled());
+            copy->setVisible(hasRecord && control->visible());
+            if (hasRecord) showCopy(copy, *control, grid_.panelText(panel_, *control));
+        }
+    }
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) forms::user::clickPanel(grid_, panel_);
+    }
+
+  private:
+    forms::CtrlGrid& grid_;
+    int panel_;
+    std::vector<std::pair<const forms::Control*, QWidget*>> copies_;
+};
+
+// The repeating panel: panels stacked from the top, the current record's one holding the live
+// widgets of the template controls, every other one a copy showing its own record.
+class CtrlGridWidget : public QWidget {
+  public:
+    CtrlGridWidget(forms::CtrlGrid& grid, QWidget* parent) : QWidget(parent), grid_(grid) {
+        live_ = new QWidget(this);
+        live_->setObjectName(qs(grid.name() + "#live"));
+    }
+    QWidget* live() const { return live_; }
+
+    void refresh() {
+        const int rows = grid_.rowCount();
+        while (static_cast<int>(copies_.size()) < rows)
+            copies_.push_back(new PanelCopy(grid_, static_cast<int>(copies_.size()), this));
+        while (static_cast<int>(copies_.size()) > rows) {
+            delete copies_.back();
+            copies_.pop_back();
+        }
+        const int h = panelHeight(), current = currentPanel();
+        for (int p = 0; p < rows; ++p) {
+            PanelCopy* copy = copies_[static_cast<size_t>(p)];
+            copy->setGeometry(0, p * h, width(), h);
+            copy->setVisible(p != current);
+            if (p != current) copy->sync();
+        }
+        live_->setGeometry(0, current * h, width(), h);
+        update();
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override { refresh(); }
+    void showEvent(QShowEvent*) override { refresh(); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const int h = panelHeight();
+        painter.setPen(palette().color(QPalette::Mid));
+        for (int p = 1; p < grid_.rowCount(); ++p) painter.drawLine(0, p * h - 1, width(), p * h - 1);
+        if (grid_.panelIndex() < 0) return;
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.drawRect(0, currentPanel() * h, width() - 1, h - 2);
+    }
+
+  private:
+    int panelHeight() const { return std::max(height() / grid_.rowCount(), 1); }
+    // With no current record the live controls stand in the first panel.
+    int currentPanel() const { return std::clamp(grid_.panelIndex(), 0, grid_.rowCount() - 1); }
+
+    forms::CtrlGrid& grid_;
+    QWidget* live_;
+    std::vector<PanelCopy*> copies_;
+};
+
 }  // namespace
 
 // One control's widget, updated on every change of the model.
@@ -102,12 +267,13 @@ class Binding : public forms::ControlView {
     void applyAll() {
         for (Prop p : {Prop::Caption, Prop::Text, Prop::Hint, Prop::Enabled, Prop::ReadOnly, Prop::Color,
                        Prop::FontColor, Prop::FontStyle, Prop::Items, Prop::ItemIndex, Prop::Checked,
-                       Prop::ActivePage, Prop::Visible})
+                       Prop::ActivePage, Prop::Visible, Prop::Cursor})
             changed(p);
     }
 
     void changed(Prop prop) override {
         if (!widget_) return;
+        templateChanged(prop);
         switch (prop) {
             case Prop::Caption:
                 caption();
@@ -140,8 +306,10 @@ class Binding : public forms::ControlView {
                 relayout();
                 break;
             case Prop::Cursor:
-                widget_->setCursor(control_.cursor() == forms::Cursor::Hourglass ? Qt::WaitCursor
-                                                                                 : Qt::ArrowCursor);
+                if (auto shape = toCursorShape(control_.cursor()))
+                    widget_->setCursor(*shape);
+                else
+                    widget_->unsetCursor();
                 break;
             case Prop::Items:
                 items();
@@ -156,9 +324,11 @@ class Binding : public forms::ControlView {
             case Prop::Rows:
             case Prop::Columns:
                 gridReset();
+                panels();
                 break;
             case Prop::CurrentRow:
                 gridCurrent();
+                panels();
                 break;
             case Prop::ActivePage:
                 activePage();
@@ -168,6 +338,7 @@ class Binding : public forms::ControlView {
                 break;
             case Prop::Children:
                 owner_.buildChildren(control_, childParent());
+                panels();
                 break;
             case Prop::TabStop:
                 break;
@@ -298,10 +469,17 @@ class Binding : public forms::ControlView {
     void gridCurrent() {
         if (!model) return;
         auto& grid = static_cast<forms::DataGrid&>(control_);
-        if (grid.rowCount() > model->rowCount() && model->canFetchMore({})) model->fetchMore({});
+        // The current row may lie past the rows shown so far (End on a long list).
+        while (grid.rowCount() > model->rowCount() && model->canFetchMore({})) model->fetchMore({});
         table->viewport()->update();
         int row = grid.currentRow();
-        if (row >= 0 && row < model->rowCount()) table->scrollTo(model->index(row, 0));
+        if (row < 0 || row >= model->rowCount()) return;
+        table->scrollTo(model->index(row, 0));
+        // Again once pending layouts have run: a table not laid out yet scrolls by a wrong height.
+        QPersistentModelIndex index(model->index(row, 0));
+        QTimer::singleShot(0, table, [view = table, index] {
+            if (index.isValid()) view->scrollTo(index);
+        });
     }
     void activePage() {
         if (!tabs) return;
@@ -311,6 +489,17 @@ class Binding : public forms::ControlView {
                 QSignalBlocker block(tabs);
                 tabs->setCurrentWidget(w);
             }
+    }
+    void panels() {
+        if (auto* grid = dynamic_cast<CtrlGridWidget*>(widget_.data())) grid->refresh();
+    }
+    // The copies of a repeating panel's template control follow what they copy.
+    void templateChanged(Prop prop) {
+        if (!control_.parent() || control_.parent()->kind() != ControlKind::CtrlGrid) return;
+        if (prop != Prop::Caption && prop != Prop::Items && prop != Prop::Enabled && prop != Prop::Visible &&
+            prop != Prop::Bounds && prop != Prop::Checked)
+            return;
+        if (auto* grid = dynamic_cast<CtrlGridWidget*>(owner_.widgetOf(*control_.parent()))) grid->refresh();
     }
     void focus() {
         bool has = control_.focused();
@@ -397,9 +586,11 @@ QWidget* FormView::build(forms::Control& control, QWidget* parent) {
         case ControlKind::DBText:
         case ControlKind::Image: {
             auto* label = new QLabel(parent);
-            const auto& picture = static_cast<forms::Image&>(control).picture;
+            // Labels share the widget; only an image control carries a picture.
+            const auto* image = dynamic_cast<const forms::Image*>(&control);
             QPixmap pixmap;
-            if (!picture.empty() && pixmap.loadFromData(picture.data(), static_cast<uint>(picture.size()))) {
+            if (image && !image->picture.empty() &&
+                pixmap.loadFromData(image->picture.data(), static_cast<uint>(image->picture.size()))) {
                 label->setPixmap(pixmap);
                 label->setScaledContents(true);
             }
@@ -480,6 +671,13 @@ QWidget* FormView::build(forms::Control& control, QWidget* parent) {
             childParent = tabs;
             break;
         }
+        case ControlKind::CtrlGrid: {
+            auto* panels = new CtrlGridWidget(static_cast<forms::CtrlGrid&>(control), parent);
+            new AlignLayout(panels->live(), control);
+            childParent = panels->live();
+            w = panels;
+            break;
+        }
         case ControlKind::DataGrid:
         case ControlKind::GridView:
         case ControlKind::BandedGridView: {
@@ -541,7 +739,9 @@ QWidget* FormView::build(forms::Control& control, QWidget* parent) {
     Binding& b = *binding;
     bindings_[&control] = std::move(binding);
 
-    if (control.isContainer() && control.kind() != ControlKind::PageControl) new AlignLayout(w, control);
+    if (control.isContainer() && control.kind() != ControlKind::PageControl &&
+        control.kind() != ControlKind::CtrlGrid)
+        new AlignLayout(w, control);
     buildChildren(control, b.childParent());
     b.applyAll();
     b.changed(Prop::Columns);

@@ -25,6 +25,22 @@ QColor toQColor(forms::Color color, const QPalette& palette, QPalette::ColorRole
     return palette.color(fallback);
 }
 
+std::optional<Qt::CursorShape> toCursorShape(forms::Cursor cursor) {
+    switch (cursor) {
+        case forms::Cursor::Default:
+            return std::nullopt;
+        case forms::Cursor::Hourglass:
+            return Qt::WaitCursor;
+        case forms::Cursor::HandPoint:
+            return Qt::PointingHandCursor;
+        case forms::Cursor::No:
+            return Qt::ForbiddenCursor;
+        case forms::Cursor::IBeam:
+            return Qt::IBeamCursor;
+    }
+    return std::nullopt;
+}
+
 std::optional<KeyInput> toKeyInput(const QKeyEvent& event) {
     KeyInput in;
     const Qt::KeyboardModifiers m = event.modifiers();

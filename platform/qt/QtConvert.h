@@ -12,6 +12,8 @@
 namespace qtview {
 
 QColor toQColor(forms::Color color, const QPalette& palette, QPalette::ColorRole fallback);
+// The shape of a model cursor; nullopt for the default, which leaves the widget its own.
+std::optional<Qt::CursorShape> toCursorShape(forms::Cursor cursor);
 inline QString qs(const std::string& s) { return QString::fromStdString(s); }
 // "&Sair": the desktop's accelerator marker is ours too.
 inline QString caption(const std::string& s) { return QString::fromStdString(s); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -251,4 +253,105 @@ TEST_F(FiltroGlobal, NothingTypedIntoACriterionChangesTheStatementsStructure) {
         q.open();
         return static_cast<int>(q.field(0).asInteger());
     }());
+}
+
+TEST_F(FiltroGlobal, TheRepeatingPanelShowsEightOfTenCriteriaAndTheControlsEditTheClickedOne) {
+    auto dialog = createForm<TF_FiltroGlobal2>();
+    dialog->Q_Criterio.open();
+    for (int i = 0; i < 10; ++i) {
+        dialog->Q_Criterio.append();
+        dialog->Q_Criterio.fieldByName("CONECTOR").setAsString(i == 0 ? "" : "OU");
+        dialog->Q_Criterio.fieldByName("CAMPO").setAsString("CODIGO");
+        dialog->Q_Criterio.fieldByName("VALOR1").setAsString(std::to_string(101 + i));
+        dialog->Q_Criterio.post();
+    }
+    app.answerModal("F_FiltroGlobal2", [](Form& f) {
+        auto& d = static_cast<TF_FiltroGlobal2&>(f);
+        CtrlGrid& panels = d.DBCtrlGrid1;
+        auto shown = [&](const Control& templ) {
+            std::vector<std::string> out;
+            for (int p = 0; p < panels.rowCount(); ++p) out.push_back(panels.panelText(p, templ));
+            return out;
+        };
+        ASSERT_EQ(8, panels.rowCount());
+        EXPECT_EQ(&d.DBCtrlGrid1, d.DBEdit1.parent());
+        EXPECT_EQ((std::vector<std::string>{"101", "102", "103", "104", "105", "106", "107", "108"}),
+                  shown(d.DBEdit1));
+        EXPECT_EQ((std::vector<std::string>{"", "OU", "OU", "OU", "OU", "OU", "OU", "OU"}),
+                  shown(d.DBComboBox3));
+        EXPECT_EQ("IGUAL", panels.panelText(4, d.DBComboBox2));  // the new-criterion default
+        EXPECT_EQ("CODIGO", panels.panelText(7, d.DBComboBox1));
+        EXPECT_EQ(0, panels.panelIndex());
+
+        ASSERT_TRUE(user::clickPanel(panels, 5));
+        EXPECT_EQ("106", d.DBEdit1.text());
+        ASSERT_TRUE(user::type(d.DBEdit1, "5"));
+        d.Q_Criterio.last();  // the panels follow to the last criterion; the typed one is kept
+        EXPECT_EQ(2, panels.topRecord());
+        EXPECT_EQ(7, panels.panelIndex());
+        EXPECT_EQ("110", d.DBEdit1.text());
+        EXPECT_EQ((std::vector<std::string>{"103", "104", "105", "5", "107", "108", "109", "110"}),
+                  shown(d.DBEdit1));
+
+        ASSERT_TRUE(user::clickPanel(panels, 0));
+        EXPECT_EQ(2, d.Q_Criterio.recNo());
+        ASSERT_TRUE(user::choose(d.DBComboBox2, 7));  // MAIOR
+        ASSERT_TRUE(user::type(d.DBEdit1, "15"));
+        ASSERT_TRUE(user::click(d.B_OK));
+    });
+    dialog->Filtro(table);
+    ASSERT_TRUE(dialog->OK);
+    ASSERT_EQ(12u, conditions().size());
+    EXPECT_EQ("OR  \"CODIGO\" > 15", conditions()[2 + 2]);
+    EXPECT_EQ("OR  \"CODIGO\" = 5", conditions()[2 + 5]);
+    EXPECT_EQ((std::vector<long long>{5, 20}), codes());
+}
+
+// Value 1 takes typing for every operator but NULO, value 2 only for ENTRE; a value that takes
+// none shows the "no" cursor. Value 2 decides on a click, a double click and on entering.
+TEST_F(FiltroGlobal, ValueFieldsTakeTypingAndShowTheTextCursorOnlyWhereTheOperatorUsesThem) {
+    struct Case {
+        const char* op;
+        bool value1, value2;
+    };
+    const Case cases[] = {
+        {"NULO", false, false}, {"ENTRE", true, true},   {"IGUAL", true, false},
+        {"NULO", false, false}, {"DENTRO", true, false}, {"ENTRE", true, true},
+    };
+    auto dialog = createForm<TF_FiltroGlobal2>();
+    app.answerModal("F_FiltroGlobal2", [&](Form& f) {
+        auto& d = static_cast<TF_FiltroGlobal2&>(f);
+        ASSERT_TRUE(user::click(d.nbInsert));
+        auto expectTyping = [](const DBEdit& edit, bool allowed) {
+            EXPECT_EQ(!allowed, edit.readOnly());
+            EXPECT_EQ(allowed ? Cursor::IBeam : Cursor::No, edit.cursor());
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.op);
+            const auto& ops = d.DBComboBox2.items;
+            const auto op = std::find(ops.begin(), ops.end(), c.op);
+            ASSERT_TRUE(user::choose(d.DBComboBox2, static_cast<int>(op - ops.begin())));
+            ASSERT_EQ(c.op, d.DBComboBox2.text());
+            ASSERT_TRUE(user::click(d.DBEdit1));
+            expectTyping(d.DBEdit1, c.value1);
+            ASSERT_TRUE(user::type(d.DBEdit1, "7"));
+            EXPECT_EQ(c.value1 ? "7" : "", d.DBEdit1.text());
+
+            const std::vector<std::pair<const char*, std::function<bool()>>> triggers{
+                {"click", [&] { return user::click(d.DBEdit2); }},
+                {"double click", [&] { return user::doubleClick(d.DBEdit2); }},
+                {"enter", [&] { return user::focus(d.DBEdit1) && user::focus(d.DBEdit2); }},
+            };
+            for (const auto& [name, trigger] : triggers) {
+                SCOPED_TRACE(name);
+                d.DBEdit2.setReadOnly(c.value2);  // the opposite, so that each trigger must decide
+                d.DBEdit2.setCursor(Cursor::Default);
+                ASSERT_TRUE(trigger());
+                expectTyping(d.DBEdit2, c.value2);
+            }
+        }
+        ASSERT_TRUE(user::click(d.B_Cancela));
+    });
+    dialog->Filtro(table);
+    EXPECT_FALSE(dialog->OK);
 }

@@ -2,16 +2,22 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 
 #include "framework/C_Consult_Form5.h"
+#include "framework/C_FiltroGlobal2.h"
 #include "platform/db/Query.h"
+#include "platform/forms/CtrlGrid.h"
+#include "platform/forms/DataControls.h"
 #include "platform/forms/Translation.h"
+#include "platform/forms/UserInput.h"
 #include "platform/qt/FormView.h"
 #include "platform/qt/GridModel.h"
 #include "platform/qt/QtApplication.h"
@@ -203,4 +209,128 @@ TEST_F(Render, BorderlessWindowsAndImagePicturesAreDrawn) {
     QImage shot = view.window()->grab().toImage();
     EXPECT_EQ(QColor(200, 10, 10), shot.pixelColor(60, 40));  // the picture stretched over its box
     form->close();
+}
+
+TEST_F(Render, RepeatingPanelDrawsEveryPanelsRecordAndAClickMovesTheLiveControlsThere) {
+    std::string sql;
+    for (int i = 1; i <= 10; ++i)
+        sql += std::string(i > 1 ? " union all " : "") + "select " + std::to_string(i) +
+               " NUMERO, 'Material " + std::to_string(i) + "' NOME from dual";
+    auto query = fx.open(sql);
+    auto form = createForm<Form>("F_Painel");
+    form->setCaption("Painel");
+    form->setSize(360, 250);
+    auto& DS = form->addComponent<DataSource>("DS_Painel", query.get());
+    auto& grid = form->add<CtrlGrid>("DBCtrlGrid1");
+    grid.setBounds(8, 8, 340, 8 * 28);
+    grid.setRowCount(8);
+    grid.bind(&DS);
+    auto& numero = grid.add<DBEdit>("DBEdit1");
+    numero.setBounds(4, 3, 60, 22);
+    numero.bind(&DS, "NUMERO");
+    auto& nome = grid.add<DBEdit>("DBEdit2");
+    nome.setBounds(70, 3, 260, 22);
+    nome.bind(&DS, "NOME");
+    query->last();  // records 3 to 10 in the panels, the current one in the last panel
+    form->show();
+    settle();
+    qtview::FormView& view = app.viewOf(*form);
+    QWidget* panels = view.widgetOf(grid);
+    ASSERT_NE(nullptr, panels);
+    ASSERT_EQ(QSize(340, 224), panels->size());
+
+    // The live widgets stand in the current record's panel; every other panel shows its own.
+    auto liveTop = [&] { return view.widgetOf(nome)->mapTo(panels, QPoint(0, 0)).y(); };
+    EXPECT_EQ(7 * 28 + 3, liveTop());
+    EXPECT_EQ("Material 10", static_cast<QLineEdit*>(view.widgetOf(nome))->text().toStdString());
+    auto copy = [&](const char* name, int panel) {
+        return panels->findChild<QLineEdit*>(QString("%1#%2").arg(name).arg(panel));
+    };
+    for (int p = 0; p < 7; ++p) {
+        SCOPED_TRACE(p);
+        ASSERT_NE(nullptr, copy("DBEdit2", p));
+        EXPECT_TRUE(copy("DBEdit2", p)->isVisible());
+        EXPECT_EQ("Material " + std::to_string(p + 3), copy("DBEdit2", p)->text().toStdString());
+        EXPECT_EQ(std::to_string(p + 3), copy("DBEdit1", p)->text().toStdString());
+        EXPECT_EQ(p * 28 + 3, copy("DBEdit2", p)->mapTo(panels, QPoint(0, 0)).y());
+    }
+    EXPECT_FALSE(panels->findChild<QWidget*>("DBCtrlGrid1#7")->isVisible());  // the live one's place
+
+    // The drawn window holds text in every panel's name box.
+    QImage shot = view.window()->grab().toImage();
+    EXPECT_TRUE(shot.save(NORVA_ARTIFACT_DIR "/ctrl_grid.png"));
+    auto darkPixels = [&](QWidget* box) {
+        const QRect r(box->mapTo(view.window(), QPoint(0, 0)), box->size());
+        int dark = 0;
+        for (int y = r.top() + 4; y < r.bottom() - 4; ++y)
+            for (int x = r.left() + 4; x < r.left() + 80; ++x)
+                dark += shot.pixelColor(x, y).lightness() < 100;
+        return dark;
+    };
+    for (int p = 0; p < 7; ++p) EXPECT_GT(darkPixels(copy("DBEdit2", p)), 20) << "panel " << p;
+    EXPECT_GT(darkPixels(view.widgetOf(nome)), 20);
+
+    // A click on the copy of a value hits its panel, whose record becomes current.
+    const QPoint inBox = copy("DBEdit2", 1)->mapTo(panels, QPoint(10, 10));
+    QWidget* target = panels->childAt(inBox);
+    ASSERT_NE(nullptr, target);
+    EXPECT_EQ("DBCtrlGrid1#1", target->objectName().toStdString());
+    const QPointF local = target->mapFrom(panels, inBox);
+    QMouseEvent press(QEvent::MouseButtonPress, local, target->mapToGlobal(local), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    settle();
+    EXPECT_EQ(3, query->recNo());
+    EXPECT_EQ(1 * 28 + 3, liveTop());
+    EXPECT_EQ("Material 4", static_cast<QLineEdit*>(view.widgetOf(nome))->text().toStdString());
+    EXPECT_FALSE(panels->findChild<QWidget*>("DBCtrlGrid1#1")->isVisible());
+    EXPECT_EQ("Material 10", copy("DBEdit2", 7)->text().toStdString());
+    form->close();
+}
+
+TEST_F(Render, FilterDialogDrawsEightCriteriaAndTheValueBoxesShowWhetherTheyTakeTyping) {
+    auto dialog = createForm<TF_FiltroGlobal2>();
+    dialog->DBComboBox1.setItems({"CODIGO", "NOME"});
+    dialog->Q_Criterio.open();
+    for (int i = 0; i < 10; ++i) {
+        dialog->Q_Criterio.append();
+        dialog->Q_Criterio.fieldByName("CAMPO").setAsString(i % 2 ? "NOME" : "CODIGO");
+        dialog->Q_Criterio.fieldByName("VALOR1").setAsString("valor " + std::to_string(i + 1));
+        dialog->Q_Criterio.post();
+    }
+    dialog->Q_Criterio.first();
+    dialog->show();
+    settle();
+    qtview::FormView& view = app.viewOf(*dialog);
+    QWidget* panels = view.widgetOf(dialog->DBCtrlGrid1);
+    for (int p = 1; p < 8; ++p) {
+        SCOPED_TRACE(p);
+        auto* value = panels->findChild<QLineEdit*>(QString("DBEdit1#%1").arg(p));
+        auto* field = panels->findChild<QComboBox*>(QString("DBComboBox1#%1").arg(p));
+        auto* op = panels->findChild<QComboBox*>(QString("DBComboBox2#%1").arg(p));
+        ASSERT_TRUE(value && field && op);
+        EXPECT_EQ("valor " + std::to_string(p + 1), value->text().toStdString());
+        EXPECT_EQ(p % 2 ? "NOME" : "CODIGO", field->currentText().toStdString());
+        EXPECT_EQ("IGUAL", op->currentText().toStdString());
+    }
+    EXPECT_EQ(nullptr, panels->findChild<QLineEdit*>("DBEdit1#8"));
+    EXPECT_TRUE(view.window()->grab().toImage().save(NORVA_ARTIFACT_DIR "/filtro_global2.png"));
+
+    auto& ops = dialog->DBComboBox2.items;
+    auto choose = [&](const char* op) {
+        const auto at = std::find(ops.begin(), ops.end(), op);
+        ASSERT_TRUE(user::choose(dialog->DBComboBox2, static_cast<int>(at - ops.begin())));
+        ASSERT_TRUE(user::click(dialog->DBEdit1));
+        ASSERT_TRUE(user::click(dialog->DBEdit2));
+    };
+    auto shape = [&](const Control& c) { return view.widgetOf(c)->cursor().shape(); };
+    choose("NULO");
+    EXPECT_EQ(Qt::ForbiddenCursor, shape(dialog->DBEdit1));
+    EXPECT_EQ(Qt::ForbiddenCursor, shape(dialog->DBEdit2));
+    EXPECT_TRUE(static_cast<QLineEdit*>(view.widgetOf(dialog->DBEdit1))->isReadOnly());
+    choose("ENTRE");
+    EXPECT_EQ(Qt::IBeamCursor, shape(dialog->DBEdit1));
+    EXPECT_EQ(Qt::IBeamCursor, shape(dialog->DBEdit2));
+    EXPECT_FALSE(static_cast<QLineEdit*>(view.widgetOf(dialog->DBEdit2))->isReadOnly());
+    dialog->close();
 }
