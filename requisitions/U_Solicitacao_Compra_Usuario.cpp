@@ -213,6 +213,7 @@ void TF_Solicitacao_Compra_Usuario::buildGrid() {
     grid.setAlign(forms::Align::Client);
     grid.bind(&DS_MainTable);
     grid.editing = false;
+    grid.sortable = true;  // the rows come unordered; a header click sorts them
     grid.setTabStop(true);
     grid.setPopupMenu(&PopupMenu1);
     // The "Windows Standard" style sheet.

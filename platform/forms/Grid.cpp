@@ -112,7 +112,62 @@ void DataGrid::rebuildAutoColumns() {
 
 int DataGrid::rowCount() const {
     db::Dataset* ds = dataset();
-    return ds && ds->active() ? ds->fetchedCount() : 0;
+    if (!ds || !ds->active()) return 0;
+    return sorted() ? static_cast<int>(order_.size()) : ds->fetchedCount();
+}
+
+int DataGrid::rowOf(int record) const {
+    if (!sorted() || record < 0) return record;
+    return record < static_cast<int>(position_.size()) ? position_[static_cast<size_t>(record)] : -1;
+}
+
+namespace {
+
+// Nulls first; numbers and dates by value; texts by their upper-case letters, then as typed.
+bool sortsBefore(const db::Variant& a, const db::Variant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() && !b.isNull();
+    if (a.isNumeric() && b.isNumeric()) return a.asFloat() < b.asFloat();
+    const std::string x = a.asString(), y = b.asString();
+    const std::string ux = db::upperAscii(x), uy = db::upperAscii(y);
+    return ux != uy ? ux < uy : x < y;
+}
+
+}  // namespace
+
+void DataGrid::sortBy(GridColumn* column, SortOrder order) {
+    for (const auto& c : columns_) c->sortOrder = SortOrder::None;
+    sortColumn_ = order == SortOrder::None ? nullptr : column;
+    if (sortColumn_) sortColumn_->sortOrder = order;
+    resort();
+    changed(Prop::Columns);
+    changed(Prop::Rows);
+    changed(Prop::CurrentRow);
+}
+
+void DataGrid::resort() {
+    order_.clear();
+    position_.clear();
+    cachedRow_ = -1;
+    db::Dataset* ds = dataset();
+    const int f = sortColumn_ ? fieldIndex(*sortColumn_) : -1;
+    if (!ds || !ds->active() || f < 0) return;
+    ds->fetchUpTo(std::numeric_limits<int>::max());
+    const int n = ds->fetchedCount();
+    std::vector<db::Variant> keys(static_cast<size_t>(n)), row;
+    for (int i = 0; i < n; ++i) {
+        ds->rowValues(i, row);
+        keys[static_cast<size_t>(i)] = std::move(row[static_cast<size_t>(f)]);
+    }
+    order_.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) order_[static_cast<size_t>(i)] = i;
+    const bool descending = sortColumn_->sortOrder == SortOrder::Descending;
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+        const auto& ka = keys[static_cast<size_t>(a)];
+        const auto& kb = keys[static_cast<size_t>(b)];
+        return descending ? sortsBefore(kb, ka) : sortsBefore(ka, kb);
+    });
+    position_.resize(order_.size());
+    for (size_t r = 0; r < order_.size(); ++r) position_[static_cast<size_t>(order_[r])] = static_cast<int>(r);
 }
 
 bool DataGrid::allRowsRead() const {
@@ -127,16 +182,27 @@ void DataGrid::readRows(int count) {
 
 int DataGrid::currentRow() const {
     db::Dataset* ds = dataset();
-    return ds && ds->active() ? ds->recNo() : -1;
+    return ds && ds->active() ? rowOf(ds->recNo()) : -1;
 }
 
 void DataGrid::setCurrentRow(int row) {
     db::Dataset* ds = dataset();
     if (!ds || !ds->active() || row < 0) return;
-    ds->fetchUpTo(row + 1);
-    if (row >= ds->fetchedCount()) row = ds->fetchedCount() - 1;
-    if (row < 0 || row == ds->recNo()) return;
-    ds->moveTo(row);
+    if (!sorted()) ds->fetchUpTo(row + 1);
+    row = std::min(row, rowCount() - 1);
+    if (row < 0 || recordOf(row) == ds->recNo()) return;
+    ds->moveTo(recordOf(row));
+}
+
+// Down and Up in the order the grid shows.
+void DataGrid::moveBy(int rows) {
+    db::Dataset* ds = dataset();
+    if (!ds || !ds->active()) return;
+    if (!sorted()) {
+        rows > 0 ? ds->next() : ds->prior();
+        return;
+    }
+    setCurrentRow(std::max(currentRow() + rows, 0));
 }
 
 const std::vector<db::Variant>& DataGrid::rowValues(int row) const {
@@ -144,7 +210,7 @@ const std::vector<db::Variant>& DataGrid::rowValues(int row) const {
         cachedRow_ = -1;
         db::Dataset* ds = dataset();
         if (!ds || !ds->active()) db::throwUsage("Grid '" + name() + "' has no open dataset");
-        ds->rowValues(row, cache_);
+        ds->rowValues(recordOf(row), cache_);
         cachedRow_ = row;
     }
     return cache_;
@@ -244,7 +310,13 @@ bool DataGrid::canEdit(const GridColumn& column) const {
 }
 
 void DataGrid::titleClick(GridColumn& column) {
-    if (onTitleClick) onTitleClick(*this, column);
+    if (onTitleClick) {
+        onTitleClick(*this, column);
+        return;
+    }
+    if (!sortable || fieldIndex(column) < 0) return;
+    const bool reverse = sortColumn_ == &column && column.sortOrder == SortOrder::Ascending;
+    sortBy(&column, reverse ? SortOrder::Descending : SortOrder::Ascending);
 }
 
 void DataGrid::toggleCheck(int row, GridColumn& column) {
@@ -269,6 +341,14 @@ void DataGrid::setCellText(int row, GridColumn& column, const std::string& text)
 void DataGrid::dataChanged(db::DatasetEvent event, int) {
     cachedRow_ = -1;
     if (event == db::DatasetEvent::Opened) rebuildAutoColumns();
+    if (sortColumn_) {
+        if (event == db::DatasetEvent::Closed) {
+            order_.clear();
+            position_.clear();
+        } else if (event == db::DatasetEvent::Opened || event == db::DatasetEvent::RowsChanged) {
+            resort();
+        }
+    }
     switch (event) {
         case db::DatasetEvent::Scrolled:
             changed(Prop::CurrentRow);
@@ -290,10 +370,10 @@ void DataGrid::defaultKeyDown(KeyStroke& key) {
     int visible = static_cast<int>(visibleColumns().size());
     switch (key.code) {
         case vk::Down:
-            if (ds && ds->active()) ds->next();
+            moveBy(1);
             break;
         case vk::Up:
-            if (ds && ds->active()) ds->prior();
+            moveBy(-1);
             break;
         case vk::PageDown:
             setCurrentRow(std::max(currentRow(), 0) + 20);
@@ -302,10 +382,16 @@ void DataGrid::defaultKeyDown(KeyStroke& key) {
             setCurrentRow(std::max(currentRow() - 20, 0));
             break;
         case vk::Home:
-            if (ds && ds->active()) ds->first();
+            if (sorted())
+                setCurrentRow(0);
+            else if (ds && ds->active())
+                ds->first();
             break;
         case vk::End:
-            if (ds && ds->active()) ds->last();
+            if (sorted())
+                setCurrentRow(rowCount() - 1);
+            else if (ds && ds->active())
+                ds->last();
             break;
         case vk::Right:
             setFocusedColumn(std::min(focusedColumn_ + 1, columnCount() - 1));
@@ -319,7 +405,7 @@ void DataGrid::defaultKeyDown(KeyStroke& key) {
                 setFocusedColumn(focusedColumn_ + 1);
             } else {
                 setFocusedColumn(0);
-                if (ds && ds->active()) ds->next();
+                moveBy(1);
             }
             break;
         case vk::Space:

@@ -129,6 +129,14 @@ class DataGrid : public Control, public DataLink {
     bool showHeader = true;
     bool showIndicator = false;
 
+    // Sorting on the client, as a grid view does when its header is clicked and no handler
+    // takes the click: every row is read and the grid keeps its own display order (the dataset
+    // is not reordered). A click on the sorted column reverses it. The order is kept across
+    // reopening and editing; null or None goes back to the dataset's order.
+    bool sortable = false;
+    void sortBy(GridColumn* column, SortOrder order);
+    GridColumn* sortColumn() const { return sortColumn_; }
+
     // User actions; the renderer and scripts call them.
     void titleClick(GridColumn& column);
     void toggleCheck(int row, GridColumn& column);
@@ -144,6 +152,11 @@ class DataGrid : public Control, public DataLink {
     void defaultKeyDown(KeyStroke& key) override;
 
   private:
+    int recordOf(int row) const { return order_.empty() ? row : order_[static_cast<size_t>(row)]; }
+    int rowOf(int record) const;
+    bool sorted() const { return sortColumn_ && !order_.empty(); }
+    void resort();
+    void moveBy(int rows);
     void rebuildAutoColumns();
     int fieldIndex(const GridColumn& column) const;
     bool canEdit(const GridColumn& column) const;
@@ -152,6 +165,8 @@ class DataGrid : public Control, public DataLink {
     std::vector<std::unique_ptr<GridColumn>> columns_;
     bool autoColumns_ = true;
     int focusedColumn_ = 0;
+    GridColumn* sortColumn_ = nullptr;
+    std::vector<int> order_, position_;  // display row -> record, record -> display row
     mutable int cachedRow_ = -1;
     mutable std::vector<db::Variant> cache_;
 };

@@ -92,7 +92,12 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (orientation != Qt::Horizontal) return {};
     forms::GridColumn* column = columnAt(section);
     if (!column) return {};
-    if (role == Qt::DisplayRole) return qs(column->caption);
+    if (role == Qt::DisplayRole) {
+        // The grid's own sort order, shown beside the caption.
+        if (column->sortOrder == forms::SortOrder::Ascending) return qs(column->caption + " \u25B2");
+        if (column->sortOrder == forms::SortOrder::Descending) return qs(column->caption + " \u25BC");
+        return qs(column->caption);
+    }
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(toQt(column->headerAlignment));
     if (role == Qt::BackgroundRole)
         return toQColor(grid_.styles.header.background, palette_, QPalette::Button);

@@ -151,3 +151,51 @@ TEST(Grid, KeysTitleClickDoubleClickAndCheckBoxColumns) {
     EXPECT_EQ(0, f.grid.focusedColumn());  // from the last cell to the first of the next row
     EXPECT_EQ(3, f.grid.currentRow());
 }
+
+TEST(Grid, HeaderClickSortsOnTheClientAndKeepsTheOrderAcrossEdits) {
+    formstest::Fixture fx;
+    auto query = fx.open(kRequisitions);
+    GridForm f(*query);
+    auto& number = f.grid.addColumn("cxGridPrincipalDBTVNUMERO", "Nº", "NUMERO");
+    auto& quantity = f.grid.addColumn("cxGridPrincipalDBTVQUANTIDADE", "Quantidade", "QUANTIDADE");
+    f.grid.bind(&f.DS);
+    auto numbers = [&] {
+        std::string out;
+        for (int r = 0; r < f.grid.rowCount(); ++r) out += f.grid.cellText(r, number);
+        return out;
+    };
+
+    f.grid.titleClick(quantity);  // not sortable: nothing happens
+    EXPECT_EQ(SortOrder::None, quantity.sortOrder);
+    f.grid.sortable = true;
+    f.grid.titleClick(quantity);  // nulls first, then by value
+    EXPECT_EQ("4213", numbers());
+    EXPECT_EQ(SortOrder::Ascending, quantity.sortOrder);
+    f.grid.titleClick(quantity);
+    EXPECT_EQ("3124", numbers());
+    EXPECT_EQ(SortOrder::Descending, quantity.sortOrder);
+
+    // The current record is shown on its sorted row; Down follows the grid's order.
+    f.grid.setCurrentRow(0);
+    EXPECT_EQ(3, query->fieldByName("NUMERO").asInteger());
+    EXPECT_EQ(colors::HighlightText, f.grid.cellStyle(0, number).text);
+    KeyStroke down{vk::Down};
+    f.grid.defaultKeyDown(down);
+    EXPECT_EQ(1, f.grid.currentRow());
+    EXPECT_EQ(1, query->fieldByName("NUMERO").asInteger());
+
+    // A changed value moves its row; reopening keeps the order.
+    query->edit();
+    query->fieldByName("QUANTIDADE").setValue(db::Variant(5000.0));
+    query->post();
+    EXPECT_EQ("1324", numbers());
+    EXPECT_EQ(0, f.grid.currentRow());
+    query->close();
+    EXPECT_EQ(0, f.grid.rowCount());
+    query->open();
+    EXPECT_EQ("3124", numbers());
+
+    f.grid.sortBy(nullptr, SortOrder::None);
+    EXPECT_EQ("1234", numbers());
+    EXPECT_EQ(SortOrder::None, quantity.sortOrder);
+}
