@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -7,15 +6,12 @@
 #include <map>
 #include <set>
 
-#include "hostdb/HostDb.h"
-#include "hostdb/build/Builder.h"
 #include "hostdb/build/DemoFacts.h"
-#include "platform/db/Database.h"
-#include "platform/db/sqlite/Statement.h"
 #include "platform/forms/HeadlessApplication.h"
 #include "platform/forms/UserInput.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
+#include "tests/requisitions/DemoSession.h"
 
 namespace facts = hostdb::facts;
 using forms::Color;
@@ -59,20 +55,11 @@ constexpr Req kSet[] = {
 // The list screen over a demo database whose requisitions are replaced by the known set above.
 class ListScreenTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        dir_ = std::filesystem::temp_directory_path() / ("norva-list-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir_);
-        hostdb::createDemoDatabase(dir_.string());
-    }
-    static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
+    static void SetUpTestSuite() { folder_ = std::make_unique<reqtest::DemoFolder>("norva-list"); }
+    static void TearDownTestSuite() { folder_.reset(); }
 
     void SetUp() override {
-        db::sqlite::ConnectionOptions options;
-        options.directory = dir_.string();
-        options.user = hostdb::kDemoUser;
-        host_ = db::Session::defaultSession().openConnection(options);
-        database_ = std::make_unique<db::Database>("Data_Base");
-        database_->attachHandle(host_);
+        session_ = std::make_unique<reqtest::DemoSession>(folder_->path);
         scope_ = std::make_unique<forms::ApplicationScope>(app_);
         today_ = std::floor(DataHoraServidor().days());
         exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS");
@@ -87,11 +74,10 @@ class ListScreenTest : public ::testing::Test {
     void TearDown() override {
         form_.reset();
         scope_.reset();
-        database_.reset();
-        db::Session::defaultSession().closeConnection(host_);
+        session_.reset();
     }
 
-    void exec(const std::string& sql) { db::sqlite::execSimple(host_->raw(), sql); }
+    void exec(const std::string& sql) { session_->exec(sql); }
     void configure(int baixa, int unificado) {
         exec("UPDATE NORVA.CONFIG_NORVA SET UTILIZA_BAIXA_SOLICIT_COMPRA = " + std::to_string(baixa) +
              ", PLANO_CONTAS_UNIFICADO = " + std::to_string(unificado));
@@ -147,16 +133,15 @@ class ListScreenTest : public ::testing::Test {
         return -1;
     }
 
-    static std::filesystem::path dir_;
-    db::Connection* host_ = nullptr;
-    std::unique_ptr<db::Database> database_;
+    static std::unique_ptr<reqtest::DemoFolder> folder_;
+    std::unique_ptr<reqtest::DemoSession> session_;
     forms::HeadlessApplication app_;
     std::unique_ptr<forms::ApplicationScope> scope_;
     forms::FormPtr<TF_Solicitacao_Compra_Usuario> form_;
     double today_ = 0;
 };
 
-std::filesystem::path ListScreenTest::dir_;
+std::unique_ptr<reqtest::DemoFolder> ListScreenTest::folder_;
 
 TEST_F(ListScreenTest, ShowSetsCompanyPeriodAndBoxesAndListsTheDefaultSituations) {
     auto& f = open();

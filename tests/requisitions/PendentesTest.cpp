@@ -1,15 +1,9 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-
-#include "hostdb/HostDb.h"
-#include "hostdb/build/Builder.h"
 #include "hostdb/build/DemoFacts.h"
-#include "platform/db/Database.h"
-#include "platform/db/sqlite/Statement.h"
 #include "requisitions/U_Solicitacao_Compra2_Novo_Legenda.h"
 #include "requisitions/U_SolicitacoesPendentes.h"
+#include "tests/requisitions/DemoSession.h"
 
 namespace facts = hostdb::facts;
 
@@ -20,15 +14,6 @@ protected:
     static constexpr int kMaterial = facts::kMaterialReleasedAfterBlock;
 
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("norva-pend-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir_);
-        hostdb::createDemoDatabase(dir_.string());
-        db::sqlite::ConnectionOptions options;
-        options.directory = dir_.string();
-        options.user = hostdb::kDemoUser;
-        host_ = db::Session::defaultSession().openConnection(options);
-        database_ = std::make_unique<db::Database>("Data_Base");
-        database_->attachHandle(host_);
         std::string m = std::to_string(kMaterial);
         exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS WHERE (ANO_SOLICITACAO, NUMERO_SOLICITACAO) IN "
              "(SELECT ANO_SOLICITACAO, NUMERO_SOLICITACAO FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE CODIGO_MATERIAL = " + m + ")");
@@ -43,12 +28,9 @@ protected:
     }
     void TearDown() override {
         form_.reset();
-        database_.reset();
-        db::Session::defaultSession().closeConnection(host_);
-        std::filesystem::remove_all(dir_);
     }
 
-    void exec(const std::string& sql) { db::sqlite::execSimple(host_->raw(), sql); }
+    void exec(const std::string& sql) { session_.exec(sql); }
     void requisition(int numero, int empresa, int almox, const char* data, double qtd, const char* aprovado,
                      const char* baixa) {
         exec("INSERT INTO NORVA_MAT.SOLICITACAO_COMPRA (ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_EMPRESA, TIPO, "
@@ -72,9 +54,8 @@ protected:
         return out;
     }
 
-    std::filesystem::path dir_;
-    db::Connection* host_ = nullptr;
-    std::unique_ptr<db::Database> database_;
+    reqtest::DemoFolder folder_{"norva-pend"};
+    reqtest::DemoSession session_{folder_.path};
     forms::FormPtr<TF_SolicitacoesPendentes> form_;
 };
 

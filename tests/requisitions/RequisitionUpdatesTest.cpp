@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-
-#include "hostdb/HostDb.h"
-#include "hostdb/build/Builder.h"
 #include "hostdb/build/DemoFacts.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "requisitions/RequisitionUpdates.h"
+#include "tests/requisitions/DemoSession.h"
 
 namespace facts = hostdb::facts;
 
@@ -17,15 +13,6 @@ namespace facts = hostdb::facts;
 class RequisitionUpdatesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("norva-req-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir_);
-        hostdb::createDemoDatabase(dir_.string());
-        db::sqlite::ConnectionOptions options;
-        options.directory = dir_.string();
-        options.user = hostdb::kDemoUser;
-        host_ = db::Session::defaultSession().openConnection(options);
-        database_ = std::make_unique<db::Database>("Data_Base");
-        database_->attachHandle(host_);
         preencheUPD_MainTable(upd_);
         main_.sql().add("SELECT S.* FROM NORVA_MAT.V_SOLICITACAO_COMPRA_USUARIO S WHERE S.NUMERO_SOLICITACAO = :N");
         main_.cachedUpdates = true;
@@ -33,9 +20,6 @@ protected:
     }
     void TearDown() override {
         main_.close();
-        database_.reset();
-        db::Session::defaultSession().closeConnection(host_);
-        std::filesystem::remove_all(dir_);
     }
 
     db::Variant stored(const char* column, long long numero) {
@@ -47,15 +31,14 @@ protected:
     }
 
     void save() {
-        db::TransactionGuard tx(*database_);
+        db::TransactionGuard tx(*session_.database);
         main_.applyUpdates();
         tx.commit();
         main_.commitUpdates();
     }
 
-    std::filesystem::path dir_;
-    db::Connection* host_ = nullptr;
-    std::unique_ptr<db::Database> database_;
+    reqtest::DemoFolder folder_{"norva-req"};
+    reqtest::DemoSession session_{folder_.path};
     db::UpdateSQL upd_;
     db::Query main_;
 };
