@@ -267,7 +267,8 @@ std::optional<std::vector<std::string>> TF_PesquisaGlobal5Report::Open() {
     try {
         prepare();
         if (showModal() == forms::ModalResult::Ok) {
-            keys = result();
+            // A failed search left no rows to read: that is a failure, not an empty choice.
+            if (Query.active()) keys = result();
             parametrosPesquisa.reset();
         }
         Query.close();

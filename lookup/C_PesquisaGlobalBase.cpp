@@ -141,6 +141,16 @@ void SearchDialog::bindWord() {
     if (db::Param* p = Query.findParam(kWordParam)) p->setAsString(word_);
 }
 
+template <typename Body>
+auto SearchDialog::closedOnFailure(Body body) -> decltype(body()) {
+    try {
+        return body();
+    } catch (...) {
+        Query.close();
+        throw;
+    }
+}
+
 SearchDialog::Found SearchDialog::runSearch() {
     forms::BusyCursor busy;
     db::StatementLines& sql = Query.sql();
@@ -167,17 +177,18 @@ SearchDialog::Found SearchDialog::runSearch() {
                "WHERE " + expression + " " + c.op + " :" + kWordParam + " ");
     beforeSearchOpen();
     bindWord();
-    Query.open();
-
-    if (Query.isEmpty()) return Found::None;
-    Query.first();
-    Query.next();
-    if (!Query.eof()) {
+    return closedOnFailure([this] {
+        Query.open();
+        if (Query.isEmpty()) return Found::None;
         Query.first();
-        return Found::Several;
-    }
-    Query.first();
-    return Found::One;
+        Query.next();
+        if (!Query.eof()) {
+            Query.first();
+            return Found::Several;
+        }
+        Query.first();
+        return Found::One;
+    });
 }
 
 void SearchDialog::orderBy(const std::string& fieldName) {
@@ -188,7 +199,7 @@ void SearchDialog::orderBy(const std::string& fieldName) {
     sql.add(kOrderMarker);
     sql.add("ORDER BY " + quotedName(fieldName));
     bindWord();
-    Query.open();
+    closedOnFailure([this] { Query.open(); });
 }
 
 bool SearchDialog::searchAndConfirm() {

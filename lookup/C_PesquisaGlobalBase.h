@@ -110,6 +110,10 @@ class SearchDialog : private detail::SearchQuery, public TF_Global_Form5 {
 
   private:
     void bindWord();
+    // A statement that fails while it opens or while its first rows are counted leaves the
+    // query closed: an empty grid, never a partial result that could be confirmed.
+    template <typename Body>
+    auto closedOnFailure(Body body) -> decltype(body());
     std::string word_;  // the search value of the current condition
 };
 

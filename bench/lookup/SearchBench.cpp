@@ -1,12 +1,14 @@
 // The material search over a catalogue of 100,000 materials: opening the dialog (first page of
 // the grid) and a "Contendo" search on the description, against the same statements stepped
-// directly on SQLite for the same page. Target: the dialog at most 1.5 times the raw cost.
+// directly on SQLite for the same page. Target: the dialog at most 1.5 times the raw cost
+// ("ratio" of DialogOverRaw).
 // Run on a Release build: bench_search
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -123,7 +125,46 @@ void RawSqlite(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
 }
 
+// Both, one after the other in every iteration: the machine's slow and fast spells (shared
+// cores) then fall on both alike, so "ratio" holds where the two runs above may disagree.
+void DialogOverRaw(benchmark::State& state) {
+    Catalogue& c = catalogue();
+    forms::HeadlessApplication app;
+    forms::ApplicationScope scope(app);
+    auto dialog = forms::createForm<TF_PesquisaGlobal5>();
+    dialog->Word_Search.setText("");
+    sqlite3* db = c.connection->raw();
+    const std::string open = "SELECT * FROM (" + kCaller + ")";
+    const std::string search = open + " WHERE Upper(\"Descrição\") LIKE ?1";
+    const std::string pattern = "%" + kWord + "%";
+    const int page = static_cast<int>(state.range(0));
+    using Clock = std::chrono::steady_clock;
+    Clock::duration raw{}, dialogTime{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        stepPage(db, open, nullptr, page);
+        stepPage(db, search, pattern.c_str(), page);
+        auto t1 = Clock::now();
+        app.answerModal("F_PesquisaGlobal5", [&](forms::Form& f) {
+            dialog->DBGrid1.readRows(page);
+            dialog->Word_Search.setTextFromUser(kWord);
+            f.pressKey({forms::vk::F3});
+            dialog->DBGrid1.readRows(page);
+            dialog->B_Cancela.click();
+        });
+        dialog->Open(kCaller, 1, 2, 3, pgWordSearch, "");
+        auto t2 = Clock::now();
+        raw += t1 - t0;
+        dialogTime += t2 - t1;
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["raw_ms"] = std::chrono::duration<double, std::milli>(raw).count() / n;
+    state.counters["ratio"] = std::chrono::duration<double>(dialogTime).count() / std::chrono::duration<double>(raw).count();
+}
+
 BENCHMARK(RawSqlite)->Arg(30)->Arg(kMaterials)->Unit(benchmark::kMillisecond);
 BENCHMARK(DialogOpenAndSearch)->Arg(30)->Arg(kMaterials)->Unit(benchmark::kMillisecond);
+BENCHMARK(DialogOverRaw)->Arg(30)->Arg(kMaterials)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -279,10 +279,9 @@ bool Dataset::locate(std::string_view fieldName, const Variant& value) {
     return false;
 }
 
-Field& Dataset::field(int index) {
+void Dataset::fieldIndexError() const {
     checkActive();
-    if (index < 0 || index >= fieldCount()) throw Error(ErrorKind::Usage, "Field index out of range");
-    return *fields_[index];
+    throw Error(ErrorKind::Usage, "Field index out of range");
 }
 
 Field* Dataset::findField(std::string_view name) {
@@ -304,11 +303,6 @@ void Dataset::loadBuffer() const {
         buffer_.clear();
     buffer_.resize(defs_.size());
     bufferValid_ = true;
-}
-
-const Variant& Dataset::currentValue(int field) const {
-    loadBuffer();
-    return buffer_.at(field);
 }
 
 Variant Dataset::originalValue(int field) const {

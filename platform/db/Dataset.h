@@ -79,7 +79,11 @@ public:
 
     // Fields.
     int fieldCount() const { return static_cast<int>(fields_.size()); }
-    Field& field(int index);
+    // Inline: a loop over every field of every row calls it once per value.
+    Field& field(int index) {
+        if (!active() || index < 0 || index >= fieldCount()) fieldIndexError();
+        return *fields_[index];
+    }
     Field& fieldByName(std::string_view name);  // case-insensitive; raises when unknown
     Field* findField(std::string_view name);
     const std::vector<FieldDef>& fieldDefs() const { return defs_; }
@@ -118,7 +122,10 @@ public:
     void removeObserver(DatasetObserver* observer);
 
     // Internal: the current record's value cell and its change.
-    const Variant& currentValue(int field) const;
+    const Variant& currentValue(int field) const {
+        if (!bufferValid_) loadBuffer();
+        return buffer_.at(field);
+    }
     Variant originalValue(int field) const;
     void setCurrentValue(int field, Variant value);
     bool blobModified(int field) const;
@@ -153,6 +160,7 @@ private:
     long nextVisible(long from, int step);
     void setCursor(long physical);
     void loadBuffer() const;
+    [[noreturn]] void fieldIndexError() const;
     void setState(DatasetState s);
     void notify(DatasetEvent e, int field = -1);
     void checkActive() const;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <set>
 
 #include "Database.h"
@@ -57,6 +58,7 @@ struct Query::Cursor {
     std::vector<FieldKind> kinds;
     sqlite::Connection* connection = nullptr;
     bool hasRow = false;
+    size_t rowBytes = 0;  // the longest packed row so far
 };
 
 Query::Query(std::string databaseName)
@@ -160,37 +162,46 @@ bool Query::fetchRow(std::string& out) {
         return false;
     }
     sqlite3_stmt* st = cursor_->run->last().get();
-    const int n = static_cast<int>(cursor_->kinds.size());
+    const std::vector<FieldKind>& kinds = cursor_->kinds;
+    const int n = static_cast<int>(kinds.size());
+    const size_t start = out.size();
+    codec::RowWriter row(out, kinds.size(), cursor_->rowBytes);
     for (int i = 0; i < n; ++i) {
-        switch (sqlite3_column_type(st, i)) {
-            case SQLITE_NULL: codec::appendNull(out); break;
+        // One look-up of the cell, then its type and content from it: the connection is opened
+        // without a mutex, so the column's value may be read directly.
+        sqlite3_value* cell = sqlite3_column_value(st, i);
+        switch (sqlite3_value_type(cell)) {
+            case SQLITE_NULL: row.null(); break;
             case SQLITE_INTEGER:
-                if (cursor_->kinds[i] == FieldKind::DateTime)
-                    codec::appendDateTime(out, static_cast<double>(sqlite3_column_int64(st, i)));
+                if (kinds[i] == FieldKind::DateTime)
+                    row.dateTime(static_cast<double>(sqlite3_value_int64(cell)));
                 else
-                    codec::appendInteger(out, sqlite3_column_int64(st, i));
+                    row.integer(sqlite3_value_int64(cell));
                 break;
             case SQLITE_FLOAT:
-                if (cursor_->kinds[i] == FieldKind::DateTime)
-                    codec::appendDateTime(out, sqlite3_column_double(st, i));
+                if (kinds[i] == FieldKind::DateTime)
+                    row.dateTime(sqlite3_value_double(cell));
                 else
-                    codec::appendFloat(out, sqlite3_column_double(st, i));
+                    row.real(sqlite3_value_double(cell));
                 break;
             case SQLITE_TEXT: {
-                auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                codec::appendText(out, std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(st, i))));
+                auto p = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+                row.text(p, static_cast<size_t>(sqlite3_value_bytes(cell)));
                 break;
             }
             default: {
-                const void* p = sqlite3_column_blob(st, i);
-                size_t size = static_cast<size_t>(sqlite3_column_bytes(st, i));
+                const void* p = sqlite3_value_blob(cell);
+                size_t size = static_cast<size_t>(sqlite3_value_bytes(cell));
                 if (size == 0)
-                    codec::appendNull(out);
+                    row.null();
                 else
-                    codec::appendBytes(out, p, size);
+                    row.bytes(p, size);
             }
         }
     }
+    // Rows with long texts or blobs are no guide: each would cost the next rows a large fill.
+    if (const size_t bytes = row.written() - start; bytes <= 4096) cursor_->rowBytes = std::max(cursor_->rowBytes, bytes);
+    row.finish();
     try {
         cursor_->hasRow = cursor_->run->last().step();
     } catch (...) {

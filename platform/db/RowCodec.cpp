@@ -84,6 +84,41 @@ void appendValue(std::string& out, const Variant& v) {
     }
 }
 
+void RowWriter::sized(Tag t, const void* data, size_t size, bool shortLength) {
+    const size_t header = shortLength ? 2 : 5;
+    // The value may outgrow its slot: keep room for it and for the slots still to come.
+    const size_t needed = pos_ + header + size + (left_ - 1) * kSlot;
+    if (needed > out_.size()) out_.resize(needed);
+    --left_;
+    char* p = out_.data() + pos_;
+    *p++ = static_cast<char>(t);
+    if (shortLength) {
+        *p++ = static_cast<char>(static_cast<std::uint8_t>(size));
+    } else {
+        const auto n = static_cast<std::uint32_t>(size);
+        std::memcpy(p, &n, sizeof n);
+        p += sizeof n;
+    }
+    std::memcpy(p, data, size);
+    pos_ += header + size;
+}
+
+void RowWriter::anyText(const char* data, size_t size) {
+    if (size == 0) {
+        null();
+    } else if (size < 256) {
+        sized(kShortText, data, size, true);
+    } else {
+        if (size > 0xFFFFFFFFu) throw Error(ErrorKind::Usage, "Value larger than 4 GB");
+        sized(kText, data, size, false);
+    }
+}
+
+void RowWriter::bytes(const void* data, size_t size) {
+    if (size > 0xFFFFFFFFu) throw Error(ErrorKind::Usage, "Value larger than 4 GB");
+    sized(kBytes, data, size, false);
+}
+
 void decodeRow(std::string_view s, std::vector<Variant>& out) {
     size_t pos = 0, i = 0;
     while (pos < s.size()) {
@@ -92,8 +127,8 @@ void decodeRow(std::string_view s, std::vector<Variant>& out) {
         auto tag = static_cast<Tag>(s[pos++]);
         switch (tag) {
             case kNull: v.setNull(); break;
-            case kInteger: v = Variant(static_cast<long long>(readRaw<std::int64_t>(s, pos))); break;
-            case kInteger32: v = Variant(static_cast<long long>(readRaw<std::int32_t>(s, pos))); break;
+            case kInteger: v.setInteger(readRaw<std::int64_t>(s, pos)); break;
+            case kInteger32: v.setInteger(readRaw<std::int32_t>(s, pos)); break;
             case kShortText: {
                 auto n = static_cast<std::uint8_t>(readRaw<char>(s, pos));
                 if (pos + n > s.size()) throw Error(ErrorKind::Usage, "Corrupt record buffer");
@@ -101,8 +136,8 @@ void decodeRow(std::string_view s, std::vector<Variant>& out) {
                 pos += n;
                 break;
             }
-            case kFloat: v = Variant(readRaw<double>(s, pos)); break;
-            case kDateTime: v = Variant(DateTime(readRaw<double>(s, pos))); break;
+            case kFloat: v.setFloat(readRaw<double>(s, pos)); break;
+            case kDateTime: v.setDateTime(DateTime(readRaw<double>(s, pos))); break;
             case kBoolean: v = Variant(readRaw<char>(s, pos) != 0); break;
             case kText:
             case kBytes: {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,76 @@ void appendDateTime(std::string& out, double days);
 void appendText(std::string& out, std::string_view text);  // empty text is stored as null
 void appendBytes(std::string& out, const void* data, size_t size);
 void appendValue(std::string& out, const Variant& v);
+
+// Appends one packed row to a string, value by value, in the format of the append functions.
+// Room for every fixed-size value is made once per row, so reading a large result costs no
+// capacity check or call per value; only texts and blobs longer than that room grow the string.
+class RowWriter {
+public:
+    // `expectedBytes`: the size rows of this result are likely to have (the longest so far), so
+    // that their texts fit the room made at once.
+    RowWriter(std::string& out, size_t values, size_t expectedBytes = 0)
+        : out_(out), pos_(out.size()), left_(values) {
+        out_.resize(pos_ + std::max(left_ * kSlot, expectedBytes));
+    }
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
+
+    void null() { tag(kNull); }
+    void integer(std::int64_t v) {
+        if (v >= INT32_MIN && v <= INT32_MAX) {
+            tag(kInteger32);
+            raw(static_cast<std::int32_t>(v));
+        } else {
+            tag(kInteger);
+            raw(v);
+        }
+    }
+    void real(double v) {
+        tag(kFloat);
+        raw(v);
+    }
+    void dateTime(double days) {
+        tag(kDateTime);
+        raw(days);
+    }
+    // An empty text is stored as null.
+    void text(const char* data, size_t size) {
+        if (size > 0 && size < 256 && pos_ + 2 + size + (left_ - 1) * kSlot <= out_.size()) {
+            --left_;
+            char* p = out_.data() + pos_;
+            p[0] = static_cast<char>(kShortText);
+            p[1] = static_cast<char>(static_cast<std::uint8_t>(size));
+            std::memcpy(p + 2, data, size);
+            pos_ += 2 + size;
+            return;
+        }
+        anyText(data, size);
+    }
+    void bytes(const void* data, size_t size);
+    // Cuts the string to the bytes written.
+    void finish() { out_.resize(pos_); }
+    size_t written() const { return pos_; }
+
+private:
+    static constexpr size_t kSlot = 9;  // a tag and eight bytes
+    // Each value starts in a slot of its own; the slot's room moves on with the value.
+    void tag(Tag t) {
+        --left_;
+        out_[pos_++] = static_cast<char>(t);
+    }
+    template <typename T>
+    void raw(T v) {
+        std::memcpy(out_.data() + pos_, &v, sizeof(T));
+        pos_ += sizeof(T);
+    }
+    void sized(Tag t, const void* data, size_t size, bool shortLength);
+    void anyText(const char* data, size_t size);
+
+    std::string& out_;
+    size_t pos_;
+    size_t left_;
+};
 
 void decodeRow(std::string_view packed, std::vector<Variant>& out);
 std::string encodeRow(const std::vector<Variant>& values);

@@ -63,11 +63,22 @@ public:
             v_.emplace<Bytes>(data, data + size);
     }
     void setNull() { v_.emplace<std::monostate>(); }
+    void setInteger(std::int64_t v) { setScalar(v); }
+    void setFloat(double v) { setScalar(v); }
+    void setDateTime(DateTime v) { setScalar(v); }
 
     // Same type and value; Integer and Float compare by number.
     bool operator==(const Variant& other) const;
 
 private:
+    template <typename T>
+    void setScalar(T v) {
+        if (auto* held = std::get_if<T>(&v_))
+            *held = v;
+        else
+            v_.emplace<T>(v);
+    }
+
     std::variant<std::monostate, std::int64_t, double, std::string, DateTime, bool, Bytes> v_;
 };
 

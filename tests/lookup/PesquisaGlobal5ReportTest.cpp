@@ -168,6 +168,43 @@ TEST_F(PesquisaGlobal5ReportTest, AFailureGivesNothingWithoutAMessage) {
     EXPECT_EQ(dialog->parametrosPesquisa.DefaultField.asInteger(), 2);
 }
 
+// A search that fails inside the open dialog shows the database's error and leaves the dialog
+// open on an empty list; OK then returns nothing, and the next search works.
+TEST_F(PesquisaGlobal5ReportTest, AFailingSearchShowsTheErrorAndTheDialogStaysOpen) {
+    const std::string tooLong(60000, 'a');  // beyond the length a LIKE pattern may have
+    auto expectFailureShown = [&](forms::Form& f) {
+        auto seen = app.takeMessages();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].kind, forms::MessageKind::Error);
+        EXPECT_NE(seen[0].text.find("pattern too complex"), std::string::npos) << seen[0].text;
+        EXPECT_EQ(app.cursor(), forms::Cursor::Default);
+        EXPECT_EQ(f.modalResult(), forms::ModalResult::None);
+        EXPECT_FALSE(dialog->Query.active());
+        EXPECT_EQ(view().rowCount(), 0);
+    };
+    const std::string sql = "SELECT CODIGO, DESCRICAO FROM NORVA_MAT.ITEM";
+
+    app.answerModal("F_PesquisaGlobal5Report", [&](forms::Form& f) {
+        dialog->Word_Search.setTextFromUser(tooLong);
+        EXPECT_FALSE(user::press(f, {forms::vk::F3}));
+        expectFailureShown(f);
+        user::click(dialog->B_OK);
+    });
+    dialog->parametrosPesquisa.Sql = sql;
+    EXPECT_EQ(dialog->Open(), std::nullopt);
+    EXPECT_TRUE(dialog->parametrosPesquisa.Sql.empty());
+
+    // The word is kept, so the first search, on show, fails the same way; the dialog still opens.
+    app.answerModal("F_PesquisaGlobal5Report", [&](forms::Form& f) {
+        expectFailureShown(f);
+        user::type(dialog->Word_Search, "porca");
+        user::press(f, {forms::vk::F3});
+    });
+    dialog->parametrosPesquisa.Sql = sql;
+    EXPECT_EQ(dialog->Open(), std::vector<std::string>{"2"});
+    EXPECT_TRUE(app.messages().empty());
+}
+
 TEST_F(PesquisaGlobal5ReportTest, SearchWordsCannotChangeTheStatement) {
     app.answerModal("F_PesquisaGlobal5Report", [&](forms::Form& f) {
         dialog->Word_Search.setTextFromUser("x' OR ATIVO = 0 --");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "lookup/C_PesquisaGlobal5.h"
 #include "platform/db/Error.h"
@@ -244,6 +245,81 @@ TEST_F(PesquisaGlobal5Test, SingleStyleHidesTheSearchAndF3DoesNothing) {
 TEST_F(PesquisaGlobal5Test, AStatementThatFailsReachesTheCallerBeforeTheWindowShows) {
     EXPECT_THROW(open("SELECT NADA FROM NORVA_MAT.NAO_EXISTE"), db::Error);
     EXPECT_EQ(app.transcript().size(), 0u);
+}
+
+// A search the database rejects ends that command only: the user sees the database's error,
+// the cursor comes back, the dialog stays open on an empty grid with no statement left running
+// on the connection, OK then gives Null, and the next search works.
+TEST_F(PesquisaGlobal5Test, AFailingSearchShowsTheErrorAndLeavesTheDialogUsable) {
+    // "Número" cannot be read for item 6: a search on it fails when it reaches that row.
+    const std::string sql = kItems.substr(0, kItems.find(" FROM")) +
+                            ", TO_NUMBER(DECODE(CODIGO, 6, 'x', CODIGO)) AS \"Número\" FROM NORVA_MAT.ITEM";
+    struct Case {
+        const char* what;
+        int column;
+        std::string word;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        // Refused before the first row: LIKE patterns have a length limit.
+        {"rejected at once", 1, std::string(60000, 'a'), "pattern too complex"},
+        // Item 1 is found, then counting the rows reaches item 6.
+        {"fails after the first row", 2, "1", "ORA-01722"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool confirmAfterFailure : {true, false}) {
+            app.answerModal("F_PesquisaGlobal5", [&](forms::Form& f) {
+                user::choose(dialog->ComboBox1, c.column);
+                dialog->Word_Search.setTextFromUser(c.word);
+                EXPECT_FALSE(user::press(f, {forms::vk::F3}));
+                auto seen = app.takeMessages();
+                ASSERT_EQ(seen.size(), 1u);
+                EXPECT_EQ(seen[0].kind, forms::MessageKind::Error);
+                EXPECT_NE(seen[0].text.find(c.error), std::string::npos) << seen[0].text;
+                EXPECT_EQ(app.cursor(), forms::Cursor::Default);
+                EXPECT_EQ(f.modalResult(), forms::ModalResult::None);
+                EXPECT_FALSE(dialog->Query.active());
+                EXPECT_EQ(dialog->DBGrid1.rowCount(), 0);
+                EXPECT_EQ(sqlite3_next_stmt(host_->raw(), nullptr), nullptr);
+                if (confirmAfterFailure) {
+                    user::click(dialog->B_OK);
+                    return;
+                }
+                user::choose(dialog->ComboBox1, 1);
+                searchFor(f, "porca");
+            });
+            db::Variant got = open(sql);
+            if (confirmAfterFailure)
+                EXPECT_TRUE(got.isNull());
+            else
+                EXPECT_EQ(got.asInteger(), 2);
+            EXPECT_FALSE(dialog->Query.active());
+            EXPECT_TRUE(app.messages().empty());
+        }
+    }
+}
+
+// Ordering by a column the database cannot read for every row fails like a search: shown, the
+// grid empty, the dialog open; the order stays for the next search.
+TEST_F(PesquisaGlobal5Test, AFailingTitleClickShowsTheErrorAndTheNextSearchWorks) {
+    const std::string sql = kItems.substr(0, kItems.find(" FROM")) +
+                            ", TO_NUMBER(DECODE(CODIGO, 6, 'x', CODIGO)) AS \"Número\" FROM NORVA_MAT.ITEM";
+    app.answerModal("F_PesquisaGlobal5", [&](forms::Form& f) {
+        EXPECT_FALSE(user::titleClick(dialog->DBGrid1, dialog->DBGrid1.column(2)));
+        auto seen = app.takeMessages();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_NE(seen[0].text.find("ORA-01722"), std::string::npos) << seen[0].text;
+        EXPECT_EQ(app.cursor(), forms::Cursor::Default);
+        EXPECT_FALSE(dialog->Query.active());
+        EXPECT_EQ(sqlite3_next_stmt(host_->raw(), nullptr), nullptr);
+        EXPECT_EQ(f.modalResult(), forms::ModalResult::None);
+
+        // The order stays; a search that leaves item 6 out can be ordered.
+        searchFor(f, "porca");
+    });
+    EXPECT_EQ(open(sql).asInteger(), 2);
+    EXPECT_TRUE(app.messages().empty());
 }
 
 TEST_F(PesquisaGlobal5Test, PredicadoWritesTheTrimmedValueAsALiteral) {

@@ -136,6 +136,64 @@ TEST_F(QueryTest, BlobsRoundTripWhole) {
     EXPECT_TRUE(q.field(0).value().bytesRef() == big);
 }
 
+// Rows are packed as they are read, each in room sized from the rows before it: values of every
+// kind and of sizes around each limit of the packing come back exactly, whatever came before.
+TEST_F(QueryTest, EveryValueReadsBackExactlyWhateverTheRowsAroundIt) {
+    exec("CREATE TABLE NORVA_MAT.MISTO (N NUMBER(10), T VARCHAR2(4000), I NUMBER(19), F NUMBER(30,10), D DATE, "
+         "B BLOB, U VARCHAR2(10))");
+    const std::string t255(255, 'a'), t256(256, 'b'), t5000(5000, 'c');
+    struct Row {
+        std::string t;
+        long long i;
+        std::string f, d, b;  // SQL literals
+        std::string u;
+    };
+    const std::vector<Row> rows{
+        {"x", 2147483647LL, "1.5", "45000.25", "x'00'", "abc"},
+        {t255, 2147483648LL, "-0.125", "45000", "zeroblob(300)", "d"},
+        {t256, -2147483649LL, "1e300", "NULL", "NULL", "ghi"},
+        {t5000, -2147483648LL, "NULL", "1", "zeroblob(70000)", "j"},
+        {"", 0, "NULL", "NULL", "NULL", ""},
+        {"y", 9223372036854775807LL, "3.25", "45292.5", "x'ABCD'", "klmnopqrst"},
+    };
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const Row& row = rows[r];
+        exec("INSERT INTO NORVA_MAT.MISTO VALUES (" + std::to_string(r) + ", " +
+             (row.t.empty() ? "NULL" : "'" + row.t + "'") + ", " + std::to_string(row.i) + ", " + row.f + ", " +
+             row.d + ", " + row.b + ", " + (row.u.empty() ? "NULL" : "'" + row.u + "'") + ")");
+    }
+    db::Query q;
+    q.sql() << "SELECT * FROM NORVA_MAT.MISTO ORDER BY N";
+    q.open();
+    ASSERT_EQ(q.recordCount(), static_cast<int>(rows.size()));
+    q.first();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(q.field(0).asInteger());
+        EXPECT_EQ(q.fieldByName("T").value(), row.t.empty() ? db::Variant() : db::Variant(row.t));
+        EXPECT_EQ(q.fieldByName("I").value(), db::Variant(row.i));
+        if (row.f == "NULL")
+            EXPECT_TRUE(q.fieldByName("F").isNull());
+        else
+            EXPECT_EQ(q.fieldByName("F").asFloat(), std::stod(row.f));
+        if (row.d == "NULL") {
+            EXPECT_TRUE(q.fieldByName("D").isNull());
+        } else {
+            EXPECT_EQ(q.fieldByName("D").value().type(), db::VariantType::DateTime);
+            EXPECT_EQ(q.fieldByName("D").asDateTime().days(), std::stod(row.d));
+        }
+        const db::Variant& b = q.fieldByName("B").value();
+        if (row.b == "NULL")
+            EXPECT_TRUE(b.isNull());
+        else if (row.b.rfind("zeroblob", 0) == 0)
+            EXPECT_EQ(b.bytesRef(), (db::Bytes(std::stoul(row.b.substr(9)), 0)));
+        else
+            EXPECT_EQ(b.bytesRef(), (row.b == "x'00'" ? db::Bytes{0} : db::Bytes{0xAB, 0xCD}));
+        EXPECT_EQ(q.fieldByName("U").value(), row.u.empty() ? db::Variant() : db::Variant(row.u));
+        q.next();
+    }
+    EXPECT_TRUE(q.eof());
+}
+
 TEST_F(QueryTest, OpenResultKeepsItsRowsWhenTheConnectionWrites) {
     for (int i = 4; i <= 300; ++i) exec("INSERT INTO NORVA_MAT.ITEM (CODIGO) VALUES (" + std::to_string(i) + ")");
     db::Query list;
