@@ -10,7 +10,9 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -100,20 +102,22 @@ void bind(sqlite3_stmt* st, const std::string& name, const db::Variant& v) {
 }
 
 // The same statement as MainTable's, translated by the engine, stepped with every column read.
-void ListRawSqlite(benchmark::State& state) {
-    ListFixture& f = fixture();
-    f.form->B_LocalizaClick(f.form->B_Localiza);
-    db::Query& table = f.form->MainTable;
-    const auto translation = db::sqlite::translateOracle(table.sql().text(), f.connection->context());
-    const std::string& sql = translation.statements.back();
-    sqlite3* raw = f.connection->raw();
-    long long rows = 0;
-    for (auto _ : state) {
+struct RawList {
+    std::string sql;
+    sqlite3* raw = nullptr;
+
+    explicit RawList(ListFixture& f) : raw(f.connection->raw()) {
+        f.form->B_LocalizaClick(f.form->B_Localiza);
+        sql = db::sqlite::translateOracle(f.form->MainTable.sql().text(), f.connection->context()).statements.back();
+    }
+
+    long long run(db::Query& table) const {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(raw, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(raw));
         for (int i = 0; i < table.paramCount(); ++i) bind(st, table.param(i).name(), table.param(i).value());
         const int columns = sqlite3_column_count(st);
+        long long rows = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
             for (int c = 0; c < columns; ++c) {
                 switch (sqlite3_column_type(st, c)) {
@@ -133,28 +137,60 @@ void ListRawSqlite(benchmark::State& state) {
             ++rows;
         }
         sqlite3_finalize(st);
+        return rows;
     }
+};
+
+// The screen's own search: MainTable closed, parameters set, opened, every row read.
+long long searchAndReadAll(ListFixture& f) {
+    db::Query& table = f.form->MainTable;
+    f.form->B_LocalizaClick(f.form->B_Localiza);
+    table.fetchUpTo(std::numeric_limits<int>::max());
+    std::vector<db::Variant> values;
+    for (int i = 0; i < table.fetchedCount(); ++i) {
+        table.rowValues(i, values);
+        benchmark::DoNotOptimize(values.data());
+    }
+    return table.fetchedCount();
+}
+
+void ListRawSqlite(benchmark::State& state) {
+    ListFixture& f = fixture();
+    RawList raw(f);
+    long long rows = 0;
+    for (auto _ : state) rows += raw.run(f.form->MainTable);
     state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
     state.counters["peak_MiB"] = peakMiB();
 }
 
-// The screen's own search: MainTable closed, parameters set, opened, every row read.
 void ListMainTable(benchmark::State& state) {
     ListFixture& f = fixture();
-    db::Query& table = f.form->MainTable;
-    std::vector<db::Variant> values;
     long long rows = 0;
-    for (auto _ : state) {
-        f.form->B_LocalizaClick(f.form->B_Localiza);
-        table.fetchUpTo(std::numeric_limits<int>::max());
-        for (int i = 0; i < table.fetchedCount(); ++i) {
-            table.rowValues(i, values);
-            benchmark::DoNotOptimize(values.data());
-        }
-        rows += table.fetchedCount();
-    }
+    for (auto _ : state) rows += searchAndReadAll(f);
     state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
     state.counters["peak_MiB"] = peakMiB();
+}
+
+// Both in each iteration, so that the machine's slow spells fall on both alike: "ratio" is the
+// record set's time over the raw time.
+void ListMainTableOverRaw(benchmark::State& state) {
+    ListFixture& f = fixture();
+    RawList raw(f);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration rawTime{}, tableTime{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        benchmark::DoNotOptimize(raw.run(f.form->MainTable));
+        auto t1 = Clock::now();
+        benchmark::DoNotOptimize(searchAndReadAll(f));
+        auto t2 = Clock::now();
+        rawTime += t1 - t0;
+        tableTime += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["raw_ms"] = std::chrono::duration<double, std::milli>(rawTime).count() / n;
+    state.counters["table_ms"] = std::chrono::duration<double, std::milli>(tableTime).count() / n;
+    state.counters["ratio"] = std::chrono::duration<double>(tableTime) / std::chrono::duration<double>(rawTime);
 }
 
 // What the user waits for: the search, then the first screenful of the grid drawn (cell texts
@@ -177,6 +213,7 @@ void ListFirstScreenful(benchmark::State& state) {
 
 BENCHMARK(ListRawSqlite)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(ListMainTable)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(ListMainTableOverRaw)->Unit(benchmark::kMillisecond)->MinTime(6);
 BENCHMARK(ListFirstScreenful)->Unit(benchmark::kMillisecond);
 
 }  // namespace
