@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <map>
-#include <set>
 
 #include "hostdb/build/DemoFacts.h"
 #include "platform/forms/HeadlessApplication.h"
@@ -120,6 +118,19 @@ class ListScreenTest : public ::testing::Test {
         return out;
     }
 
+    // The text colour of the requisition's row, drawn while another row is selected.
+    Color colourOf(int numero) {
+        auto& grid = form_->cxGridPrincipalDBTV;
+        grid.readRows(1 << 20);
+        for (int r = 0; r < grid.rowCount(); ++r)
+            if (grid.cellValue(r, form_->cxGridPrincipalDBTVNUMERO_SOLICITACAO).asInteger() == numero) {
+                grid.setCurrentRow(r == 0 ? 1 : 0);
+                return grid.cellStyle(r, form_->cxGridPrincipalDBTVDATA).text;
+            }
+        ADD_FAILURE() << numero << " is not listed";
+        return forms::colors::Default;
+    }
+
     void tick(std::initializer_list<forms::CheckBox*> boxes) {
         for (forms::CheckBox* b : {&form_->ckbAguardandoAprovacao, &form_->ckbAprovadas, &form_->ckbNaoAprovado,
                                    &form_->ckbEmCompra, &form_->ckbCompradas, &form_->ckbBaixadas})
@@ -193,18 +204,11 @@ TEST_F(ListScreenTest, WithoutWriteOffsBaixadasIsHiddenAndWrittenOffRowsKeepThei
     auto& f = open();
     EXPECT_FALSE(f.ckbBaixadas.visible());
     EXPECT_EQ(f.cxGridPrincipalDBTVCODIGO_EMPENHO.caption, "Empenho");
-    f.ckbBaixadas.setChecked(true);  // ticked but hidden: asks for nothing
-    tick({&f.ckbAprovadas, &f.ckbBaixadas});
+    tick({&f.ckbAprovadas, &f.ckbBaixadas});  // "Baixadas" ticked but hidden: asks for nothing
     forms::user::click(f.B_Localiza);
     EXPECT_EQ(listed(), (std::vector<int>{2, 6, 9, 10, 13}));
     EXPECT_EQ(f.MainTable.paramByName("BAIXADA").value().asString(), "N");
-    // Not drawn gray: the written-off requisition is an approved one.
-    auto& grid = f.cxGridPrincipalDBTV;
-    for (int r = 0; r < grid.rowCount(); ++r)
-        if (grid.cellValue(r, f.cxGridPrincipalDBTVNUMERO_SOLICITACAO).asInteger() == 6) {
-            grid.setCurrentRow(r == 0 ? 1 : 0);
-            EXPECT_EQ(grid.cellStyle(r, f.cxGridPrincipalDBTVMATERIAL).text, kGreen);
-        }
+    EXPECT_EQ(colourOf(6), kGreen);  // written off, drawn as the approved requisition it is
 }
 
 TEST_F(ListScreenTest, CompanyBoxReloadsWithTheLastSearchAndTodosListsEveryCompany) {
@@ -225,22 +229,14 @@ TEST_F(ListScreenTest, RowsAreDrawnInTheColourOfTheirFirstSituation) {
     tick({&f.ckbAguardandoAprovacao, &f.ckbAprovadas, &f.ckbNaoAprovado, &f.ckbEmCompra, &f.ckbCompradas,
           &f.ckbBaixadas});
     forms::user::click(f.B_Localiza);
-    const std::map<int, Color> expected = {{1, kPurple}, {2, kGreen}, {3, kRed},   {4, kBlue},  {5, kBlack},
+    // 8 awaits approval and is in a process: purple; 9 has process number 0 and 14 no approval
+    // code: the plain colour.
+    const std::pair<int, Color> cases[] = {{1, kPurple}, {2, kGreen}, {3, kRed},    {4, kBlue},  {5, kBlack},
                                            {6, kGray},   {8, kPurple}, {9, kBlack}, {14, kBlack}};
-    auto& grid = f.cxGridPrincipalDBTV;
-    grid.readRows(100);
-    grid.setCurrentRow(grid.rowCount() - 1);
-    int checked = 0;
-    for (int r = 0; r < grid.rowCount() - 1; ++r) {
-        int numero = static_cast<int>(grid.cellValue(r, f.cxGridPrincipalDBTVNUMERO_SOLICITACAO).asInteger());
-        auto it = expected.find(numero);
-        if (it == expected.end()) continue;
-        EXPECT_EQ(grid.cellStyle(r, f.cxGridPrincipalDBTVDATA).text, it->second) << numero;
-        ++checked;
-    }
-    EXPECT_GE(checked, 8);
+    for (auto [numero, colour] : cases) EXPECT_EQ(colourOf(numero), colour) << numero;
     // The selected row keeps the selection's white text.
-    EXPECT_EQ(grid.cellStyle(grid.rowCount() - 1, f.cxGridPrincipalDBTVDATA).text, forms::colors::White);
+    auto& grid = f.cxGridPrincipalDBTV;
+    EXPECT_EQ(grid.cellStyle(grid.currentRow(), f.cxGridPrincipalDBTVDATA).text, forms::colors::White);
 }
 
 TEST_F(ListScreenTest, DescriptionsAreOuterJoined) {
