@@ -1,8 +1,8 @@
 #include "U_Solicitacao_Compra_Usuario.h"
 
 #include <cmath>
-#include <iterator>
 
+#include "framework/ToolbarFrame.h"
 #include "platform/forms/Application.h"
 #include "requisitions/RequisitionUpdates.h"
 #include "requisitions/U_Solicitacao_Compra2_Novo_Legenda.h"
