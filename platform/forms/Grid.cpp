@@ -7,6 +7,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/Text.h"
+#include "platform/forms/Application.h"
 #include "platform/forms/Form.h"
 
 namespace forms {
@@ -315,6 +316,7 @@ void DataGrid::titleClick(GridColumn& column) {
         return;
     }
     if (!sortable || fieldIndex(column) < 0) return;
+    BusyCursor busy;  // every row is read
     const bool reverse = sortColumn_ == &column && column.sortOrder == SortOrder::Ascending;
     sortBy(&column, reverse ? SortOrder::Descending : SortOrder::Ascending);
 }
