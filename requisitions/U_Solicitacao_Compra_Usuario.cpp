@@ -263,6 +263,12 @@ void TF_Solicitacao_Compra_Usuario::FormShow(forms::Form& sender) {
 
 void TF_Solicitacao_Compra_Usuario::B_LocalizaClick(forms::Control& sender) {
     TF_EntryGrid5::B_LocalizaClick(sender);
+    // A period that is not a date fails here, before the last list is closed.
+    auto dateOnly = [](const std::optional<db::DateTime>& d) {
+        return d ? db::Variant(db::DateTime(std::floor(d->days()))) : db::Variant();
+    };
+    const db::Variant dataInicial = dateOnly(edtDataInicial.date());
+    const db::Variant dataFinal = dateOnly(edtDataFinal.date());
     forms::BusyCursor busy;
     MainTable.close();
     MainTable.paramByName("CODIGO_EMPRESA") = Q_Empresa.fieldByName("CODIGO_EMPRESA").value();
@@ -273,11 +279,8 @@ void TF_Solicitacao_Compra_Usuario::B_LocalizaClick(forms::Control& sender) {
     MainTable.paramByName("COMPRADA") = yesNo(ckbCompradas.checked());
     MainTable.paramByName("BAIXADA") = yesNo(ckbBaixadas.visible() && ckbBaixadas.checked());
     MainTable.paramByName("UTILIZA_BAIXA") = db::Variant(utiliza_baixa.isNull() ? 0LL : utiliza_baixa.asInteger());
-    auto dateOnly = [](const std::optional<db::DateTime>& d) {
-        return d ? db::Variant(db::DateTime(std::floor(d->days()))) : db::Variant();
-    };
-    MainTable.paramByName("DATA_INICIAL") = dateOnly(edtDataInicial.date());
-    MainTable.paramByName("DATA_FINAL") = dateOnly(edtDataFinal.date());
+    MainTable.paramByName("DATA_INICIAL") = dataInicial;
+    MainTable.paramByName("DATA_FINAL") = dataFinal;
     MainTable.open();
 }
 

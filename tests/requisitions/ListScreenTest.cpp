@@ -41,11 +41,13 @@ constexpr Req kSet[] = {
     {7, 2, 10, "S", "NULL", false, false},   // another company
     {8, 1, 10, "P", "57", false, false},     // awaiting approval and in a process
     {9, 1, 10, "S", "0", false, false},      // approved, process number 0
-    {10, 1, 1.0 / 86400, "S", "NULL", false, false},  // today 23:59:59
+    {10, 1, 1.0 / 86400 - 1, "S", "NULL", false, false},  // today 23:59:59
     {11, 1, -1, "S", "NULL", false, false},           // tomorrow 00:00:00
     {12, 1, 400, "S", "NULL", false, false},          // before the period
     {13, 1, 365, "S", "NULL", false, false},          // the first day of the period
     {14, 1, 10, nullptr, "NULL", true, false},        // no approval code yet, bought
+    {15, 1, 10, "N", "NULL", false, true},            // refused and written off
+    {16, 1, 10, "N", "58", false, false},             // refused, in a process
 };
 
 }  // namespace
@@ -93,12 +95,16 @@ class ListScreenTest : public ::testing::Test {
         const std::string aprovado = r.aprovado ? std::string("'") + r.aprovado + "'" : "NULL";
         exec("INSERT INTO NORVA_MAT.SOLICITACAO_COMPRA (ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_EMPRESA, TIPO, "
              "DATA, CODIGO_MATERIAL, QUANTIDADE, CODIGO_ALMOXARIFADO, APROVADO, ANO_PROCESSO, NUMERO_PROCESSO, "
-             "DATA_BAIXA, ID_ITEM_COMPRA, CODIGO_OBJETO_CUSTO_ORCAMENTO, CODIGO_FUNCIONARIO) VALUES (2024, " +
+             "DATA_BAIXA, ID_ITEM_COMPRA, CODIGO_OBJETO_CUSTO_ORCAMENTO, CODIGO_EMPENHO, CODIGO_FUNCIONARIO) "
+             "VALUES (2024, " +
              std::to_string(r.numero) + ", " + std::to_string(r.empresa) + ", 1, " + date + ", " +
              std::to_string(facts::kMaterialPlain) + ", 2, " +
              std::to_string(r.empresa == 1 ? facts::kWarehouseCentral : facts::kWarehouseBranch) + ", " + aprovado +
              ", 2024, " + r.processo + ", " + (r.baixada ? std::to_string(today_ - 2) : "NULL") + ", " + item +
-             ", " + (r.numero == 2 ? "987654" : std::to_string(facts::kCostObjectDemoUser)) + ", 1)");
+             // Requisition 2 names a cost object, an account and a requester that do not exist.
+             (r.numero == 2 ? ", 987654, 987654, 987654)"
+                            : ", " + std::to_string(facts::kCostObjectDemoUser) + ", " +
+                                  std::to_string(facts::kAccountLeafNoCostCentre) + ", 1)"));
     }
 
     TF_Solicitacao_Compra_Usuario& open() {
@@ -182,10 +188,10 @@ TEST_F(ListScreenTest, SituationBoxesSelectTheirRequisitions) {
         {{}, {}},
         {{0}, {1, 8}},
         {{1}, {2, 9, 10, 13}},
-        {{2}, {3}},
+        {{2}, {3, 16}},
         {{3}, {4, 8}},
         {{4}, {5, 14}},
-        {{5}, {6}},
+        {{5}, {6, 15}},
         {{0, 3}, {1, 4, 8}},  // 8 is in both, listed once
     };
     auto& f = open();
@@ -211,9 +217,20 @@ TEST_F(ListScreenTest, WithoutWriteOffsBaixadasIsHiddenAndWrittenOffRowsKeepThei
     EXPECT_EQ(colourOf(6), kGreen);  // written off, drawn as the approved requisition it is
 }
 
+TEST_F(ListScreenTest, AWriteOffValueOtherThanOneHidesBaixadas) {
+    configure(2, 1);
+    auto& f = open();
+    EXPECT_FALSE(f.ckbBaixadas.visible());
+    EXPECT_FALSE(f.ckbBaixadas.enabled());
+    EXPECT_EQ(f.MainTable.paramByName("BAIXADA").value().asString(), "N");
+    EXPECT_EQ(f.MainTable.paramByName("UTILIZA_BAIXA").value().asInteger(), 2);
+}
+
 TEST_F(ListScreenTest, CompanyBoxReloadsWithTheLastSearchAndTodosListsEveryCompany) {
     auto& f = open();
-    tick({});  // changed after the last search: the company choice ignores it
+    // Changed after the last search: the company choice ignores both.
+    tick({});
+    f.edtDataInicial.setDate(db::DateTime(today_));
     ASSERT_TRUE(forms::user::choose(f.DBComboBoxEmpresa, companyIndex("<Todos>")));
     EXPECT_EQ(f.MainTable.paramByName("CODIGO_EMPRESA").value().asInteger(), 0);
     EXPECT_EQ(listed(), (std::vector<int>{1, 2, 4, 7, 8, 9, 10, 13}));
@@ -231,9 +248,17 @@ TEST_F(ListScreenTest, RowsAreDrawnInTheColourOfTheirFirstSituation) {
     forms::user::click(f.B_Localiza);
     // 8 awaits approval and is in a process: purple; 9 has process number 0 and 14 no approval
     // code: the plain colour.
+    // 15 (refused, written off) is gray: the first rule wins; 16 (refused, in a process) red.
     const std::pair<int, Color> cases[] = {{1, kPurple}, {2, kGreen}, {3, kRed},    {4, kBlue},  {5, kBlack},
-                                           {6, kGray},   {8, kPurple}, {9, kBlack}, {14, kBlack}};
+                                           {6, kGray},   {8, kPurple}, {9, kBlack}, {14, kBlack}, {15, kGray},
+                                           {16, kRed}};
     for (auto [numero, colour] : cases) EXPECT_EQ(colourOf(numero), colour) << numero;
+    // Grid and filter agree: the colours are the boxes' fonts, read as each cell is drawn.
+    f.ckbCompradas.setFontColor(Color::rgb(1, 2, 3));
+    f.ckbEmCompra.setFontColor(Color::rgb(4, 5, 6));
+    EXPECT_EQ(colourOf(5), Color::rgb(1, 2, 3));
+    EXPECT_EQ(colourOf(4), Color::rgb(4, 5, 6));
+    EXPECT_EQ(colourOf(9), kBlack);  // the style sheet's colour
     // The selected row keeps the selection's white text.
     auto& grid = f.cxGridPrincipalDBTV;
     EXPECT_EQ(grid.cellStyle(grid.currentRow(), f.cxGridPrincipalDBTVDATA).text, forms::colors::White);
@@ -241,13 +266,24 @@ TEST_F(ListScreenTest, RowsAreDrawnInTheColourOfTheirFirstSituation) {
 
 TEST_F(ListScreenTest, DescriptionsAreOuterJoined) {
     auto& f = open();
-    forms::user::choose(f.DBComboBoxEmpresa, companyIndex("( 01)"));
-    ASSERT_TRUE(f.MainTable.locate("NUMERO_SOLICITACAO", db::Variant(2LL)));
-    EXPECT_TRUE(f.MainTable.fieldByName("DESC_OBJETO_CUSTO_ORCAMENTO").isNull());
+    const char* descriptions[] = {"DESC_OBJETO_CUSTO_ORCAMENTO", "DESCRICAO_EMPENHO", "NOME_FUNCIONARIO"};
+    ASSERT_TRUE(f.MainTable.locate("NUMERO_SOLICITACAO", db::Variant(2LL)));  // listed all the same
+    for (const char* d : descriptions) EXPECT_TRUE(f.MainTable.fieldByName(d).isNull()) << d;
     ASSERT_TRUE(f.MainTable.locate("NUMERO_SOLICITACAO", db::Variant(1LL)));
-    EXPECT_FALSE(f.MainTable.fieldByName("DESC_OBJETO_CUSTO_ORCAMENTO").isNull());
+    for (const char* d : descriptions) EXPECT_FALSE(f.MainTable.fieldByName(d).isNull()) << d;
     EXPECT_FALSE(f.MainTable.fieldByName("RAZAO_SOCIAL").isNull());
     EXPECT_FALSE(f.MainTable.fieldByName("NOME_ALMOXARIFADO").isNull());
+}
+
+TEST_F(ListScreenTest, AnInvalidDateKeepsTheLastList) {
+    auto& f = open();
+    const std::vector<int> before = listed();
+    f.edtDataFinal.setTextFromUser("31/02/2026");
+    EXPECT_FALSE(forms::user::click(f.B_Localiza));
+    EXPECT_EQ(app_.takeMessages().size(), 1u);
+    EXPECT_TRUE(f.MainTable.active());
+    EXPECT_EQ(listed(), before);
+    EXPECT_TRUE(f.B_Altera.enabled());
 }
 
 TEST_F(ListScreenTest, MenuLegendAndPrint) {
