@@ -55,13 +55,13 @@ void DBComboBox::bind(forms::DataSource* source, std::string fieldName) {
     refresh();
 }
 
-void DBComboBox::choose(int index) {
+void DBComboBox::choose(int index, bool fromList) {
     if (readOnly() || index < 0 || index >= static_cast<int>(items.size())) return;
     if (link_.source) {
         if (!link_.edit()) return;
         if (db::Field* f = field()) f->setAsString(items[index]);
     }
-    ComboBox::choose(index);
+    ComboBox::choose(index, fromList);
 }
 
 void DBComboBox::dataChanged(db::DatasetEvent event, int fieldIndex) {

@@ -31,7 +31,7 @@ class DBComboBox : public forms::ComboBox, public forms::DataLink, public forms:
     void bind(forms::DataSource* source, std::string fieldName);
     db::Field* field() const { return link_.field(); }
     const forms::FieldLink& fieldLink() const override { return link_; }
-    void choose(int index) override;
+    void choose(int index, bool fromList = true) override;
     void dataChanged(db::DatasetEvent event, int fieldIndex) override;
     void sourceGone(forms::DataSource& source) override {
         if (link_.source == &source) link_.source = nullptr;

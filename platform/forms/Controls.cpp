@@ -215,11 +215,11 @@ std::string ComboBox::text() const {
                : std::string();
 }
 
-void ComboBox::choose(int index) {
+void ComboBox::choose(int index, bool fromList) {
     if (readOnly() || index < 0 || index >= static_cast<int>(items.size())) return;
     showItemIndex(index);
     fire(onChange);
-    fire(onCloseUp);
+    if (fromList) fire(onCloseUp);
 }
 
 void ComboBox::defaultKeyDown(KeyStroke& key) {
@@ -227,10 +227,10 @@ void ComboBox::defaultKeyDown(KeyStroke& key) {
     if (!n) return;
     if (key.code == vk::Down) {
         key.code = 0;
-        choose(std::min(itemIndex_ + 1, n - 1));
+        choose(std::min(itemIndex_ + 1, n - 1), false);
     } else if (key.code == vk::Up) {
         key.code = 0;
-        choose(std::max(itemIndex_ - 1, 0));
+        choose(std::max(itemIndex_ - 1, 0), false);
     }
 }
 

@@ -155,8 +155,9 @@ class ComboBox : public Control {
     void setItemIndex(int index);
     void setItems(std::vector<std::string> list);
     std::string text() const override;
-    // As the user picks an entry: runs onChange, then onCloseUp.
-    virtual void choose(int index);
+    // As the user picks an entry from the drop-down list: runs onChange, then onCloseUp as the
+    // list closes. With the arrow keys in the closed box (fromList false) only onChange runs.
+    virtual void choose(int index, bool fromList = true);
     Handler onCloseUp;
     void defaultKeyDown(KeyStroke& key) override;
 

@@ -187,7 +187,7 @@ void DBLookupComboBox::setKeyValue(const db::Variant& key) {
     showItemIndex(-1);
 }
 
-void DBLookupComboBox::choose(int index) {
+void DBLookupComboBox::choose(int index, bool fromList) {
     if (readOnly() || index < 0 || index >= static_cast<int>(keys_.size())) return;
     choosing_ = true;
     try {
@@ -198,7 +198,7 @@ void DBLookupComboBox::choose(int index) {
     }
     choosing_ = false;
     fire(onChange);
-    fire(onCloseUp);
+    if (fromList) fire(onCloseUp);
 }
 
 void DBLookupComboBox::dataChanged(db::DatasetEvent event, int fieldIndex) {

@@ -143,7 +143,7 @@ class DBLookupComboBox : public ComboBox, public DataLink {
     void bind(DataSource* source, std::string fieldName);
     db::Variant keyValue() const;
     void setKeyValue(const db::Variant& key);  // selects the row with this key, as code does
-    void choose(int index) override;
+    void choose(int index, bool fromList = true) override;
     void dataChanged(db::DatasetEvent event, int fieldIndex) override;
     void sourceGone(DataSource& source) override {
         if (link_.source == &source) link_.source = nullptr;

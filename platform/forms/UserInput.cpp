@@ -54,7 +54,7 @@ bool type(Control& control, std::string_view text) {
     });
 }
 
-bool choose(Control& control, int index) {
+bool choose(Control& control, int index, bool fromList) {
     if (!usable(control)) return false;
     return application().dispatch([&] {
         focusByMouse(control);
@@ -62,7 +62,7 @@ bool choose(Control& control, int index) {
         if (auto* radio = dynamic_cast<RadioGroup*>(&control))
             radio->choose(index);
         else if (auto* combo = dynamic_cast<ComboBox*>(&control))
-            combo->choose(index);
+            combo->choose(index, fromList);
     });
 }
 

@@ -30,7 +30,9 @@ bool typeText(Form& form, std::string_view text);
 // Focuses the control (its text selected, as tabbing into it does) and types the text.
 bool type(Control& control, std::string_view text);
 // Picks an entry of a radio group or a drop-down list.
-bool choose(Control& control, int index);
+// A drop-down list's entry picked from the list (fromList) or with the arrow keys in the
+// closed box, which changes the entry without closing any list.
+bool choose(Control& control, int index, bool fromList = true);
 bool menu(MenuItem& item);
 bool selectRow(DataGrid& grid, int row);
 bool titleClick(DataGrid& grid, GridColumn& column);

@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
@@ -83,6 +84,31 @@ class MouseFocus : public QObject {
 
   private:
     forms::Control& control_;
+};
+
+// A drop-down list that tells a choice from its list, which closes the list before the choice
+// is reported, from one made with the arrow keys in the closed box.
+class ComboWidget : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+    bool takeListClosed() { return std::exchange(listClosed_, false); }
+    void hidePopup() override {
+        listClosed_ = true;
+        QComboBox::hidePopup();
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        listClosed_ = false;
+        QComboBox::keyPressEvent(event);
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        listClosed_ = false;
+        QComboBox::wheelEvent(event);
+    }
+
+  private:
+    bool listClosed_ = false;
 };
 
 // A read-only look-alike of a template control in a panel that is not the current one.
@@ -632,9 +658,9 @@ QWidget* FormView::build(forms::Control& control, QWidget* parent) {
         }
         case ControlKind::ComboBox:
         case ControlKind::DBLookupComboBox: {
-            auto* combo = new QComboBox(parent);
-            QObject::connect(combo, qOverload<int>(&QComboBox::activated), combo, [this, &control](int i) {
-                forms::user::choose(control, i);
+            auto* combo = new ComboWidget(parent);
+            QObject::connect(combo, qOverload<int>(&QComboBox::activated), combo, [this, &control, combo](int i) {
+                forms::user::choose(control, i, combo->takeListClosed());
                 if (Binding* b = bindingOf(control)) b->changed(Prop::ItemIndex);
             });
             w = combo;

@@ -239,6 +239,11 @@ TEST_F(ListScreenTest, CompanyBoxReloadsWithTheLastSearchAndTodosListsEveryCompa
     // "&Localiza" takes the boxes as they are now.
     forms::user::click(f.B_Localiza);
     EXPECT_EQ(listed(), (std::vector<int>{}));
+    // The arrow keys change the closed box's entry without closing a list: no reload.
+    forms::user::focus(f.DBComboBoxEmpresa);
+    forms::user::press(f, {forms::vk::Up});
+    EXPECT_EQ(f.DBComboBoxEmpresa.text().rfind("( 01)", 0), 0u);
+    EXPECT_EQ(f.MainTable.paramByName("CODIGO_EMPRESA").value().asInteger(), 2);
 }
 
 TEST_F(ListScreenTest, RowsAreDrawnInTheColourOfTheirFirstSituation) {

@@ -334,3 +334,37 @@ TEST_F(Render, FilterDialogDrawsEightCriteriaAndTheValueBoxesShowWhetherTheyTake
     EXPECT_FALSE(static_cast<QLineEdit*>(view.widgetOf(dialog->DBEdit2))->isReadOnly());
     dialog->close();
 }
+
+TEST_F(Render, ADropDownListClosesUpOnlyWhenItsListClosesOnAChoice) {
+    auto form = createForm<TF_Single_Form5>("F_Combo");
+    auto& box = form->add<ComboBox>("ComboBox1");
+    box.setBounds(10, 50, 160, 21);
+    box.setItems({"( 01) NORTE", "( 02) SUL", "<Todos>"});
+    box.setItemIndex(0);
+    int changes = 0, closeUps = 0;
+    box.onChange = [&](Control&) { ++changes; };
+    box.onCloseUp = [&](Control&) { ++closeUps; };
+    form->show();
+    settle();
+    auto* combo = qobject_cast<QComboBox*>(app.findView(*form)->widgetOf(box));
+    ASSERT_NE(combo, nullptr);
+    combo->setFocus();
+
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(combo, &down);
+    settle();
+    EXPECT_EQ(1, box.itemIndex());
+    EXPECT_EQ(1, changes);
+    EXPECT_EQ(0, closeUps);
+
+    combo->showPopup();
+    settle();
+    combo->view()->setCurrentIndex(combo->model()->index(2, 0));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(combo->view(), &enter);
+    settle();
+    EXPECT_EQ(2, box.itemIndex());
+    EXPECT_EQ(2, changes);
+    EXPECT_EQ(1, closeUps);
+    form->close();
+}
