@@ -17,24 +17,15 @@ std::string quotedName(const std::string& name) {
     return out + "\"";
 }
 
-forms::SpeedButton& toolButton(forms::ToolBar& bar, const char* name, const char* caption, const char* hint) {
-    auto& b = bar.add<forms::SpeedButton>(name);
-    b.setCaption(caption);
-    b.setHint(hint);
-    b.glyphAbove = true;
-    framework::styleToolButton(b, 65, 26);
-    return b;
-}
-
 }  // namespace
 
 TF_Consult_Form5::TF_Consult_Form5(std::string name)
     : TF_Single_Form5(std::move(name)),
       ToolButton1(ToolBar1.add<forms::Bevel>("ToolButton1")),
-      B_Localiza(toolButton(ToolBar1, "B_Localiza", "&Localizar", "Localiza um registro")),
-      b_detalhe(toolButton(ToolBar1, "b_detalhe", "&Detalhes", "Exibir detalhes do item selecionado")),
-      b_imprime(toolButton(ToolBar1, "b_imprime", "&Imprime", "Imprimir os dados da consulta")),
-      b_grafico(toolButton(ToolBar1, "b_grafico", "&Gráfico", "Exibir o gráfico da consulta")) {
+      B_Localiza(framework::addToolButton(ToolBar1, "B_Localiza", "&Localizar", "Localiza um registro")),
+      b_detalhe(framework::addToolButton(ToolBar1, "b_detalhe", "&Detalhes", "Exibir detalhes do item selecionado")),
+      b_imprime(framework::addToolButton(ToolBar1, "b_imprime", "&Imprime", "Imprimir os dados da consulta")),
+      b_grafico(framework::addToolButton(ToolBar1, "b_grafico", "&Gráfico", "Exibir o gráfico da consulta")) {
     ToolButton1.setSize(8, 26);
     b_grafico.setVisible(false);
     B_Sair.setHint("Fechar a janela");

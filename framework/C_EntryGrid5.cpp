@@ -13,15 +13,6 @@ namespace {
 constexpr const char* kWhereMarker = "/* Clausula WHERE */";
 constexpr const char* kOrderMarker = "/* Clausula ORDER BY */";
 
-forms::SpeedButton& toolButton(forms::ToolBar& bar, const char* name, const char* caption, const char* hint) {
-    auto& b = bar.add<forms::SpeedButton>(name);
-    b.setCaption(caption);
-    b.setHint(hint);
-    b.glyphAbove = true;
-    framework::styleToolButton(b, 65, 26);
-    return b;
-}
-
 forms::Bevel& divider(forms::ToolBar& bar, const char* name) {
     auto& d = bar.add<forms::Bevel>(name);
     d.setSize(8, 26);
@@ -68,16 +59,16 @@ TF_EntryGrid5::TF_EntryGrid5(std::string name)
       Panel_TopToolBar(whitePanel(Panel_ToolBar, "Panel_TopToolBar", forms::Align::Top, 5)),
       ToolBar1(Panel_ToolBar.add<forms::ToolBar>("ToolBar1")),
       Bevel_Panel(Panel_ToolBar.add<forms::Bevel>("Bevel_Panel")),
-      B_Novo(toolButton(ToolBar1, "B_Novo", "&Novo", "Cria um novo registro")),
-      B_Altera(toolButton(ToolBar1, "B_Altera", "&Altera", "Altera o registro corrente")),
-      B_Exclui(toolButton(ToolBar1, "B_Exclui", "&Exclui", "Exclui o registro corrente")),
+      B_Novo(framework::addToolButton(ToolBar1, "B_Novo", "&Novo", "Cria um novo registro")),
+      B_Altera(framework::addToolButton(ToolBar1, "B_Altera", "&Altera", "Altera o registro corrente")),
+      B_Exclui(framework::addToolButton(ToolBar1, "B_Exclui", "&Exclui", "Exclui o registro corrente")),
       ToolButton1(divider(ToolBar1, "ToolButton1")),
-      B_Localiza(toolButton(ToolBar1, "B_Localiza", "&Localiza", "Localiza um registro")),
-      B_Pesquisa_Principal(toolButton(ToolBar1, "B_Pesquisa_Principal", "&Pesquisa", "Localiza um registro")),
-      B_Filtro(toolButton(ToolBar1, "B_Filtro", "&Filtro", "Filtra os dados")),
-      B_Print(toolButton(ToolBar1, "B_Print", "&Imprime", "Imprime relatório de conferência")),
+      B_Localiza(framework::addToolButton(ToolBar1, "B_Localiza", "&Localiza", "Localiza um registro")),
+      B_Pesquisa_Principal(framework::addToolButton(ToolBar1, "B_Pesquisa_Principal", "&Pesquisa", "Localiza um registro")),
+      B_Filtro(framework::addToolButton(ToolBar1, "B_Filtro", "&Filtro", "Filtra os dados")),
+      B_Print(framework::addToolButton(ToolBar1, "B_Print", "&Imprime", "Imprime relatório de conferência")),
       ToolButton2(divider(ToolBar1, "ToolButton2")),
-      B_Sair(toolButton(ToolBar1, "B_Sair", "&Sair", "Fechar a janela")),
+      B_Sair(framework::addToolButton(ToolBar1, "B_Sair", "&Sair", "Fechar a janela")),
       PopupMenu1(addComponent<forms::PopupMenu>("PopupMenu1")),
       Novo1(PopupMenu1.add("Novo1", "&Novo", {forms::vk::Insert, forms::NoModifier})),
       Altera1(PopupMenu1.add("Altera1", "&Altera", {forms::vk::Return, forms::Alt})),

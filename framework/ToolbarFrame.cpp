@@ -24,6 +24,15 @@ ToolbarFrame buildToolbarFrame(forms::Form& form) {
     return {toolBarPanel, topPanel, toolBar, rule};
 }
 
+forms::SpeedButton& addToolButton(forms::ToolBar& bar, const char* name, const char* caption, const char* hint) {
+    auto& b = bar.add<forms::SpeedButton>(name);
+    b.setCaption(caption);
+    b.setHint(hint);
+    b.glyphAbove = true;
+    styleToolButton(b, 65, 26);
+    return b;
+}
+
 void styleToolButton(forms::Control& button, int width, int height) {
     button.setSize(width, height);
     button.flat = true;

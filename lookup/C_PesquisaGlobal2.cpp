@@ -15,12 +15,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2()
     // The Enter menu belongs to the whole search panel here.
     Word_Search.setPopupMenu(nullptr);
     Panel1.setPopupMenu(&PopupMenu2);
-    DBGrid1.bind(&DataSource1);
-    DBGrid1.setAlign(forms::Align::Client);
-    DBGrid1.setTabStop(true);
-    DBGrid1.setReadOnly(true);
-    DBGrid1.styles.header.font.bold = true;
-    DBGrid1.setPopupMenu(&PopupMenu1);
+    setUpResultGrid(DBGrid1);
 
     B_Pesquisa.onClick = [this](forms::Control& s) { B_PesquisaClick(s); };
     Pesquisar1.onClick = [this](forms::MenuItem&) { runSearch(); };

@@ -8,12 +8,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5()
     : SearchDialog("F_PesquisaGlobal5", lookup::comparisons5()),
       DBGrid1(add<forms::DataGrid>("DBGrid1", forms::ControlKind::DataGrid)) {
     setSize(540, 438);
-    DBGrid1.bind(&DataSource1);
-    DBGrid1.setAlign(forms::Align::Client);
-    DBGrid1.setTabStop(true);
-    DBGrid1.setReadOnly(true);
-    DBGrid1.styles.header.font.bold = true;
-    DBGrid1.setPopupMenu(&PopupMenu1);
+    setUpResultGrid(DBGrid1);
 
     B_Localiza.onClick = [this](forms::Control& s) { B_LocalizaClick(s); };
     Pesquisar1.onClick = [this](forms::MenuItem&) { search(); };

@@ -191,6 +191,15 @@ SearchDialog::Found SearchDialog::runSearch() {
     });
 }
 
+void SearchDialog::setUpResultGrid(forms::DataGrid& grid) {
+    grid.bind(&DataSource1);
+    grid.setAlign(forms::Align::Client);
+    grid.setTabStop(true);
+    grid.setReadOnly(true);
+    grid.styles.header.font.bold = true;
+    grid.setPopupMenu(&PopupMenu1);
+}
+
 void SearchDialog::orderBy(const std::string& fieldName) {
     forms::BusyCursor busy;
     db::StatementLines& sql = Query.sql();

@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataSource.h"
+#include "platform/forms/Grid.h"
 #include "platform/forms/Menu.h"
 
 // Style of a search dialog: a plain list to pick from, or the list with the search panel.
@@ -103,6 +104,9 @@ class SearchDialog : private detail::SearchQuery, public TF_Global_Form5 {
     db::Variant showAndTakeResult(int resultField);
     // The ordering slot replaced by an ascending order on this field.
     void orderBy(const std::string& fieldName);
+    // The grid of the found rows: over the query, filling the window, read-only, bold titles,
+    // with the window's menu.
+    void setUpResultGrid(forms::DataGrid& grid);
     // The statement lines every generation starts from.
     void setStatement(const std::vector<std::string>& lines);
     // Called after the query opened for a search (the activity line of the report dialog).

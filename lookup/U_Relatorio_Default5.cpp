@@ -2,32 +2,18 @@
 
 #include "session/SessionRoutines.h"
 
-namespace {
-
-template <class T>
-T& placed(report::Band& band, const char* name, int left, int top, int width, int height) {
-    T& e = band.add<T>(name);
-    e.left = left;
-    e.top = top;
-    e.width = width;
-    e.height = height;
-    return e;
-}
-
-}  // namespace
-
 TF_Relatorio_Default5::TF_Relatorio_Default5()
     : QRBand2(QuickRep.addBand(report::BandType::PageHeader, "QRBand2", 56)),
-      QRImage1(placed<report::Image>(QRBand2, "QRImage1", 4, 2, 145, 47)),
-      QRLabel1(placed<report::Label>(QRBand2, "QRLabel1", 0, 26, 300, 23)),
-      QRShape2(placed<report::Shape>(QRBand2, "QRShape2", 0, 52, QRBand2.width(), 4)),
+      QRImage1(QRBand2.add<report::Image>("QRImage1", 4, 2, 145, 47)),
+      QRLabel1(QRBand2.add<report::Label>("QRLabel1", 0, 26, 300, 23)),
+      QRShape2(QRBand2.add<report::Shape>("QRShape2", 0, 52, QRBand2.width(), 4)),
       QRBand4(QuickRep.addBand(report::BandType::PageFooter, "QRBand4", 33)),
-      QRLabel4(placed<report::Label>(QRBand4, "QRLabel4", 0, 8, 380, 17)),
-      QRLabel5(placed<report::Label>(QRBand4, "QRLabel5", 388, 8, 56, 17)),
-      QRSysData1(placed<report::SystemData>(QRBand4, "QRSysData1", 446, 8, 150, 17)),
-      QRLabel6(placed<report::Label>(QRBand4, "QRLabel6", 624, 8, 48, 17)),
-      QRSysData2(placed<report::SystemData>(QRBand4, "QRSysData2", 672, 8, 46, 17)),
-      ShapeRodape(placed<report::Shape>(QRBand4, "ShapeRodape", 0, 0, QRBand4.width(), 4)) {
+      QRLabel4(QRBand4.add<report::Label>("QRLabel4", 0, 8, 380, 17)),
+      QRLabel5(QRBand4.add<report::Label>("QRLabel5", 388, 8, 56, 17)),
+      QRSysData1(QRBand4.add<report::SystemData>("QRSysData1", 446, 8, 150, 17)),
+      QRLabel6(QRBand4.add<report::Label>("QRLabel6", 624, 8, 48, 17)),
+      QRSysData2(QRBand4.add<report::SystemData>("QRSysData2", 672, 8, 46, 17)),
+      ShapeRodape(QRBand4.add<report::Shape>("ShapeRodape", 0, 0, QRBand4.width(), 4)) {
     QuickRep.page.paper = report::PaperSize::A4;
     QuickRep.page.orientation = report::Orientation::Portrait;
     QuickRep.page.margins = {10, 10, 10, 10};

@@ -167,7 +167,7 @@ TF_Solicitacao_Compra_Usuario::TF_Solicitacao_Compra_Usuario()
       cxGridPrincipalDBTVAPROVADO(gridColumn(cxGridPrincipalDBTV, "APROVADO", "", 64, false)),
       cxGridPrincipalDBTVORDEM_COMPRA(gridColumn(cxGridPrincipalDBTV, "ORDEM_COMPRA", "", 64, false)),
       cxGridPrincipalDBTVNUMERO_PROCESSO(gridColumn(cxGridPrincipalDBTV, "NUMERO_PROCESSO", "", 64, false)),
-      b_legenda(ToolBar1.add<forms::SpeedButton>("b_legenda")),
+      b_legenda(framework::addToolButton(ToolBar1, "b_legenda", "&Legenda", "Legenda das cores")),
       ExecutarConsultaF91(PopupMenu1.insert(N2, "ExecutarConsultaF91", "Executar Consulta", {forms::vk::F9, forms::NoModifier})),
       Legenda1(PopupMenu1.add("Legenda1", "Legenda", {'L', forms::Ctrl})) {
     setCaption("Solicitação de Compra Usuário");
@@ -180,10 +180,6 @@ TF_Solicitacao_Compra_Usuario::TF_Solicitacao_Compra_Usuario()
 
     B_Pesquisa_Principal.setEnabled(false);
     B_Pesquisa_Principal.setVisible(false);
-    b_legenda.setCaption("&Legenda");
-    b_legenda.setHint("Legenda das cores");
-    b_legenda.glyphAbove = true;
-    framework::styleToolButton(b_legenda, 65, 26);
 
     buildFilterPanel();
     buildGrid();

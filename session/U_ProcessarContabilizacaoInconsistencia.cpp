@@ -6,25 +6,15 @@
 
 namespace {
 
-template <class T>
-T& placed(report::Band& band, const char* name, int left, int top, int width, int height) {
-    T& e = band.add<T>(name);
-    e.left = left;
-    e.top = top;
-    e.width = width;
-    e.height = height;
-    return e;
-}
-
 report::Label& label(report::Band& band, const char* name, const char* caption, int left, int top,
                      int width) {
-    auto& l = placed<report::Label>(band, name, left, top, width, 17);
+    auto& l = band.add<report::Label>(name, left, top, width, 17);
     l.caption = caption;
     return l;
 }
 
 report::Shape& rule(report::Band& band, const char* name, int top) {
-    auto& s = placed<report::Shape>(band, name, 0, top, band.width(), 4);
+    auto& s = band.add<report::Shape>(name, 0, top, band.width(), 4);
     s.shape = report::ShapeKind::HorizontalLine;
     return s;
 }
@@ -55,10 +45,10 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
       Q_Inconsistencia(query),
       DS_Inconsistencia(addComponent<forms::DataSource>("DS_Inconsistencia", &query)),
       ToolButton1(ToolBar1.add<forms::Bevel>("ToolButton1")),
-      B_Imprime(ToolBar1.add<forms::SpeedButton>("B_Imprime")),
+      B_Imprime(framework::addToolButton(ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório")),
       cxGrid1(add<forms::DataGrid>("cxGrid1", forms::ControlKind::GridView)),
       ppHeaderBand1(Relatorio.addBand(report::BandType::PageHeader, "ppHeaderBand1", 104)),
-      ppLabel1(placed<report::Label>(ppHeaderBand1, "ppLabel1", 0, 4, 745, 24)),
+      ppLabel1(ppHeaderBand1.add<report::Label>("ppLabel1", 0, 4, 745, 24)),
       ppLabel2(label(ppHeaderBand1, "ppLabel2", "Empresa:", 0, 36, 60)),
       pplbEmpresa(label(ppHeaderBand1, "pplbEmpresa", "", 62, 36, 400)),
       ppLabel3(label(ppHeaderBand1, "ppLabel3", "Período:", 0, 56, 60)),
@@ -66,7 +56,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
       ppLine1(rule(ppHeaderBand1, "ppLine1", 76)),
       ppDetailBand1(Relatorio.addBand(report::BandType::Detail, "ppDetailBand1", 21)),
       ppDBText6(
-          placed<report::DataText>(ppDetailBand1, "ppDBText6", kColunas[5].left, 2, kColunas[5].width, 17)),
+          ppDetailBand1.add<report::DataText>("ppDBText6", kColunas[5].left, 2, kColunas[5].width, 17)),
       ppFooterBand1(Relatorio.addBand(report::BandType::PageFooter, "ppFooterBand1", 29)) {
     Q_Inconsistencia.sql().add("select i.*,");
     Q_Inconsistencia.sql().add("substr(i.descricao_erro, 1, 250) descricao");
@@ -81,10 +71,6 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     maximizeButton = true;
 
     ToolButton1.setSize(8, 26);
-    B_Imprime.setCaption("&Imprime");
-    B_Imprime.setHint("Imprimir o relatório");
-    B_Imprime.glyphAbove = true;
-    framework::styleToolButton(B_Imprime, 65, 26);
     B_Imprime.onClick = [this](forms::Control& sender) { B_ImprimeClick(sender); };
 
     cxGrid1.setAlign(forms::Align::Client);
@@ -120,7 +106,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
                            c.width);
         head.font.bold = true;
         if (n < 6) {
-            auto& text = placed<report::DataText>(ppDetailBand1, ("ppDBText" + std::to_string(n)).c_str(),
+            auto& text = ppDetailBand1.add<report::DataText>(("ppDBText" + std::to_string(n)).c_str(),
                                                   c.left, 2, c.width, 17);
             text.fieldName = c.campo;
         }
@@ -132,10 +118,10 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     rule(ppFooterBand1, "ppLine2", 0);
     label(ppFooterBand1, "ppLabelProduto", kNomeProduto, 0, 8, 380);
     label(ppFooterBand1, "ppLabelEmissao", "Emissão:", 430, 8, 56);
-    auto& data = placed<report::SystemData>(ppFooterBand1, "ppSystemVariable1", 488, 8, 90, 17);
+    auto& data = ppFooterBand1.add<report::SystemData>("ppSystemVariable1", 488, 8, 90, 17);
     data.data = report::SystemDataKind::Date;
     label(ppFooterBand1, "ppLabelPagina", "Pag.:", 640, 8, 40);
-    auto& pagina = placed<report::SystemData>(ppFooterBand1, "ppSystemVariable2", 685, 8, 60, 17);
+    auto& pagina = ppFooterBand1.add<report::SystemData>("ppSystemVariable2", 685, 8, 60, 17);
     pagina.data = report::SystemDataKind::PageNumber;
     pagina.alignment = report::Alignment::Right;
 }

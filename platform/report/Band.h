@@ -48,6 +48,16 @@ class Band {
         adopt(std::move(element));
         return ref;
     }
+    // The same, placed at once (pixels, relative to the band).
+    template <class T>
+    T& add(std::string name, int left, int top, int width, int height) {
+        T& e = add<T>(std::move(name));
+        e.left = left;
+        e.top = top;
+        e.width = width;
+        e.height = height;
+        return e;
+    }
     // Frees the element; references to it become invalid.
     void remove(const Element& element);
 
