@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
 #include "platform/db/Database.h"
@@ -75,12 +75,6 @@ struct ListFixture {
 ListFixture& fixture() {
     static ListFixture f;
     return f;
-}
-
-double peakMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void bind(sqlite3_stmt* st, const std::string& name, const db::Variant& v) {
@@ -160,7 +154,7 @@ void ListRawSqlite(benchmark::State& state) {
     long long rows = 0;
     for (auto _ : state) rows += raw.run(f.form->MainTable);
     state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
-    state.counters["peak_MiB"] = peakMiB();
+    state.counters["peak_MiB"] = benchsupport::peakMiB();
 }
 
 void ListMainTable(benchmark::State& state) {
@@ -168,7 +162,7 @@ void ListMainTable(benchmark::State& state) {
     long long rows = 0;
     for (auto _ : state) rows += searchAndReadAll(f);
     state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
-    state.counters["peak_MiB"] = peakMiB();
+    state.counters["peak_MiB"] = benchsupport::peakMiB();
 }
 
 // Both in each iteration, so that the machine's slow spells fall on both alike: "ratio" is the

@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/sqlite/Statement.h"
+#include "bench/BenchSupport.h"
 
 namespace {
 
@@ -25,60 +26,25 @@ double residentMB() {
     return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-struct Fixture {
-    std::filesystem::path dir;
-    db::Connection* connection = nullptr;
-    std::unique_ptr<db::Database> database;
+// Integers, decimals, texts and dates in turn.
+void bindCell(sqlite3_stmt* st, int r, int c) {
+    switch (c % 4) {
+        case 0: sqlite3_bind_int64(st, c + 1, r * 7 + c); break;
+        case 1: sqlite3_bind_double(st, c + 1, r * 0.25 + c); break;
+        case 2: {
+            std::string text = "Material de consumo " + std::to_string(r % 997);
+            sqlite3_bind_text(st, c + 1, text.c_str(), -1, SQLITE_TRANSIENT);
+            break;
+        }
+        default: sqlite3_bind_double(st, c + 1, 45000 + r / 300.0); break;
+    }
+}
 
-    Fixture() {
-        dir = std::filesystem::temp_directory_path() / ("norva-bench-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        db::sqlite::ConnectionOptions options;
-        options.directory = dir.string();
-        options.createSchemas = {"NORVA_MAT"};
-        connection = db::Session::defaultSession().openConnection(options);
-        database = std::make_unique<db::Database>("Data_Base");
-        database->attachHandle(connection);
-        std::string create = "CREATE TABLE NORVA_MAT.BIG (";
-        std::string insert = "INSERT INTO NORVA_MAT.BIG VALUES (";
-        for (int c = 0; c < kColumns; ++c) {
-            static const char* kTypes[] = {"NUMBER(10)", "NUMBER(15,4)", "VARCHAR2(40)", "DATE"};
-            create += (c ? ", C" : "C") + std::to_string(c) + " " + kTypes[c % 4];
-            insert += (c ? ", ?" : "?") + std::to_string(c + 1);
-        }
-        sqlite3* raw = connection->raw();
-        db::sqlite::execSimple(raw, create + ")");
-        db::sqlite::execSimple(raw, "BEGIN");
-        {
-            db::sqlite::RawStatement st(raw, insert + ")");
-            for (int r = 0; r < kRows; ++r) {
-                for (int c = 0; c < kColumns; ++c) {
-                    switch (c % 4) {
-                        case 0: sqlite3_bind_int64(st.get(), c + 1, r * 7 + c); break;
-                        case 1: sqlite3_bind_double(st.get(), c + 1, r * 0.25 + c); break;
-                        case 2: {
-                            std::string text = "Material de consumo " + std::to_string(r % 997);
-                            sqlite3_bind_text(st.get(), c + 1, text.c_str(), -1, SQLITE_TRANSIENT);
-                            break;
-                        }
-                        default: sqlite3_bind_double(st.get(), c + 1, 45000 + r / 300.0); break;
-                    }
-                }
-                st.step();
-                sqlite3_reset(st.get());
-            }
-        }
-        db::sqlite::execSimple(raw, "COMMIT");
-    }
-    ~Fixture() {
-        database.reset();
-        db::Session::defaultSession().closeConnection(connection);
-        std::filesystem::remove_all(dir);
-    }
-};
+using Fixture = benchsupport::WideTable;
 
 Fixture& fixture() {
-    static Fixture f;
+    static Fixture f("norva-bench", "NORVA_MAT.BIG", kColumns, {"NUMBER(10)", "NUMBER(15,4)", "VARCHAR2(40)", "DATE"},
+                     kRows, bindCell);
     return f;
 }
 

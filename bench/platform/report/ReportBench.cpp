@@ -3,7 +3,6 @@
 // peak resident set (getrusage). The layout-only case shows what the Qt drawing costs.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -14,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/sqlite/Statement.h"
+#include "bench/BenchSupport.h"
 #include "platform/report/Paginator.h"
 #include "platform/report/Report.h"
 #include "platform/report/qt/QtTextMeasurer.h"
@@ -25,72 +25,29 @@ constexpr int kRows = 10000;
 constexpr int kColumns = 12;
 constexpr int kColumnWidth = 75;  // 12 columns from 20 with 10 between: 1030, a landscape page
 
-double peakMB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+// Integers, texts, decimals and dates in turn.
+void bindCell(sqlite3_stmt* st, int r, int c) {
+    switch (c % 4) {
+        case 0:
+            sqlite3_bind_int64(st, c + 1, r * 13 + c);
+            break;
+        case 1: {
+            std::string text = "Material " + std::to_string(r % 997);
+            sqlite3_bind_text(st, c + 1, text.c_str(), -1, SQLITE_TRANSIENT);
+            break;
+        }
+        case 2:
+            sqlite3_bind_double(st, c + 1, r * 1.25 + c);
+            break;
+        default:
+            sqlite3_bind_double(st, c + 1, 45000 + r / 50.0);
+            break;
+    }
 }
 
-struct Fixture {
-    std::filesystem::path dir;
-    db::Connection* connection = nullptr;
-    std::unique_ptr<db::Database> database;
-
-    Fixture() {
-        dir = std::filesystem::temp_directory_path() / ("norva-bench-report-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        db::sqlite::ConnectionOptions options;
-        options.directory = dir.string();
-        options.createSchemas = {"NORVA_MAT"};
-        connection = db::Session::defaultSession().openConnection(options);
-        database = std::make_unique<db::Database>("Data_Base");
-        database->attachHandle(connection);
-        std::string create = "CREATE TABLE NORVA_MAT.LISTA (";
-        std::string insert = "INSERT INTO NORVA_MAT.LISTA VALUES (";
-        for (int c = 0; c < kColumns; ++c) {
-            static const char* kTypes[] = {"NUMBER(10)", "VARCHAR2(40)", "NUMBER(15,2)", "DATE"};
-            create += (c ? ", C" : "C") + std::to_string(c) + " " + kTypes[c % 4];
-            insert += (c ? ", ?" : "?") + std::to_string(c + 1);
-        }
-        sqlite3* raw = connection->raw();
-        db::sqlite::execSimple(raw, create + ")");
-        db::sqlite::execSimple(raw, "BEGIN");
-        {
-            db::sqlite::RawStatement st(raw, insert + ")");
-            for (int r = 0; r < kRows; ++r) {
-                for (int c = 0; c < kColumns; ++c) {
-                    switch (c % 4) {
-                        case 0:
-                            sqlite3_bind_int64(st.get(), c + 1, r * 13 + c);
-                            break;
-                        case 1: {
-                            std::string text = "Material " + std::to_string(r % 997);
-                            sqlite3_bind_text(st.get(), c + 1, text.c_str(), -1, SQLITE_TRANSIENT);
-                            break;
-                        }
-                        case 2:
-                            sqlite3_bind_double(st.get(), c + 1, r * 1.25 + c);
-                            break;
-                        default:
-                            sqlite3_bind_double(st.get(), c + 1, 45000 + r / 50.0);
-                            break;
-                    }
-                }
-                st.step();
-                sqlite3_reset(st.get());
-            }
-        }
-        db::sqlite::execSimple(raw, "COMMIT");
-    }
-    ~Fixture() {
-        database.reset();
-        db::Session::defaultSession().closeConnection(connection);
-        std::filesystem::remove_all(dir);
-    }
-};
-
-Fixture& fixture() {
-    static Fixture f;
+benchsupport::WideTable& fixture() {
+    static benchsupport::WideTable f("norva-bench-report", "NORVA_MAT.LISTA", kColumns,
+                                     {"NUMBER(10)", "VARCHAR2(40)", "NUMBER(15,2)", "DATE"}, kRows, bindCell);
     return f;
 }
 
@@ -153,7 +110,7 @@ void BM_ListReportToPdf(benchmark::State& state) {
     state.counters["pages_per_s"] =
         benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
     state.counters["pdf_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
-    state.counters["peak_MB"] = peakMB();
+    state.counters["peak_MB"] = benchsupport::peakMiB();
 }
 BENCHMARK(BM_ListReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -172,7 +129,7 @@ void BM_ListReportLayoutOnly(benchmark::State& state) {
     }
     state.counters["pages_per_s"] =
         benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
-    state.counters["peak_MB"] = peakMB();
+    state.counters["peak_MB"] = benchsupport::peakMiB();
 }
 BENCHMARK(BM_ListReportLayoutOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
