@@ -7,7 +7,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  poppler-utils
+  poppler-utils ccache
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
