@@ -5,7 +5,7 @@ TF_Detalhe_Solicitacao_Compra_Usuario* F_Detalhe_Solicitacao_Compra_Usuario = nu
 TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario()
     : Form("F_Detalhe_Solicitacao_Compra_Usuario") {
     setCaption("Detalhe Solicitação de Compra");
-    setSize(867, 649);
+    setClientSize(867, 649);
     position = forms::FormPosition::ScreenCenter;
 }
 
