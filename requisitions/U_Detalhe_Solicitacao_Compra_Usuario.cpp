@@ -5,5 +5,5 @@ TF_Detalhe_Solicitacao_Compra_Usuario* F_Detalhe_Solicitacao_Compra_Usuario = nu
 TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario()
     : TF_DetailGrid2("F_Detalhe_Solicitacao_Compra_Usuario") {
     setCaption("Detalhe Solicitação de Compra");
-    setSize(867, 649);
+    setClientSize(867, 649);
 }
