@@ -290,8 +290,10 @@ void rewriteBlock(Nodes& block) {
 }  // namespace
 
 void rewriteOuterJoins(Nodes& level) {
-    if (!hasMark(level)) return;
+    // The cheap test first: the search for a mark looks into every parenthesis of the block, so it
+    // runs once per query block rather than once per nesting level.
     if (!containsWord(level, "SELECT")) return;  // an expression in parentheses: its query block decides
+    if (!hasMark(level)) return;
     Nodes out;
     Nodes block;
     auto flush = [&] {

@@ -36,6 +36,7 @@ std::string translateDml(Nodes nodes, const ConnectionContext& context) {
     if (nodes.front().isWord("DELETE") || nodes.front().isWord("UPDATE")) qualifyTarget(nodes);
     rewriteLevel(nodes, context);
     rejectOuterMarks(nodes);
+    numberSequenceReads(nodes);
     return emit(nodes);
 }
 
