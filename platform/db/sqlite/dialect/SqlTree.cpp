@@ -67,6 +67,12 @@ Nodes parseNodes(std::string_view sql) {
     if (size_t nul = sql.find('\0'); nul != std::string_view::npos)
         unsupported("a NUL character in the statement (at " + positionOf(sql, nul) + ")");
     std::vector<Token> all = tokenizeSql(sql);
+    for (const Token& t : all)
+        if (isUnterminated(t))
+            unsupported(std::string(t.kind == TokenKind::Comment  ? "a comment opened with /*"
+                                    : t.kind == TokenKind::String ? "a text opened with '"
+                                                                  : "a name opened with \"") +
+                        " and never closed (at " + positionOf(sql, t.offset) + ")");
     std::vector<Token> tokens;
     std::copy_if(all.begin(), all.end(), std::back_inserter(tokens), isSignificant);
     std::vector<Nodes> stack(1);

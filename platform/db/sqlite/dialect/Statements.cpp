@@ -197,17 +197,14 @@ void translateDdl(Nodes nodes, const ConnectionContext& context, Translation& t)
 Translation translate(std::string_view oracleSql, const ConnectionContext& context) {
     Nodes nodes = parseNodes(oracleSql);
     Translation t;
-    if (nodes.empty()) {
-        t.statements.emplace_back();
-        return t;
-    }
+    if (nodes.empty() || (nodes.size() == 1 && nodes.front().isSymbol(";")))
+        unsupported("an empty statement (nothing but blanks, comments or ';')");
     if (nodes.front().isWord("BEGIN")) {
         translateBlock(nodes, context, t);
         return t;
     }
     // One statement may end with ';' as SQL*Plus writes it.
     if (nodes.back().isSymbol(";")) nodes.pop_back();
-    if (nodes.empty()) unsupported("an empty statement with only ';'");
     const Node& first = nodes.front();
     if (first.isWord("SET")) {
         translateSetRole(oracleSql, nodes, t);
