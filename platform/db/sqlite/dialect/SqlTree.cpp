@@ -67,21 +67,23 @@ Nodes parseNodes(std::string_view sql) {
     if (size_t nul = sql.find('\0'); nul != std::string_view::npos)
         unsupported("a NUL character in the statement (at " + positionOf(sql, nul) + ")");
     std::vector<Token> all = tokenizeSql(sql);
-    for (const Token& t : all)
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Token& t = all[i];
+        if (i + 1 < all.size() && isPrefixedLiteral(t, all[i + 1]))
+            unsupported("the text literal " + upperAscii(t.text) + "'...' (at " + positionOf(sql, t.offset) +
+                        "); write it as a plain '...' text with inner quotes doubled");
         if (isUnterminated(t))
             unsupported(std::string(t.kind == TokenKind::Comment  ? "a comment opened with /*"
                                     : t.kind == TokenKind::String ? "a text opened with '"
                                                                   : "a name opened with \"") +
                         " and never closed (at " + positionOf(sql, t.offset) + ")");
+    }
     std::vector<Token> tokens;
     std::copy_if(all.begin(), all.end(), std::back_inserter(tokens), isSignificant);
     std::vector<Nodes> stack(1);
     std::vector<size_t> openedAt;
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
-        if (i + 1 < tokens.size() && isPrefixedLiteral(t, tokens[i + 1]))
-            unsupported("the text literal " + upperAscii(t.text) + "'...' (at " + positionOf(sql, t.offset) +
-                        "); write it as a plain '...' text with inner quotes doubled");
         if (t.kind == TokenKind::Symbol && t.text == "(") {
             // "( + )" written with blanks is the outer-join mark too.
             if (i + 2 < tokens.size() && tokens[i + 1].text == "+" && tokens[i + 2].text == ")" &&

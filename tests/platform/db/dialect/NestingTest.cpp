@@ -68,7 +68,7 @@ TEST_F(DialectFixture, WhatTheEngineCannotParseIsNamedAsTooDeep) {
     }
 }
 
-TEST_F(DialectFixture, ANulOrAPrefixedLiteralIsRefusedSayingWhere) {
+TEST_F(DialectFixture, ANulAPrefixedLiteralOrAnUnclosedPartIsRefusedSayingWhere) {
     struct Case {
         std::string oracle;
         const char* message;
@@ -79,6 +79,8 @@ TEST_F(DialectFixture, ANulOrAPrefixedLiteralIsRefusedSayingWhere) {
         {"SELECT 1 X,\n  q'[it's]' Y FROM DUAL", "the text literal Q'...' (at line 2, column 3)"},
         {"SELECT N'abc' FROM DUAL", "the text literal N'...' (at line 1, column 8)"},
         {"SELECT (1 FROM DUAL", "a '(' without its ')' at line 1, column 8"},
+        {"SELECT 1 X FROM DUAL\n/* fim", "a comment opened with /* and never closed (at line 2, column 1)"},
+        {"SELECT 'abc X FROM DUAL", "a text opened with ' and never closed (at line 1, column 8)"},
     };
     for (const Case& c : cases) {
         std::string error = translationError(c.oracle, context());
