@@ -10,6 +10,7 @@
 
 #include "../Error.h"
 #include "../Text.h"
+#include "DatabaseFile.h"
 #include "Statement.h"
 
 namespace hostdb {
@@ -76,6 +77,7 @@ Connection::Connection(const ConnectionOptions& options) {
         fs::create_directories(options.directory, ec);
         if (ec) throw Error(ErrorKind::Connection, "Cannot create database folder " + options.directory);
     }
+    checkWritableFolder(options.directory);
     int rc = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
                                                    SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
@@ -114,11 +116,19 @@ void Connection::attachSchemas(const ConnectionOptions& options) {
     for (const auto& schema : schemas) {
         if (!isIdentifier(schema)) throw Error(ErrorKind::Usage, "Invalid schema name: " + schema);
         std::string file = context_.directory + "/" + schema + kSchemaExtension;
-        RawStatement attach(db_, "ATTACH DATABASE ?1 AS " + schema);
-        sqlite3_bind_text(attach.get(), 1, file.c_str(), -1, SQLITE_TRANSIENT);
-        attach.step();
-        execSimple(db_, "PRAGMA " + schema + ".journal_mode=WAL");
-        execSimple(db_, "PRAGMA " + schema + ".synchronous=NORMAL");
+        bool creating = std::find(options.createSchemas.begin(), options.createSchemas.end(), schema) !=
+                        options.createSchemas.end();
+        checkDatabaseFile(file, creating);
+        try {
+            RawStatement attach(db_, "ATTACH DATABASE ?1 AS " + schema);
+            sqlite3_bind_text(attach.get(), 1, file.c_str(), -1, SQLITE_TRANSIENT);
+            attach.step();
+            execSimple(db_, "PRAGMA " + schema + ".journal_mode=WAL");
+            execSimple(db_, "PRAGMA " + schema + ".synchronous=NORMAL");
+        } catch (const Error& e) {
+            throw Error(ErrorKind::Connection, "Cannot open the database file " + file + ": " + e.nativeText(),
+                        e.nativeCode(), e.nativeText());
+        }
     }
     execSimple(db_, "PRAGMA foreign_keys=ON");
     execSimple(db_, "CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY");
