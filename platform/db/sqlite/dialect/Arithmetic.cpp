@@ -173,10 +173,18 @@ void fnArithmetic(sqlite3_context* fn, int argc, sqlite3_value** argv) {
     }
 }
 
+// ORA_AS_DATE(column): a column declared DATE, marked as a date for ORA_ARITH.
+void fnAsDate(sqlite3_context* fn, int, sqlite3_value** argv) {
+    sqlite3_result_value(fn, argv[0]);
+    int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) sqlite3_result_subtype(fn, kDateSubtype);
+}
+
 }  // namespace
 
 void registerArithmetic(ConnectionContext& context) {
     context.addFunction("ORA_ARITH", -1, fnArithmetic, true);
+    context.addFunction("ORA_AS_DATE", 1, fnAsDate, true);
 }
 
 }  // namespace db::sqlite::dialect

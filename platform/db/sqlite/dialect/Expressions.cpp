@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "../../Text.h"
 #include "../ConnectionContext.h"
@@ -32,6 +33,15 @@ const char* const kUnsupportedWords[] = {"ROWNUM",       "CONNECT",       "PRIOR
                                          "CURRENT_DATE", "CURRENT_TIMESTAMP", "CURRENT_TIME", "LOCALTIMESTAMP",
                                          "PIVOT",        "UNPIVOT",       "RETURNING",    "MERGE",
                                          "LEVEL",        "INTERVAL"};
+
+// A node list built by moving the nodes in: a braced list would copy each group with all it holds.
+template <typename... N>
+Nodes nodesOf(N&&... nodes) {
+    Nodes out;
+    out.reserve(sizeof...(nodes));
+    (out.push_back(std::forward<N>(nodes)), ...);
+    return out;
+}
 
 std::vector<Nodes> callArguments(Node&& group) {
     if (group.kids.empty()) return {};
@@ -79,9 +89,9 @@ Nodes decodeAsCase(Node&& args, const std::string& name) {
             if (k) joined.push_back(Node::symbol(","));
             for (Node& n : a[k]) joined.push_back(std::move(n));
         }
-        return {Node::word("ORA_DECODE"), Node::group(std::move(joined))};
+        return nodesOf(Node::word("ORA_DECODE"), Node::group(std::move(joined)));
     }
-    Nodes c{Node::word("CASE")};
+    Nodes c = nodesOf(Node::word("CASE"));
     size_t i = 1;
     for (; i + 1 < a.size(); i += 2) {
         c.push_back(Node::word("WHEN"));
@@ -96,26 +106,27 @@ Nodes decodeAsCase(Node&& args, const std::string& name) {
         c.push_back(parenthesised(std::move(a[i])));
     }
     c.push_back(Node::word("END"));
-    return {Node::group(std::move(c))};
+    return nodesOf(Node::group(std::move(c)));
 }
 
 Nodes nvlCall(Node&& args, const std::string& name) {
     auto a = callArguments(std::move(args));
     if (a.size() != 2 || a[0].empty() || a[1].empty()) unsupported(name + " with other than two arguments");
     // An empty text is NULL in Oracle, also where SQLite kept one.
-    Nodes inner{Node::word("NULLIF"),
-                Node::group({parenthesised(std::move(a[0])), Node::symbol(","), Node{NodeKind::String, "''", {}, 0}})};
+    Nodes inner = nodesOf(Node::word("NULLIF"), Node::group(nodesOf(parenthesised(std::move(a[0])), Node::symbol(","),
+                                                                    Node{NodeKind::String, "''", {}, 0})));
     inner.push_back(Node::symbol(","));
     for (Node& n : a[1]) inner.push_back(std::move(n));
-    return {Node::word("COALESCE"), Node::group(std::move(inner))};
+    return nodesOf(Node::word("COALESCE"), Node::group(std::move(inner)));
 }
 
 Nodes nvl2Call(Node&& args) {
     auto a = callArguments(std::move(args));
     if (a.size() != 3) unsupported("NVL2 with other than three arguments");
-    return {Node::group({Node::word("CASE"), Node::word("WHEN"), parenthesised(std::move(a[0])), Node::word("IS"),
-                         Node::word("NOT"), Node::word("NULL"), Node::word("THEN"), parenthesised(std::move(a[1])),
-                         Node::word("ELSE"), parenthesised(std::move(a[2])), Node::word("END")})};
+    return nodesOf(Node::group(nodesOf(Node::word("CASE"), Node::word("WHEN"), parenthesised(std::move(a[0])),
+                                       Node::word("IS"), Node::word("NOT"), Node::word("NULL"), Node::word("THEN"),
+                                       parenthesised(std::move(a[1])), Node::word("ELSE"),
+                                       parenthesised(std::move(a[2])), Node::word("END"))));
 }
 
 // Groups move into the new level; the other nodes are small and are copied, so that a look back
@@ -331,6 +342,15 @@ bool isArithmetic(const Nodes& level, const Span& s) {
     return isOp(level, s, "+") || isOp(level, s, "-") || isOp(level, s, "*") || isOp(level, s, "/");
 }
 
+// An operand of arithmetic; a column declared DATE gets the date mark that the date functions put
+// on their results, so that ORA_ARITH knows it for a date.
+Nodes operandOf(Nodes& level, const Span& s) {
+    const bool dateColumn = level[s.begin].dateColumn && chainEnd(level, s.begin) == s.end;
+    Nodes nodes = take(level, s);
+    if (!dateColumn) return nodes;
+    return nodesOf(Node::word("ORA_AS_DATE"), Node::group(std::move(nodes)));
+}
+
 // SQLite takes at most 127 arguments in one call: operands and operators alternate.
 constexpr size_t kOperandsPerCall = 64;
 
@@ -347,7 +367,7 @@ Nodes arithmeticCall(std::vector<Nodes>&& operands, const std::vector<std::strin
             args.push_back(Node::symbol(","));
             append(args, std::move(operands[k]));
         }
-        acc = {Node::word("ORA_ARITH"), Node::group(std::move(args))};
+        acc = nodesOf(Node::word("ORA_ARITH"), Node::group(std::move(args)));
     }
     return acc;
 }
@@ -374,7 +394,7 @@ Nodes foldArithmetic(Nodes level) {
             products.clear();
         };
         const size_t first = k;
-        factors.push_back(take(level, sp[k]));
+        factors.push_back(operandOf(level, sp[k]));
         for (; chainGoesOn(k); k += 2) {
             const std::string& op = level[sp[k + 1].begin].text;
             if (op == "*" || op == "/") {
@@ -383,7 +403,7 @@ Nodes foldArithmetic(Nodes level) {
                 closeProduct();
                 sums.push_back(op);
             }
-            factors.push_back(take(level, sp[k + 2]));
+            factors.push_back(operandOf(level, sp[k + 2]));
         }
         closeProduct();
         // Oracle reads + - and || with the same precedence from the left.

@@ -15,6 +15,7 @@ struct Node {
     std::string text;         // Parameter: the name without the colon; Group: empty
     std::vector<Node> kids;   // Group: what stands between the parentheses
     size_t offset = 0;        // position in the Oracle text
+    bool dateColumn = false;  // Word or QuotedName starting a name of a column declared DATE
 
     bool isWord(std::string_view keyword) const;  // unquoted word, case ignored
     bool isSymbol(std::string_view symbol) const { return kind == NodeKind::Symbol && text == symbol; }

@@ -5,6 +5,7 @@
 #include "../../SqlLexer.h"
 #include "../../Text.h"
 #include "../ConnectionContext.h"
+#include "DateColumns.h"
 #include "Expressions.h"
 #include "SqlTree.h"
 
@@ -34,6 +35,7 @@ void qualifyTarget(Nodes& nodes) {
 
 std::string translateDml(Nodes nodes, const ConnectionContext& context) {
     if (nodes.front().isWord("DELETE") || nodes.front().isWord("UPDATE")) qualifyTarget(nodes);
+    markDateColumns(nodes, context);
     rewriteLevel(nodes, context);
     rejectOuterMarks(nodes);
     numberSequenceReads(nodes);

@@ -55,16 +55,31 @@ INSTANTIATE_TEST_SUITE_P(Table, OracleArithmeticError,
                                            Expr{"SYSDATE * 2", "ORA-00932"}, Expr{"'abc' + 1", "ORA-01722"}));
 
 TEST_F(DialectFixture, AComputedDateColumnReadsAsADate) {
-    exec("CREATE TABLE NORVA_MAT.P (D DATE)");
-    exec("INSERT INTO NORVA_MAT.P VALUES (" + std::to_string(db::DateTime::fromDate(2024, 2, 28).days()) +
-         ")");
+    auto day = [](int y, int m, int d) { return std::to_string(db::DateTime::fromDate(y, m, d).days()); };
+    exec("CREATE TABLE NORVA_MAT.P (D DATE, N NUMBER(4))");
+    exec("INSERT INTO NORVA_MAT.P VALUES (" + day(2024, 2, 28) + ", 2)");
     db::Query q("Data_Base");
-    q.sql().add(
-        "SELECT TRUNC(SYSDATE) + 1 AMANHA, TO_DATE('28/02/2024', 'DD/MM/YYYY') + 1 SEGUINTE FROM DUAL");
+    q.sql().add("SELECT TRUNC(SYSDATE) + 1 AMANHA, TO_DATE('28/02/2024', 'DD/MM/YYYY') + 1 SEGUINTE, P.D + 1 D1,");
+    q.sql().add("       D - N D2, N + 1 N1, P.D - TO_DATE('01/02/2024', 'DD/MM/YYYY') DIAS FROM NORVA_MAT.P P");
     q.open();
-    EXPECT_EQ(q.field(0).kind(), db::FieldKind::DateTime);
-    EXPECT_EQ(q.field(1).kind(), db::FieldKind::DateTime);
-    EXPECT_EQ(text(q.field(1).value()), "29/02/2024");
+    for (int i : {0, 1, 2, 3}) EXPECT_EQ(q.field(i).kind(), db::FieldKind::DateTime) << q.field(i).name();
+    EXPECT_NE(q.field(4).kind(), db::FieldKind::DateTime);
+    EXPECT_EQ(text(q.field(2).value()), "29/02/2024");
+    EXPECT_EQ(text(q.field(3).value()), "26/02/2024");
+    EXPECT_EQ(text(q.field(4).value()), "3");
+    EXPECT_EQ(text(q.field(5).value()), "27");
+    q.close();
+    // Inside a call the column is found through the FROM clause around it; an UPDATE's through its target.
+    EXPECT_EQ(value("SELECT TO_CHAR(NVL(X.D + 1, SYSDATE) - 1, 'DD/MM/YYYY') FROM NORVA_MAT.P X"), "28/02/2024");
+    execute("UPDATE NORVA_MAT.P SET D = D + 2");
+    EXPECT_EQ(value("SELECT TO_CHAR(D, 'DD/MM/YYYY') FROM NORVA_MAT.P"), "01/03/2024");
+    exec("UPDATE NORVA_MAT.P SET D = " + day(9999, 12, 31));
+    try {
+        value("SELECT D + 1 FROM NORVA_MAT.P");
+        ADD_FAILURE() << "no error";
+    } catch (const db::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("ORA-01841"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(DialectFixture, NextvalReadTwiceInOneRowGivesThatRowOneValue) {
