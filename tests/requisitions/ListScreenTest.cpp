@@ -66,6 +66,9 @@ class ListScreenTest : public ::testing::Test {
         exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA");
         exec("DELETE FROM NORVA_MAT.ITEM_COMPRA WHERE ID_ITEM_COMPRA >= 990000");
         exec("DELETE FROM NORVA_MAT.ORDEM_COMPRA WHERE NUMERO_ORDEM_COMPRA = 990000");
+        exec(std::string("DELETE FROM NORVA.USUARIO_EMPRESA WHERE USUARIO = '") + hostdb::kDemoUser + "'");
+        exec(std::string("INSERT INTO NORVA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('") +
+             hostdb::kDemoUser + "', 1), ('" + hostdb::kDemoUser + "', 2), ('" + hostdb::kDemoUser + "', 3)");
         exec("INSERT INTO NORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA, DATA_EMISSAO) "
              "VALUES (2024, 990000, 1, 45300)");
         for (const Req& r : kSet) insert(r);
@@ -289,6 +292,40 @@ TEST_F(ListScreenTest, AnInvalidDateKeepsTheLastList) {
     EXPECT_TRUE(f.MainTable.active());
     EXPECT_EQ(listed(), before);
     EXPECT_TRUE(f.B_Altera.enabled());
+}
+
+// The view lists the requisitions of the companies the connected user may see; "<Todos>" is all
+// of those, not every company of the database.
+TEST_F(ListScreenTest, OnlyTheCompaniesTheUserMaySeeAreListed) {
+    auto rights = [&](std::initializer_list<int> companies) {
+        exec(std::string("DELETE FROM NORVA.USUARIO_EMPRESA WHERE USUARIO = '") + hostdb::kDemoUser + "'");
+        for (int c : companies)
+            exec(std::string("INSERT INTO NORVA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('") +
+                 hostdb::kDemoUser + "', " + std::to_string(c) + ")");
+    };
+    auto everySituation = [&](TF_Solicitacao_Compra_Usuario& f) {
+        tick({&f.ckbAguardandoAprovacao, &f.ckbAprovadas, &f.ckbNaoAprovado, &f.ckbEmCompra, &f.ckbCompradas,
+              &f.ckbBaixadas});
+        ASSERT_TRUE(forms::user::click(f.B_Localiza));
+    };
+
+    rights({});
+    auto& none = open();
+    EXPECT_EQ(none.DBComboBoxEmpresa.items, (std::vector<std::string>{"<Todos>"}));
+    everySituation(none);
+    EXPECT_EQ(none.Q_Empresa.fieldByName("CODIGO_EMPRESA").asInteger(), 0);
+    EXPECT_EQ(listed(), std::vector<int>{});
+
+    rights({facts::kCompanyBranch});
+    auto& one = open();
+    ASSERT_EQ(one.DBComboBoxEmpresa.items.size(), 2u);
+    ASSERT_TRUE(forms::user::choose(one.DBComboBoxEmpresa, companyIndex("<Todos>")));
+    everySituation(one);
+    EXPECT_EQ(listed(), std::vector<int>{7});  // the one requisition of that company
+
+    rights({facts::kCompanyHead, facts::kCompanyBranch, facts::kCompanyOther});  // read again at every search
+    ASSERT_TRUE(forms::user::click(one.B_Localiza));
+    EXPECT_EQ(listed(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16}));
 }
 
 TEST_F(ListScreenTest, MenuLegendAndPrint) {
