@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "Error.h"
+#include "ConversionError.h"
 
 namespace db {
 namespace {
@@ -39,15 +39,15 @@ bool isValidDate(int year, int month, int day) {
 DateTime DateTime::fromDate(int year, int month, int day) {
     if (!isValidDate(year, month, day)) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d is not a valid date", day, month, year);
-        throwConversion(buf);
+        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", day, month, year);
+        throw ConversionError(Wanted::Date, buf, {}, std::string(buf) + " is not a valid date");
     }
     return DateTime(static_cast<double>(serialOf(year, month, day)));
 }
 
 DateTime DateTime::fromParts(int year, int month, int day, int hour, int minute, int second, int ms) {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || ms < 0 || ms > 999)
-        throwConversion("Invalid time of day");
+        throwConversion(Wanted::TimeOfDay, {});
     double t = (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + ms) / 86400000.0;
     double d = fromDate(year, month, day).days();
     return DateTime(d >= 0 ? d + t : d - t);
@@ -151,7 +151,7 @@ std::optional<DateTime> DateTime::tryParse(std::string_view text) {
 
 DateTime DateTime::parse(std::string_view text) {
     if (auto dt = tryParse(text)) return *dt;
-    throwConversion("'" + std::string(text) + "' is not a valid date");
+    throwConversion(Wanted::Date, std::string(text));
 }
 
 }  // namespace db

@@ -6,6 +6,7 @@
 
 #include "hostdb/build/DemoFacts.h"
 #include "platform/forms/HeadlessApplication.h"
+#include "platform/forms/Translation.h"
 #include "platform/forms/UserInput.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
@@ -283,15 +284,24 @@ TEST_F(ListScreenTest, DescriptionsAreOuterJoined) {
     EXPECT_FALSE(f.MainTable.fieldByName("NOME_ALMOXARIFADO").isNull());
 }
 
-TEST_F(ListScreenTest, AnInvalidDateKeepsTheLastList) {
+TEST_F(ListScreenTest, AnInvalidDateKeepsTheLastListAndIsToldInTheScreensLanguage) {
     auto& f = open();
     const std::vector<int> before = listed();
     f.edtDataFinal.setTextFromUser("31/02/2026");
     EXPECT_FALSE(forms::user::click(f.B_Localiza));
-    EXPECT_EQ(app_.takeMessages().size(), 1u);
+    auto messages = app_.takeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "'31/02/2026' não é uma data válida");
     EXPECT_TRUE(f.MainTable.active());
     EXPECT_EQ(listed(), before);
     EXPECT_TRUE(f.B_Altera.enabled());
+
+    forms::LangDispatcher spanish;
+    spanish.setActiveLanguage(forms::Spanish);
+    app_.setDispatcher(&spanish);
+    EXPECT_FALSE(forms::user::click(f.B_Localiza));
+    EXPECT_EQ(app_.takeMessages().at(0).text, "'31/02/2026' no es una fecha válida");
+    app_.setDispatcher(nullptr);
 }
 
 // The view lists the requisitions of the companies the connected user may see; "<Todos>" is all
