@@ -291,6 +291,8 @@ std::optional<std::string> TF_FiltroGlobal2::literal(const db::Field& field, con
                                                  "Data Inválida!\n\rFormato válido : DD/MM/AAAA");
                 throw DateRejected{};
             }
+            // A time typed with the date is kept, not dropped.
+            if (date->timeOfDay() != 0) return "TO_DATE('" + date->toString() + "', 'DD-MM-YYYY HH24:MI:SS')";
             return "TO_DATE('" + date->toDateString() + "', 'DD-MM-YYYY')";
         }
         case db::FieldKind::Integer:

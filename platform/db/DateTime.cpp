@@ -29,6 +29,17 @@ long serialOf(int y, int m, int d) {
 // Whole milliseconds of the day, rounded so that 23:59:59 stored as a double reads back exactly.
 long long totalMs(double days) { return std::llround(days * 86400000.0); }
 
+// A year typed with one or two digits, as desktop date fields read it: the one of the hundred
+// years from 50 before the current year (in 2026: 76 is 1976, 75 is 2075, 26 is 2026).
+int withCentury(int twoDigits) {
+    int today, month, day;
+    DateTime::today().decode(today, month, day);
+    const int first = today - 50;
+    int year = first / 100 * 100 + twoDigits;
+    if (year < first) year += 100;
+    return year;
+}
+
 }  // namespace
 
 bool isValidDate(int year, int month, int day) {
@@ -136,8 +147,10 @@ std::optional<DateTime> DateTime::tryParse(std::string_view text) {
     };
     int d, m, y, h = 0, mi = 0, s = 0;
     skipBlanks();
-    if (!number(2, d) || !separator(true, 0) || !number(2, m) || !separator(true, 0) || !number(4, y))
-        return std::nullopt;
+    if (!number(2, d) || !separator(true, 0) || !number(2, m) || !separator(true, 0)) return std::nullopt;
+    const size_t yearStart = i;
+    if (!number(4, y)) return std::nullopt;
+    if (i - yearStart <= 2) y = withCentury(y);
     skipBlanks();
     if (i < text.size()) {
         if (!number(2, h) || !separator(false, ':') || !number(2, mi)) return std::nullopt;

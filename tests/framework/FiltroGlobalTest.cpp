@@ -76,8 +76,9 @@ TEST_F(FiltroGlobal, TextAndNumberCriteriaJoinedWithOuBecomeTheWhereLinesBeforeT
 
 TEST_F(FiltroGlobal, DatesGoThroughToDateNullEndsWithABlankAndInListsAreQuoted) {
     ASSERT_TRUE(filter({{"", "DATA", "ENTRE", "01/01/2024", "31/1/2024"}}));
-    EXPECT_EQ("  \"DATA\" BETWEEN TO_DATE('01/01/2024', 'DD-MM-YYYY') AND TO_DATE('31/01/2024', 'DD-MM-YYYY')",
-              conditions().back());
+    EXPECT_EQ(
+        "  \"DATA\" BETWEEN TO_DATE('01/01/2024', 'DD-MM-YYYY') AND TO_DATE('31/01/2024', 'DD-MM-YYYY')",
+        conditions().back());
     EXPECT_EQ((std::vector<long long>{3, 5, 12}), codes());
 
     ASSERT_TRUE(filter({{"", "NOME", "NULO", "", ""}}));
@@ -117,6 +118,23 @@ TEST_F(FiltroGlobal, ParametersKeepTheirValuesByPositionAfterFiltering) {
     EXPECT_EQ(db::Variant(1), table.paramByName("EMPRESA").value());
     EXPECT_EQ(db::Variant(4), table.paramByName("MINIMO").value());
     EXPECT_EQ((std::vector<long long>{12}), codes());
+}
+
+// A date typed with a two-digit year is this century's; a time typed with it is kept.
+TEST_F(FiltroGlobal, DatesTypedShortOrWithATimeAreTakenAsTyped) {
+    run("UPDATE NORVA.LISTA_TESTE SET DATA = TO_DATE('15/01/2024 10:30:00', 'DD/MM/YYYY HH24:MI:SS') "
+        "WHERE CODIGO = 12");
+    ASSERT_TRUE(filter({{"", "DATA", "ENTRE", "01/01/24", "31/1/24"}}));
+    EXPECT_EQ(
+        "  \"DATA\" BETWEEN TO_DATE('01/01/2024', 'DD-MM-YYYY') AND TO_DATE('31/01/2024', 'DD-MM-YYYY')",
+        conditions().back());
+    EXPECT_EQ((std::vector<long long>{3, 5, 12}), codes());
+
+    ASSERT_TRUE(filter({{"", "DATA", "IGUAL", "15/01/24 10:30", ""}}));
+    EXPECT_EQ("  \"DATA\" = TO_DATE('15/01/2024 10:30:00', 'DD-MM-YYYY HH24:MI:SS')", conditions().back());
+    EXPECT_EQ((std::vector<long long>{12}), codes());
+    ASSERT_TRUE(filter({{"", "DATA", "MENOR", "15/01/2024 10:30:01", ""}}));
+    EXPECT_EQ((std::vector<long long>{5, 12}), codes());
 }
 
 TEST_F(FiltroGlobal, CancelAnInvalidDateAndARejectedCriterionLeaveTheQueryUntouched) {

@@ -304,6 +304,21 @@ TEST_F(ListScreenTest, AnInvalidDateKeepsTheLastListAndIsToldInTheScreensLanguag
     app_.setDispatcher(nullptr);
 }
 
+TEST_F(ListScreenTest, APeriodTypedWithTwoDigitYearsIsThisCentury) {
+    auto& f = open();
+    const std::vector<int> before = listed();
+    auto twoDigitYear = [](double days) {
+        const std::string text = db::DateTime(days).toDateString();  // dd/mm/yyyy
+        return text.substr(0, 6) + text.substr(8, 2);
+    };
+    f.edtDataInicial.setTextFromUser(twoDigitYear(today_ - 365));
+    f.edtDataFinal.setTextFromUser(twoDigitYear(today_));
+    ASSERT_TRUE(forms::user::click(f.B_Localiza));
+    EXPECT_EQ(listed(), before);
+    EXPECT_EQ(f.MainTable.paramByName("DATA_INICIAL").value().asDateTime().days(), today_ - 365);
+    EXPECT_EQ(f.MainTable.paramByName("DATA_FINAL").value().asDateTime().days(), today_);
+}
+
 // The view lists the requisitions of the companies the connected user may see; "<Todos>" is all
 // of those, not every company of the database.
 TEST_F(ListScreenTest, OnlyTheCompaniesTheUserMaySeeAreListed) {
