@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "hostdb/build/DemoFacts.h"
+#include "platform/db/Error.h"
 #include "platform/forms/HeadlessApplication.h"
 #include "platform/forms/Translation.h"
 #include "platform/forms/UserInput.h"
@@ -67,6 +68,9 @@ class ListScreenTest : public ::testing::Test {
         exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA");
         exec("DELETE FROM NORVA_MAT.ITEM_COMPRA WHERE ID_ITEM_COMPRA >= 990000");
         exec("DELETE FROM NORVA_MAT.ORDEM_COMPRA WHERE NUMERO_ORDEM_COMPRA = 990000");
+        exec(std::string(
+                 "UPDATE NORVA.USUARIO SET NO_INSERT = 0, NO_UPDATE = 0, NO_DELETE = 0 WHERE USUARIO = '") +
+             hostdb::kDemoUser + "'");
         exec(std::string("DELETE FROM NORVA.USUARIO_EMPRESA WHERE USUARIO = '") + hostdb::kDemoUser + "'");
         exec(std::string("INSERT INTO NORVA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('") +
              hostdb::kDemoUser + "', 1), ('" + hostdb::kDemoUser + "', 2), ('" + hostdb::kDemoUser + "', 3)");
@@ -351,6 +355,30 @@ TEST_F(ListScreenTest, OnlyTheCompaniesTheUserMaySeeAreListed) {
     rights({facts::kCompanyHead, facts::kCompanyBranch, facts::kCompanyOther});  // read again at every search
     ASSERT_TRUE(forms::user::click(one.B_Localiza));
     EXPECT_EQ(listed(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16}));
+}
+
+// A failing rights query or list statement while the window shows is raised and the buttons keep
+// the state they had, even though the user may not insert or delete.
+TEST_F(ListScreenTest, AFailureWhileShowingLeavesTheButtonsAsTheyWere) {
+    exec(std::string("UPDATE NORVA.USUARIO SET NO_INSERT = 1, NO_DELETE = 1 WHERE USUARIO = '") +
+         hostdb::kDemoUser + "'");
+    for (const char* failing : {"get_NO_INSERT", "V_SOLICITACAO_COMPRA_USUARIO"}) {
+        SCOPED_TRACE(failing);
+        form_ = forms::createForm<TF_Solicitacao_Compra_Usuario>();
+        auto& f = *form_;
+        std::vector<forms::Control*> buttons{&f.B_Novo, &f.B_Altera, &f.B_Exclui, &f.B_Print};
+        std::vector<bool> before;
+        for (forms::Control* b : buttons) before.push_back(b->enabled());
+        session_->host->trace = [failing](std::string_view statement) {
+            if (statement.find(failing) != std::string_view::npos)
+                throw db::Error(db::ErrorKind::Connection, "ORA-03113: end-of-file on communication channel");
+        };
+        EXPECT_THROW(f.show(), db::Error);
+        session_->host->trace = nullptr;
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            EXPECT_EQ(buttons[i]->enabled(), before[i]) << buttons[i]->name();
+        EXPECT_FALSE(f.MainTable.active());
+    }
 }
 
 TEST_F(ListScreenTest, MenuLegendAndPrint) {
