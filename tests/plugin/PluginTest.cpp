@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "../session/SessionTestSupport.h"
+#include "../session/UnreadableFile.h"
 #include "platform/forms/HeadlessApplication.h"
 #include "plugin/Library.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
@@ -154,6 +155,23 @@ TEST_F(PluginTest, ASessionSyncFailureKeepsTheHandleTheParametersAndTheLanguage)
     EXPECT_EQ(DataModule_Library->Database1.params().value("LANGUAGE"), "3");
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.activeLanguage(), 3);
     EXPECT_EQ(library->state(), Library::State::Attached);
+}
+
+// Start-up runs inside the host's dlopen: a translation file the library may not read must not
+// end the host; the built-in texts stay.
+TEST_F(PluginTest, AnUnreadableTranslationFileDoesNotStopTheStartUp) {
+    library.reset();
+    sessiontest::UnreadableFile file(TDataModule_Library::translationFilePath(),
+                                     sessiontest::UnreadableFile::Kind::Socket);
+    ASSERT_TRUE(file.ready());
+    EXPECT_NO_THROW(library = std::make_unique<Library>());
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(library->lastError, "");
+    ASSERT_NE(DataModule_Library, nullptr);
+    EXPECT_FALSE(DataModule_Library->cxLocalizer.active());
+    EXPECT_NE(F_Erro, nullptr);
+    sync();
+    EXPECT_EQ(library->lastError, "");
 }
 
 TEST_F(PluginTest, ModelessScreenIgnoresTheClock) {
