@@ -59,8 +59,10 @@ TEST_F(DialectFixture, AComputedDateColumnReadsAsADate) {
     exec("CREATE TABLE NORVA_MAT.P (D DATE, N NUMBER(4))");
     exec("INSERT INTO NORVA_MAT.P VALUES (" + day(2024, 2, 28) + ", 2)");
     db::Query q("Data_Base");
-    q.sql().add("SELECT TRUNC(SYSDATE) + 1 AMANHA, TO_DATE('28/02/2024', 'DD/MM/YYYY') + 1 SEGUINTE, P.D + 1 D1,");
-    q.sql().add("       D - N D2, N + 1 N1, P.D - TO_DATE('01/02/2024', 'DD/MM/YYYY') DIAS FROM NORVA_MAT.P P");
+    q.sql().add(
+        "SELECT TRUNC(SYSDATE) + 1 AMANHA, TO_DATE('28/02/2024', 'DD/MM/YYYY') + 1 SEGUINTE, P.D + 1 D1,");
+    q.sql().add(
+        "       D - N D2, N + 1 N1, P.D - TO_DATE('01/02/2024', 'DD/MM/YYYY') DIAS FROM NORVA_MAT.P P");
     q.open();
     for (int i : {0, 1, 2, 3}) EXPECT_EQ(q.field(i).kind(), db::FieldKind::DateTime) << q.field(i).name();
     EXPECT_NE(q.field(4).kind(), db::FieldKind::DateTime);
@@ -70,7 +72,8 @@ TEST_F(DialectFixture, AComputedDateColumnReadsAsADate) {
     EXPECT_EQ(text(q.field(5).value()), "27");
     q.close();
     // Inside a call the column is found through the FROM clause around it; an UPDATE's through its target.
-    EXPECT_EQ(value("SELECT TO_CHAR(NVL(X.D + 1, SYSDATE) - 1, 'DD/MM/YYYY') FROM NORVA_MAT.P X"), "28/02/2024");
+    EXPECT_EQ(value("SELECT TO_CHAR(NVL(X.D + 1, SYSDATE) - 1, 'DD/MM/YYYY') FROM NORVA_MAT.P X"),
+              "28/02/2024");
     execute("UPDATE NORVA_MAT.P SET D = D + 2");
     EXPECT_EQ(value("SELECT TO_CHAR(D, 'DD/MM/YYYY') FROM NORVA_MAT.P"), "01/03/2024");
     exec("UPDATE NORVA_MAT.P SET D = " + day(9999, 12, 31));

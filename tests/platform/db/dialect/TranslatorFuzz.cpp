@@ -25,10 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const db::Error&) {
     }
     (void)db::sqlite::redactSecrets(text);
-    // The same text nested as deep as its first two bytes say (up to 131,070 levels), so that
-    // nesting near and far past the limit is tried with every kind of content.
+    // The same text nested as deep as its first two bytes say: up to 510 levels, around the
+    // limit of 100, or now and then 10,000 to 20,200 levels, far past it.
     if (size >= 2) {
-        size_t depth = ((static_cast<size_t>(data[0]) << 8) | data[1]) * 2;
+        size_t depth = data[1] == 0xFF ? 10000 + data[0] * 40u : data[0] * 2u;
         std::string nested = "SELECT " + std::string(depth, '(') + std::string(text.substr(2)) +
                              std::string(depth, ')') + " X FROM DUAL";
         try {
