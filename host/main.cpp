@@ -48,7 +48,7 @@ struct UsageError : std::runtime_error {
 const char* const kUsage =
     "usage: norva-host [--db DIR [--create-demo]] [--user NAME] [--lang 1|2|3] [--company N] [--modeless]\n"
     "                  [--script FILE] [--screenshot DIR] [--plugin PATH]\n"
-    "Exit status: 0 done (every check of a script passed), 1 a check of the script failed,\n"
+    "Exit status: 0 done (every line of a script passed), 1 a line of the script failed,\n"
     "2 an error (options, database, plug-in, or a script that cannot be run).\n";
 
 int wholeOption(const std::string& option, const std::string& text, int min, int max, const std::string& expects) {
@@ -83,7 +83,7 @@ Options parse(int argc, char** argv) {
 }
 
 // The demo database is made by itself only in the default folder or when asked: a mistyped --db
-// must not quietly give the user a new, empty-handed database to write into.
+// must not quietly hand the user a new demo database to write into.
 void findDatabase(const Options& o) {
     if (hostdb::databaseExists(o.db)) return;
     if (!o.dbGiven || o.createDemo) {
