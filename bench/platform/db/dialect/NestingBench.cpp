@@ -48,21 +48,11 @@ void SideBySide(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Nested)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
-    ->Arg(800)
-    ->Arg(1500)
-    ->Arg(3000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Complexity();
-BENCHMARK(SideBySide)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
-    ->Arg(800)
-    ->Arg(1500)
-    ->Arg(3000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Complexity();
+// The same depths for both shapes, so the two curves compare point by point.
+static void Depths(benchmark::internal::Benchmark* b) {
+    for (int depth : {100, 200, 400, 800, 1500, 3000}) b->Arg(depth);
+    b->Unit(benchmark::kMicrosecond)->Complexity();
+}
+
+BENCHMARK(Nested)->Apply(Depths);
+BENCHMARK(SideBySide)->Apply(Depths);
