@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/db/ConversionError.h"
 #include "platform/db/Error.h"
 #include "platform/db/Text.h"
 
@@ -10,8 +11,10 @@ namespace forms {
 
 namespace {
 
-[[noreturn]] void refuse(std::string_view text, const char* what) {
-    db::throwConversion("'" + std::string(text) + "' não é " + what + ".");
+// A conversion error the screen words in its own language; this text is for logs and tests.
+[[noreturn]] void refuse(db::Wanted wanted, std::string_view text, const char* what) {
+    const std::string value(text);
+    throw db::ConversionError(wanted, value, {}, "'" + value + "' não é " + what + ".");
 }
 
 // Exactly `digits` digits from `pos`.
@@ -36,7 +39,7 @@ std::optional<db::DateTime> typedDate(std::string_view text) {
                         readDigits(t, 0, 2, part) && readDigits(t, 3, 2, part) &&
                         readDigits(t, 6, t.size() - 6, part);
     const auto date = shaped ? db::DateTime::tryParse(t) : std::nullopt;
-    if (!date) refuse(t, "uma data válida");
+    if (!date) refuse(db::Wanted::Date, t, "uma data válida");
     return date;
 }
 
@@ -44,7 +47,7 @@ db::Variant typedWholeNumber(std::string_view text) {
     const std::string t = db::trimBlanks(text);
     if (t.empty()) return {};
     std::int64_t value = 0;
-    if (!db::tryParseInteger(t, value)) refuse(t, "um número inteiro válido");
+    if (!db::tryParseInteger(t, value)) refuse(db::Wanted::WholeNumber, t, "um número inteiro válido");
     return db::Variant(static_cast<long long>(value));
 }
 
@@ -52,7 +55,7 @@ db::Variant typedDecimal(std::string_view text) {
     const std::string t = db::trimBlanks(text);
     if (t.empty()) return {};
     double value = 0;
-    if (!db::tryParseFloat(t, value)) refuse(t, "um número válido");
+    if (!db::tryParseFloat(t, value)) refuse(db::Wanted::Number, t, "um número válido");
     return db::Variant(value);
 }
 
