@@ -4,6 +4,7 @@
 
 #include "framework/C_FiltroGlobal2.h"
 #include "framework/ToolbarFrame.h"
+#include "framework/UserRights.h"
 #include "lookup/U_Listagem5.h"
 #include "platform/forms/Application.h"
 #include "session/U_Datamodule_Library.h"
@@ -143,20 +144,10 @@ void TF_EntryGrid5::buildTranslations() {
 void TF_EntryGrid5::FormShow(forms::Form&) {
     Q_Criterio_Filtro2.open();
     if (forms::hasApplication()) forms::application().processMessages();
-    {
-        db::Query rights("Data_Base");
-        rights.sql().add(
-            "SELECT NVL(norva.pkg_norva.get_NO_INSERT,0) NO_INSERT, NVL(norva.pkg_norva.get_NO_UPDATE,0) NO_UPDATE, "
-            "NVL(norva.pkg_norva.get_NO_DELETE,0) NO_DELETE from DUAL");
-        rights.open();
-        auto denied = [&](const char* column) {
-            const db::Variant& v = rights.fieldByName(column).value();
-            return !v.isNull() && v.asFloat() == 1;
-        };
-        NO_Insert = denied("NO_INSERT");
-        NO_Update = denied("NO_UPDATE");
-        NO_Delete = denied("NO_DELETE");
-    }
+    const UserRights rights = LeDireitosUsuario();
+    NO_Insert = rights.NO_Insert;
+    NO_Update = rights.NO_Update;
+    NO_Delete = rights.NO_Delete;
     MainTable.open();
     Ativa_Desativa_Botoes();
 }

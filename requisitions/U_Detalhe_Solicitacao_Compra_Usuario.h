@@ -1,19 +1,13 @@
 #pragma once
 
-#include "platform/db/Query.h"
-#include "platform/forms/Form.h"
+#include "framework/C_DetailGrid2.h"
 
 // The window in which one requisition of the list is typed or changed. The list screen creates
-// one instance and hands it its record set for every command. Editing is not offered yet: the
-// commands leave the list's record untouched.
-class TF_Detalhe_Solicitacao_Compra_Usuario : public forms::Form {
+// one instance and hands it its record set for every command; the commands, the save and the
+// delete are those of the detail template.
+class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
   public:
     TF_Detalhe_Solicitacao_Compra_Usuario();
-
-    void NovoRegistro(db::Query& MTable);
-    void AlteraRegistro(db::Query& MTable);
-    void ExcluiRegistro(db::Query& MTable);
-    void ConsultaRegistro(db::Query& MTable);
 };
 
 // The detail window of the open list screen, or null.

@@ -459,7 +459,13 @@ void Dataset::remove() {
 }
 
 bool Dataset::updatesPending() const {
-    return std::any_of(rows_.begin(), rows_.end(), [](const Row& r) { return r.status != RowStatus::Unchanged; });
+    for (long i = 0; i < static_cast<long>(rows_.size()); ++i) {
+        if (rows_[i].status == RowStatus::Unchanged) continue;
+        // A record being inserted enters the cache when it is posted.
+        if (state_ == DatasetState::Insert && i == insertedAt_) continue;
+        return true;
+    }
+    return false;
 }
 
 void Dataset::applyRow(UpdateKind, const RowValues&) {

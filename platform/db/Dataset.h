@@ -98,7 +98,7 @@ public:
 
     // Cached updates.
     bool cachedUpdates = false;
-    bool updatesPending() const;
+    bool updatesPending() const;  // posted changes not yet applied
     void applyUpdates();   // runs the update statements of every pending row, all or nothing
     void commitUpdates();  // forgets the applied changes
     void cancelUpdates();  // discards every change, rows back as read

@@ -1,6 +1,7 @@
 #include "platform/forms/Form.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/db/Error.h"
 #include "platform/forms/Application.h"
@@ -33,11 +34,16 @@ void Form::registerComponent(Component* component) {
     if (component->name().empty()) return;
     auto [it, inserted] = components_.emplace(component->name(), component);
     if (!inserted) db::throwUsage("A component named '" + component->name() + "' already exists");
+    order_.push_back(component);
 }
 
 void Form::unregisterComponent(Component* component) {
     auto it = components_.find(component->name());
-    if (it != components_.end() && it->second == component) components_.erase(it);
+    if (it == components_.end() || it->second != component) return;
+    components_.erase(it);
+    // Components mostly go in the reverse order of their creation: search from the end.
+    auto at = std::find(order_.rbegin(), order_.rend(), component);
+    if (at != order_.rend()) order_.erase(std::next(at).base());
 }
 
 void Form::controlGone(Control* control) {

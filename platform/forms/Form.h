@@ -30,6 +30,8 @@ class Form : public Control {
         if (!c) throwNoComponent(name);
         return *c;
     }
+    // Every named component in the order it was created, as a form's design lists them.
+    const std::vector<Component*>& components() const { return order_; }
     // Non-visual components owned by the form.
     template <class T, class... Args>
     T& addComponent(std::string name, Args&&... args) {
@@ -96,6 +98,7 @@ class Form : public Control {
     void enterChain(Control* from, Control* to);
 
     std::map<std::string, Component*, std::less<>> components_;
+    std::vector<Component*> order_;
     std::vector<std::unique_ptr<Component>> owned_;
     Control* active_ = nullptr;
     Translator* translator_ = nullptr;

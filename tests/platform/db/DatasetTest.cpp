@@ -79,6 +79,21 @@ TEST_F(DatasetTest, FailedApplyInsideATransactionRollsBackAndKeepsTheCache) {
     EXPECT_EQ(tableRows(), (std::vector<std::string>{"2024/1 Mudado 10", "2024/2 Porca 5", "2024/3 Novo 7"}));
 }
 
+TEST_F(DatasetTest, ARecordBeingInsertedIsPendingOnlyOnceItIsPosted) {
+    q.insert();
+    q.fieldByName("NUMERO").setValue(9);
+    EXPECT_FALSE(q.updatesPending());
+    q.post();
+    EXPECT_TRUE(q.updatesPending());
+    q.insert();  // the posted one is still waiting
+    EXPECT_TRUE(q.updatesPending());
+    q.cancelUpdates();
+    q.insert();
+    EXPECT_FALSE(q.updatesPending());
+    q.cancel();
+    EXPECT_FALSE(q.updatesPending());
+}
+
 TEST_F(DatasetTest, CancelRestoresTheRow) {
     q.edit();
     q.fieldByName("NOME").setAsString("Outro");

@@ -127,6 +127,27 @@ TEST(Focus, ContainersRunExitAndEnterWhenTheFocusCrossesThem) {
         f.log);
 }
 
+TEST(Components, AreListedInTheOrderTheyWereCreatedAndForgottenWhenTheyGo) {
+    auto form = createForm<Form>("F_Test");
+    auto& panel = form->add<Panel>("Panel1");
+    auto& menu = form->addComponent<PopupMenu>("PopupMenu1");
+    menu.add("Item1", "&Um");
+    panel.add<Edit>("Edit1");
+    form->add<Edit>("");  // unnamed: not a component of the form
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const Component* c : form->components()) out.push_back(c->name());
+        return out;
+    };
+    EXPECT_EQ((std::vector<std::string>{"Panel1", "PopupMenu1", "Item1", "Edit1"}), names());
+    {
+        Component passing(form.get(), "Passing");
+        EXPECT_EQ("Passing", names().back());
+    }
+    form->add<Edit>("Edit2");
+    EXPECT_EQ((std::vector<std::string>{"Panel1", "PopupMenu1", "Item1", "Edit1", "Edit2"}), names());
+}
+
 TEST(Keyboard, ShortcutsOfTheFocusedControlsMenuComeBeforeTheWindowsAndDisabledItemsSwallowTheKey) {
     formstest::Fixture fx;
     FocusForm f;
