@@ -301,7 +301,10 @@ void TF_Solicitacao_Compra_Usuario::B_ExcluiClick(forms::Control& sender) {
     detalhe_->ExcluiRegistro(MainTable);
 }
 
-void TF_Solicitacao_Compra_Usuario::cxGridPrincipalDBTVDblClick(forms::Control&) { B_Altera.click(); }
+// A disabled "Altera" (an empty list) opens nothing.
+void TF_Solicitacao_Compra_Usuario::cxGridPrincipalDBTVDblClick(forms::Control&) {
+    if (B_Altera.enabled()) B_Altera.click();
+}
 
 void TF_Solicitacao_Compra_Usuario::B_PrintClick(forms::Control& sender) {
     cxGridTV = &cxGridPrincipalDBTV;

@@ -413,10 +413,11 @@ class Binding : public forms::ControlView {
             if (isPanel) widget_->setAutoFillBackground(true);
         }
         if (!control_.fontColor().isDefault()) {
+            // A disabled control keeps the desktop's grey text, so that it shows as disabled.
             QColor fg = toQColor(control_.fontColor(), base, QPalette::WindowText);
-            pal.setColor(QPalette::WindowText, fg);
-            pal.setColor(QPalette::ButtonText, fg);
-            pal.setColor(QPalette::Text, fg);
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+                for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+                    pal.setColor(group, role, fg);
         }
         widget_->setPalette(pal);
     }
