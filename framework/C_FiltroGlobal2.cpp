@@ -161,7 +161,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2()
     minimizeButton = false;
     maximizeButton = false;
     position = forms::FormPosition::ScreenCenter;
-    setSize(572, 325);
+    setClientSize(572, 325);
 
     Q_Criterio.cachedUpdates = true;
     Q_Criterio.updateObject = &Upd_Criterio;

@@ -1,8 +1,39 @@
 #include "framework/ToolbarFrame.h"
 
+#include "platform/db/Text.h"
 #include "platform/forms/Grid.h"
 
 namespace framework {
+
+namespace {
+
+// The picture of each toolbar command, by the button's name in every template and screen.
+struct CommandIcon {
+    const char* button;
+    const char* icon;
+};
+const CommandIcon kCommandIcons[] = {
+    {"B_Novo", "new"},
+    {"B_Altera", "edit"},
+    {"B_Exclui", "delete"},
+    {"B_Grava", "save"},
+    {"B_Sair", "exit"},
+    {"B_Localiza", "find"},
+    {"B_Pesquisa_Principal", "search"},
+    {"B_Filtro", "filter"},
+    {"B_Print", "print"},
+    {"B_Imprime", "print"},
+    {"b_detalhe", "details"},
+    {"b_legenda", "help"},
+};
+
+}  // namespace
+
+const char* commandIcon(const std::string& buttonName) {
+    for (const CommandIcon& c : kCommandIcons)
+        if (db::equalsNoCase(buttonName, c.button)) return c.icon;
+    return "";
+}
 
 ToolbarFrame buildToolbarFrame(forms::Form& form) {
     auto& toolBarPanel = form.add<forms::Panel>("Panel_ToolBar");
@@ -24,7 +55,8 @@ ToolbarFrame buildToolbarFrame(forms::Form& form) {
     return {toolBarPanel, topPanel, toolBar, rule};
 }
 
-forms::SpeedButton& addToolButton(forms::ToolBar& bar, const char* name, const char* caption, const char* hint) {
+forms::SpeedButton& addToolButton(forms::ToolBar& bar, const char* name, const char* caption,
+                                  const char* hint) {
     auto& b = bar.add<forms::SpeedButton>(name);
     b.setCaption(caption);
     b.setHint(hint);
@@ -34,6 +66,8 @@ forms::SpeedButton& addToolButton(forms::ToolBar& bar, const char* name, const c
 }
 
 void styleToolButton(forms::Control& button, int width, int height) {
+    if (auto* b = dynamic_cast<forms::Button*>(&button); b && b->icon.empty())
+        b->icon = commandIcon(b->name());
     button.setSize(width, height);
     button.flat = true;
     button.setFontColor(forms::colors::Navy);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 
@@ -15,8 +17,11 @@ struct ToolbarFrame {
 };
 ToolbarFrame buildToolbarFrame(forms::Form& form);
 
-// Flat toolbar button with the bold navy caption.
+// Flat toolbar button with the bold navy caption and the picture of its command.
 void styleToolButton(forms::Control& button, int width, int height);
+// The picture (the model's icon name) of a toolbar command by its button's name ("B_Grava":
+// "save"); "" for a command without one.
+const char* commandIcon(const std::string& buttonName);
 // A command of the toolbar as the newer templates show it: 65 x 26, its caption below the
 // picture, styled as above.
 forms::SpeedButton& addToolButton(forms::ToolBar& bar, const char* name, const char* caption, const char* hint);

@@ -48,7 +48,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal()
       PopupMenu2(addComponent<forms::PopupMenu>("PopupMenu2")),
       Pesquisar2(PopupMenu2.add("Pesquisar2", "&Localizar", key(forms::vk::Return))) {
     setCaption("Pesquisa ");
-    setSize(426, 336);
+    setClientSize(426, 336);
     position = forms::FormPosition::ScreenCenter;
     Panel1.setAlign(forms::Align::Top);
     Panel1.setPopupMenu(&PopupMenu2);

@@ -6,7 +6,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2()
     : SearchDialog("F_PesquisaGlobal2", lookup::comparisons2()),
       DBGrid1(add<forms::DataGrid>("DBGrid1", forms::ControlKind::DataGrid)),
       B_Pesquisa(Panel1.add<forms::Button>("B_Pesquisa")) {
-    setSize(705, 440);
+    setClientSize(705, 440);
     B_Localiza.setVisible(false);
     B_Pesquisa.setCaption("&Pesquisar");
     B_Pesquisa.setTabStop(true);

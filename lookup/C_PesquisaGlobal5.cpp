@@ -7,7 +7,7 @@ TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 TF_PesquisaGlobal5::TF_PesquisaGlobal5()
     : SearchDialog("F_PesquisaGlobal5", lookup::comparisons5()),
       DBGrid1(add<forms::DataGrid>("DBGrid1", forms::ControlKind::DataGrid)) {
-    setSize(540, 438);
+    setClientSize(540, 438);
     setUpResultGrid(DBGrid1);
 
     B_Localiza.onClick = [this](forms::Control& s) { B_LocalizaClick(s); };

@@ -50,7 +50,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report()
       b_SelecionarTodos(glyphButton(pnlMultiplasSelecao, "b_SelecionarTodos", "Selecionar Todos")),
       b_DesmarcarTodos(glyphButton(pnlMultiplasSelecao, "b_DesmarcarTodos", "Desmarcar Todos")),
       b_InverterSelecao(glyphButton(pnlMultiplasSelecao, "b_InverterSelecao", "Inverter Seleção")) {
-    setSize(526, 380);
+    setClientSize(526, 380);
     cxGrid1.setAlign(forms::Align::Client);
     cxGrid1DBTableView1.setAlign(forms::Align::Client);
     cxGrid1DBTableView1.setTabStop(true);

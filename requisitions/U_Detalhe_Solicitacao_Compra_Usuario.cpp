@@ -266,7 +266,7 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(
       cxGridAnexosDBTV(cxGridAnexos.add<forms::DataGrid>("cxGridAnexosDBTV", forms::ControlKind::GridView)),
       lista_(lista) {
     setCaption("Detalhe Solicitação de Compra");
-    setSize(867, 649);
+    setClientSize(867, 649);
     buildHeader();
     buildGeral();
     buildClassificacao();

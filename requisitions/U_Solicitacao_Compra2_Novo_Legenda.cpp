@@ -24,7 +24,7 @@ constexpr Row kRows[] = {
 TF_Solicitacao_Compra2_Novo_Legenda::TF_Solicitacao_Compra2_Novo_Legenda()
     : TF_Single_Form("F_Solicitacao_Compra2_Novo_Legenda") {
     setCaption("Legenda");
-    setSize(416, 251);
+    setSize(416, 251);  // the outer size, frame included
     for (size_t i = 0; i < std::size(kRows); ++i) {
         const Row& r = kRows[i];
         int top = 56 + static_cast<int>(i) * 26;

@@ -171,7 +171,7 @@ TF_Solicitacao_Compra_Usuario::TF_Solicitacao_Compra_Usuario()
       ExecutarConsultaF91(PopupMenu1.insert(N2, "ExecutarConsultaF91", "Executar Consulta", {forms::vk::F9, forms::NoModifier})),
       Legenda1(PopupMenu1.add("Legenda1", "Legenda", {'L', forms::Ctrl})) {
     setCaption("Solicitação de Compra Usuário");
-    setSize(1046, 600);
+    setClientSize(1046, 600);
     setLines(MainTable, kLista);
     preencheUPD_MainTable(UPD_MainTable);
     setLines(Q_Empresa, kEmpresas);

@@ -109,7 +109,7 @@ TF_SolicitacoesPendentes::TF_SolicitacoesPendentes()
       cxGrid1DBTableView1QUANTIDADE(
           column(cxGrid1DBTableView1, "cxGrid1DBTableView1QUANTIDADE", "Quantidade", "QUANTIDADE", 161)) {
     setCaption("Solicitações Pendentes");
-    setSize(690, 402);
+    setSize(690, 402);  // the outer size, frame included
     // Only the base window's close button remains on the toolbar.
     B_Localiza.setVisible(false);
     b_detalhe.setVisible(false);

@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   poppler-utils ccache
+  tango-icon-theme
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -65,7 +65,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Q_Inconsistencia.sql().add("i.especie");
 
     setCaption("Inconsistências Contábeis");
-    setSize(885, 560);
+    setClientSize(885, 560);
     borderStyle = forms::BorderStyle::Sizeable;
     minimizeButton = true;
     maximizeButton = true;

@@ -3,6 +3,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Text.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/TypedValue.h"
 
 namespace forms {
 
@@ -39,6 +40,31 @@ void eraseLastChar(std::string& s) {
         s.pop_back();
         if ((c & 0xC0) != 0x80) break;
     }
+}
+
+// One key into a "dd/mm/yyyy" text; false when the key has no place there.
+bool typeIntoDate(std::string& text, char32_t key) {
+    const size_t n = text.size();
+    if (key == 8) {
+        eraseLastChar(text);
+        if (!text.empty() && text.back() == '/') text.pop_back();  // a separator goes with its digit
+        return true;
+    }
+    if (key >= U'0' && key <= U'9') {
+        if (n >= std::char_traits<char>::length(DateEdit::kMask)) return false;
+        if (n == 2 || n == 5) text += '/';
+        text += static_cast<char>(key);
+        return true;
+    }
+    if (key == U'/' || key == U'.' || key == U'-') {
+        if (n == 1 || n == 4)
+            text.insert(n - 1, 1, '0');  // "1/" is the first
+        else if (n != 2 && n != 5)
+            return false;
+        text += '/';
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -113,14 +139,18 @@ void Memo::defaultKeyPress(char32_t& key) {
     Edit::defaultKeyPress(key);
 }
 
-std::optional<db::DateTime> DateEdit::date() const {
-    std::string t = db::trimBlanks(text());
-    if (t.empty()) return std::nullopt;
-    return db::DateTime::parse(t).date();
-}
+std::optional<db::DateTime> DateEdit::date() const { return typedDate(text()); }
 
 void DateEdit::setDate(std::optional<db::DateTime> date) {
     setText(date ? date->toDateString() : std::string());
+}
+
+void DateEdit::defaultKeyPress(char32_t& key) {
+    if (key < 32 && key != 8) return;  // Enter, Escape, Tab: as in any edit
+    const char32_t typed = key;
+    key = 0;  // every other key is the date edit's own
+    std::string next = allSelected() ? std::string() : text();
+    if (typeIntoDate(next, typed)) setTextFromUser(std::move(next));
 }
 
 // ---- check box, radio group, combo ----

@@ -35,6 +35,7 @@ class Label : public Control {
   public:
     Label(Control* parent, std::string name, ControlKind kind = ControlKind::Label)
         : Control(parent, std::move(name), kind) {}
+    bool showBorder = false;  // a single-line frame around the text (the read-only figure boxes)
 };
 
 class Image : public Control {
@@ -47,7 +48,11 @@ class Image : public Control {
 class Button : public Control {
   public:
     Button(Control* parent, std::string name, ControlKind kind = ControlKind::Button);
-    bool glyphAbove = false;                      // picture above the text
+    bool glyphAbove = false;  // picture above the text, when it fits
+    // The picture beside the caption, by what it stands for; the renderer draws it. Names:
+    // "new", "edit", "delete", "save", "exit", "find", "search", "filter", "print", "add",
+    // "remove", "open", "ok", "cancel", "details", "help"; "" for none.
+    std::string icon;
     ModalResult modalResult = ModalResult::None;  // set on the form when clicked
     void click() override;
     void defaultKeyPress(char32_t& key) override;
@@ -100,14 +105,19 @@ class Memo : public Edit {
     void defaultKeyPress(char32_t& key) override;
 };
 
-// Masked date entry: "dd/mm/yyyy"; the date carries no time.
+// Masked date entry: "dd/mm/yyyy"; the date carries no time. Typed digits fill the day, month
+// and year in turn and the separators come by themselves; a separator typed after a single
+// digit of the day or month puts a zero before it; other characters are refused.
 class DateEdit : public Edit {
   public:
+    static constexpr const char* kMask = "dd/mm/yyyy";
+
     DateEdit(Control* parent, std::string name, ControlKind kind = ControlKind::DateEdit)
         : Edit(parent, std::move(name), kind) {}
     // Null when empty; raises the conversion error for a text that is not a date.
     std::optional<db::DateTime> date() const;
     void setDate(std::optional<db::DateTime> date);
+    void defaultKeyPress(char32_t& key) override;
 };
 
 class CheckBox : public Control {
@@ -125,7 +135,8 @@ class CheckBox : public Control {
     bool checked_ = false;
 };
 
-// A list of choices of which one is selected (-1: none).
+// A list of choices of which one is selected (-1: none). The items run down the first of
+// `columns` columns, then down the next; without a border the caption is not drawn either.
 class RadioGroup : public Control {
   public:
     RadioGroup(Control* parent, std::string name, ControlKind kind = ControlKind::RadioGroup);

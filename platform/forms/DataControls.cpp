@@ -88,6 +88,7 @@ std::string DBRadioGroup::valueAt(int index) const {
 void DBRadioGroup::choose(int index) {
     if (readOnly() || index < 0 || index >= static_cast<int>(items.size())) return;
     if (db::Field* f = link_.field()) {
+        if (index == itemIndex()) return;  // the item already chosen: no click, as on the desktop
         if (!link_.edit()) return;
         f->setAsString(valueAt(index));
         fire(onClick);

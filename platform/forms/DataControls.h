@@ -113,7 +113,9 @@ class DBCheckBox : public CheckBox, public DataLink {
 };
 
 // Items stand for the field values in `values` (the captions themselves when empty); choosing
-// an item writes its value at once, then runs onClick.
+// another item writes its value at once, then runs onClick. No item is chosen (-1) while the
+// field is empty or holds a value of no item. `columns`, `showBorder` and the tab stop as in
+// RadioGroup.
 class DBRadioGroup : public RadioGroup, public DataLink {
   public:
     DBRadioGroup(Control* parent, std::string name)

@@ -50,6 +50,27 @@ void Form::controlGone(Control* control) {
     if (active_ && control->contains(active_)) active_ = nullptr;
 }
 
+// ---- size ----
+
+void Form::setClientSize(int width, int height) {
+    givenClientWidth_ = width;
+    givenClientHeight_ = height;
+    setSize(width + frame_.left + frame_.right, height + frame_.top + frame_.bottom);
+}
+
+void Form::setFrameMargins(const FrameMargins& frame) {
+    if (frame == frame_) return;
+    // A dimension still at the client size it was given keeps that client size.
+    const bool keepWidth = givenClientWidth_ >= 0 && clientWidth() == givenClientWidth_;
+    const bool keepHeight = givenClientHeight_ >= 0 && clientHeight() == givenClientHeight_;
+    frame_ = frame;
+    const int w = keepWidth ? givenClientWidth_ + frame.left + frame.right : width();
+    const int h = keepHeight ? givenClientHeight_ + frame.top + frame.bottom : height();
+    if (!keepWidth) givenClientWidth_ = -1;
+    if (!keepHeight) givenClientHeight_ = -1;
+    if (w != width() || h != height()) setSize(w, h);
+}
+
 // ---- focus ----
 
 void Form::focusControl(Control* to) {

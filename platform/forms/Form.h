@@ -82,6 +82,22 @@ class Form : public Control {
     std::function<void(Form& sender, CloseAction& action)> onClose;
     std::function<void(Form& sender, bool& canClose)> onCloseQuery;
 
+    // Size: width and height are the outer size of the window, its frame included. The frame
+    // (title bar and borders) is what the desktop draws; the renderer reports it, and headless
+    // there is none.
+    struct FrameMargins {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        constexpr bool operator==(const FrameMargins&) const = default;
+    };
+    const FrameMargins& frameMargins() const { return frame_; }
+    // A size given by setClientSize and not changed since keeps its client area; any other
+    // keeps its outer size.
+    void setFrameMargins(const FrameMargins& frame);
+    int clientWidth() const { return width() - frame_.left - frame_.right; }
+    int clientHeight() const { return height() - frame_.top - frame_.bottom; }
+    // The outer size that gives this client area with the frame known now.
+    void setClientSize(int width, int height);
+
     BorderStyle borderStyle = BorderStyle::Sizeable;
     FormPosition position = FormPosition::Designed;
     bool systemMenu = true, minimizeButton = true, maximizeButton = true;
@@ -105,6 +121,8 @@ class Form : public Control {
     std::vector<std::unique_ptr<Component>> owned_;
     Control* active_ = nullptr;
     Translator* translator_ = nullptr;
+    FrameMargins frame_;
+    int givenClientWidth_ = -1, givenClientHeight_ = -1;
     bool created_ = false, destroyed_ = false, modal_ = false, released_ = false;
     ModalResult modalResult_ = ModalResult::None;
 };

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <QWidgetItem>
+#include <algorithm>
 
 #include "platform/forms/Controls.h"
 
@@ -40,6 +41,10 @@ void AlignLayout::setGeometry(const QRect& rect) {
             if (!e.control || !e.control->visible()) continue;
             int w = e.control->width() > 0 ? e.control->width() : bar.buttonWidth;
             int h = e.control->height() > 0 ? e.control->height() : bar.buttonHeight;
+            // A button widens to show its whole caption beside its picture.
+            const auto kind = e.control->kind();
+            if (kind == forms::ControlKind::SpeedButton || kind == forms::ControlKind::Button)
+                w = std::max(w, e.item->sizeHint().width());
             e.item->setGeometry(QRect(x, rect.top() + 1, w, h));
             x += w;
         }

@@ -9,7 +9,8 @@ namespace qtview {
 
 // Places child widgets as the model aligns them: top, bottom, left and right strips take
 // their height or width in that order, the client control fills what is left, unaligned ones
-// stay where the model put them. A tool bar lines its buttons up from the left instead.
+// stay where the model put them. A tool bar lines its buttons up from the left instead, each
+// button at least as wide as its caption and picture need.
 class AlignLayout : public QLayout {
   public:
     AlignLayout(QWidget* parent, const forms::Control& owner) : QLayout(parent), owner_(owner) {

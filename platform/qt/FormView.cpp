@@ -26,6 +26,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
+#include <optional>
 #include <utility>
 
 #include "platform/db/Text.h"
@@ -38,6 +40,7 @@
 #include "platform/qt/AlignLayout.h"
 #include "platform/qt/GridModel.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/ToolIcons.h"
 
 namespace qtview {
 
@@ -50,8 +53,17 @@ namespace {
 class FormWindow : public QWidget {
   public:
     explicit FormWindow(forms::Form& form) : form_(form) { setFocusPolicy(Qt::StrongFocus); }
+    // Runs when the desktop may have placed, framed or sized the window anew.
+    std::function<void()> onGeometry;
 
   protected:
+    bool event(QEvent* event) override {
+        const bool done = QWidget::event(event);
+        const auto type = event->type();
+        if (onGeometry && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
+            onGeometry();
+        return done;
+    }
     void keyPressEvent(QKeyEvent* event) override {
         auto input = toKeyInput(*event);
         if (!input) return QWidget::keyPressEvent(event);
@@ -270,6 +282,58 @@ class CtrlGridWidget : public QWidget {
     std::vector<PanelCopy*> copies_;
 };
 
+// Labels share the widget; only an image control carries a picture. Texts show as they are,
+// never as markup.
+QWidget* buildLabel(const forms::Control& control, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    if (const auto* image = dynamic_cast<const forms::Image*>(&control)) {
+        QPixmap pixmap;
+        if (!image->picture.empty() &&
+            pixmap.loadFromData(image->picture.data(), static_cast<uint>(image->picture.size()))) {
+            label->setPixmap(pixmap);
+            label->setScaledContents(true);
+        }
+    }
+    if (const auto* text = dynamic_cast<const forms::Label*>(&control); text && text->showBorder) {
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        label->setMargin(1);
+    }
+    return label;
+}
+
+// The date edit shows where the day, month and year go; the model keeps the typing.
+QWidget* buildDateEdit(QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setInputMask("99/99/9999; ");
+    return edit;
+}
+
+// A button's picture beside its caption, or above it when the button is tall enough.
+void showIcon(QAbstractButton& widget, const forms::Button& button) {
+    const QIcon icon = toolIcon(button.icon);
+    if (icon.isNull()) return;
+    constexpr int kIconSize = 16;
+    widget.setIcon(icon);
+    widget.setIconSize(QSize(kIconSize, kIconSize));
+    if (auto* tool = qobject_cast<QToolButton*>(&widget)) {
+        const bool fitsAbove = button.height() >= kIconSize + tool->fontMetrics().height() + 8;
+        if (button.caption().empty())
+            tool->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        else
+            tool->setToolButtonStyle(button.glyphAbove && fitsAbove ? Qt::ToolButtonTextUnderIcon
+                                                                    : Qt::ToolButtonTextBesideIcon);
+    }
+}
+
+// The frame the desktop draws around a shown window; unknown while it is hidden.
+std::optional<QMargins> frameOf(const QWidget& window) {
+    if (!window.isVisible()) return std::nullopt;
+    const QRect outer = window.frameGeometry(), inner = window.geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
 }  // namespace
 
 // One control's widget, updated on every change of the model.
@@ -295,6 +359,7 @@ class Binding : public forms::ControlView {
                        Prop::FontColor, Prop::FontStyle, Prop::Items, Prop::ItemIndex, Prop::Checked,
                        Prop::ActivePage, Prop::Visible, Prop::Cursor})
             changed(p);
+        alignText();
     }
 
     void changed(Prop prop) override {
@@ -328,7 +393,11 @@ class Binding : public forms::ControlView {
                 font();
                 break;
             case Prop::Bounds:
+                if (control_.kind() == ControlKind::Form) owner_.fitWindow();
+                relayout();
+                break;
             case Prop::Align:
+                alignText();
                 relayout();
                 break;
             case Prop::Cursor:
@@ -376,8 +445,11 @@ class Binding : public forms::ControlView {
         const QString c = qs(control_.caption());
         if (control_.kind() == ControlKind::Form) return widget_->setWindowTitle(QString(c).remove('&'));
         if (auto* b = dynamic_cast<QAbstractButton*>(widget_.data())) return b->setText(c);
-        if (auto* l = dynamic_cast<QLabel*>(widget_.data()))
+        if (auto* l = dynamic_cast<QLabel*>(widget_.data())) {
+            // Only a plain label marks an accelerator; a bound text shows its value as it is.
+            if (control_.kind() != ControlKind::Label) return l->setText(c);
             return l->setText(QString(c).replace("&&", "\x01").remove('&').replace("\x01", "&"));
+        }
         if (auto* g = dynamic_cast<QGroupBox*>(widget_.data())) return g->setTitle(QString(c).remove('&'));
         if (control_.kind() == ControlKind::TabSheet) {
             if (Binding* pc = owner_.bindingOf(*control_.parent()); pc && pc->tabs) {
@@ -404,9 +476,11 @@ class Binding : public forms::ControlView {
     void colours() {
         QPalette pal = widget_->palette();
         const QPalette base = QApplication::palette();
-        bool isPanel = control_.isContainer() || control_.kind() == ControlKind::Label ||
-                       control_.kind() == ControlKind::DBText || control_.kind() == ControlKind::CheckBox ||
-                       control_.kind() == ControlKind::DBCheckBox;
+        const ControlKind k = control_.kind();
+        bool isPanel = control_.isContainer() || k == ControlKind::Label || k == ControlKind::StaticText ||
+                       k == ControlKind::DBText || k == ControlKind::CheckBox ||
+                       k == ControlKind::DBCheckBox || k == ControlKind::RadioGroup ||
+                       k == ControlKind::DBRadioGroup;
         QPalette::ColorRole bg = isPanel ? QPalette::Window : QPalette::Base;
         if (!control_.color().isDefault()) {
             pal.setColor(bg, toQColor(control_.color(), base, bg));
@@ -420,6 +494,7 @@ class Binding : public forms::ControlView {
                     pal.setColor(group, role, fg);
         }
         widget_->setPalette(pal);
+        if (control_.focused()) focus();
     }
     void font() {
         QFont f = widget_->font();
@@ -427,6 +502,15 @@ class Binding : public forms::ControlView {
         f.setItalic(control_.fontStyle().italic);
         f.setUnderline(control_.fontStyle().underline);
         widget_->setFont(f);
+    }
+    void alignText() {
+        Qt::Alignment h = Qt::AlignLeft;
+        if (control_.alignment() == forms::Alignment::Center) h = Qt::AlignHCenter;
+        if (control_.alignment() == forms::Alignment::Right) h = Qt::AlignRight;
+        if (auto* l = dynamic_cast<QLabel*>(widget_.data()); l && control_.kind() != ControlKind::Image)
+            l->setAlignment(h | Qt::AlignVCenter);
+        else if (auto* e = dynamic_cast<QLineEdit*>(widget_.data()))
+            e->setAlignment(h | Qt::AlignVCenter);
     }
     void relayout() {
         if (QWidget* p = widget_->parentWidget(); p && p->layout()) p->layout()->invalidate();
@@ -445,12 +529,15 @@ class Binding : public forms::ControlView {
                 delete b;
             }
             auto* grid = static_cast<QGridLayout*>(widget_->layout());
-            int columns = std::max(group.columns, 1);
-            for (int i = 0; i < static_cast<int>(group.items.size()); ++i) {
+            const int count = static_cast<int>(group.items.size());
+            const int columns = std::max(group.columns, 1);
+            const int perColumn = std::max((count + columns - 1) / columns, 1);
+            for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
+            for (int i = 0; i < count; ++i) {
                 auto* button = new QRadioButton(qs(group.items[static_cast<size_t>(i)]), widget_);
                 button->setFocusPolicy(Qt::NoFocus);
                 radios->addButton(button, i);
-                grid->addWidget(button, i / columns, i % columns);
+                grid->addWidget(button, i % perColumn, i / perColumn);  // down the first column first
             }
             itemIndex();
         }
@@ -529,10 +616,16 @@ class Binding : public forms::ControlView {
         if (auto* grid = dynamic_cast<CtrlGridWidget*>(owner_.widgetOf(*control_.parent()))) grid->refresh();
     }
     void focus() {
-        bool has = control_.focused();
-        if (dynamic_cast<QLineEdit*>(widget_.data()) || dynamic_cast<QPlainTextEdit*>(widget_.data()) ||
-            dynamic_cast<QTableView*>(widget_.data()))
-            widget_->setStyleSheet(has ? QString("border: 1px solid #0a246a;") : QString());
+        if (!dynamic_cast<QLineEdit*>(widget_.data()) && !dynamic_cast<QPlainTextEdit*>(widget_.data()) &&
+            !dynamic_cast<QTableView*>(widget_.data()))
+            return;
+        if (!control_.focused()) return widget_->setStyleSheet(QString());
+        // A style sheet paints over the palette: the model's colour goes into it too.
+        QString sheet("border: 1px solid #0a246a;");
+        if (!control_.color().isDefault())
+            sheet += QString(" background-color: %1;")
+                         .arg(toQColor(control_.color(), QApplication::palette(), QPalette::Base).name());
+        widget_->setStyleSheet(sheet);
     }
 
     FormView& owner_;
@@ -543,14 +636,15 @@ class Binding : public forms::ControlView {
 
 FormView::FormView(forms::Form& form) : form_(form) {
     window_ = build(form, nullptr);
-    int w = form.width() > 0 ? form.width() : 800, h = form.height() > 0 ? form.height() : 500;
-    window_->resize(w, h);
+    fitWindow();
+    static_cast<FormWindow*>(window_.data())->onGeometry = [this] { fitWindow(); };
     if (!form.maximizeButton) window_->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     if (!form.minimizeButton) window_->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     if (form.borderStyle == forms::BorderStyle::None) window_->setWindowFlag(Qt::FramelessWindowHint, true);
 }
 
 FormView::~FormView() {
+    if (auto* window = static_cast<FormWindow*>(window_.data())) window->onGeometry = nullptr;
     bindings_.clear();
     delete window_.data();
 }
@@ -578,6 +672,20 @@ void FormView::buildChildren(forms::Control& parent, QWidget* parentWidget) {
                 layout->addControl(w, *child);
             }
         }
+}
+
+QWidget* FormView::buildRadioGroup(forms::RadioGroup& group, QWidget* parent, QButtonGroup*& radios) {
+    // Without a border the items stand alone, caption and frame left out.
+    QWidget* holder = group.showBorder ? new QGroupBox(parent) : new QWidget(parent);
+    auto* grid = new QGridLayout(holder);
+    if (!group.showBorder) grid->setContentsMargins(0, 0, 0, 0);
+    radios = new QButtonGroup(holder);
+    QObject::connect(radios, &QButtonGroup::idClicked, holder, [this, &group](int id) {
+        forms::user::choose(group, id);
+        // A refused or snapped-back choice shows what the model holds.
+        if (Binding* b = bindingOf(group)) b->changed(Prop::ItemIndex);
+    });
+    return holder;
 }
 
 QWidget* FormView::build(forms::Control& control, QWidget* parent) {
@@ -611,25 +719,17 @@ QWidget* FormView::build(forms::Control& control, QWidget* parent) {
         case ControlKind::Label:
         case ControlKind::StaticText:
         case ControlKind::DBText:
-        case ControlKind::Image: {
-            auto* label = new QLabel(parent);
-            // Labels share the widget; only an image control carries a picture.
-            const auto* image = dynamic_cast<const forms::Image*>(&control);
-            QPixmap pixmap;
-            if (image && !image->picture.empty() &&
-                pixmap.loadFromData(image->picture.data(), static_cast<uint>(image->picture.size()))) {
-                label->setPixmap(pixmap);
-                label->setScaledContents(true);
-            }
-            w = label;
+        case ControlKind::Image:
+            w = buildLabel(control, parent);
             break;
-        }
         case ControlKind::Edit:
         case ControlKind::DBEdit:
         case ControlKind::MaskEdit:
+            w = new QLineEdit(parent);
+            break;
         case ControlKind::DateEdit:
         case ControlKind::DBDateEdit:
-            w = new QLineEdit(parent);
+            w = buildDateEdit(parent);
             break;
         case ControlKind::Memo:
         case ControlKind::DBMemo:
@@ -646,17 +746,9 @@ QWidget* FormView::build(forms::Control& control, QWidget* parent) {
             break;
         }
         case ControlKind::RadioGroup:
-        case ControlKind::DBRadioGroup: {
-            auto* g = new QGroupBox(parent);
-            new QGridLayout(g);
-            radios = new QButtonGroup(g);
-            QObject::connect(radios, &QButtonGroup::idClicked, g, [this, &control](int id) {
-                forms::user::choose(control, id);
-                if (Binding* b = bindingOf(control)) b->changed(Prop::ItemIndex);
-            });
-            w = g;
+        case ControlKind::DBRadioGroup:
+            w = buildRadioGroup(static_cast<forms::RadioGroup&>(control), parent, radios);
             break;
-        }
         case ControlKind::ComboBox:
         case ControlKind::DBLookupComboBox: {
             auto* combo = new ComboWidget(parent);
@@ -670,14 +762,18 @@ QWidget* FormView::build(forms::Control& control, QWidget* parent) {
         case ControlKind::Button: {
             auto* b = new QPushButton(parent);
             QObject::connect(b, &QPushButton::clicked, b, [&control] { forms::user::click(control); });
+            showIcon(*b, static_cast<forms::Button&>(control));
             w = b;
             break;
         }
         case ControlKind::SpeedButton: {
             auto* b = new QToolButton(parent);
+            // The model's size, not the hint.
+            b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
             b->setAutoRaise(control.flat);
             b->setToolButtonStyle(Qt::ToolButtonTextOnly);
             QObject::connect(b, &QToolButton::clicked, b, [&control] { forms::user::click(control); });
+            showIcon(*b, static_cast<forms::Button&>(control));
             w = b;
             break;
         }
@@ -775,12 +871,37 @@ QWidget* FormView::build(forms::Control& control, QWidget* parent) {
     return w;
 }
 
+void FormView::fitWindow() {
+    // A maximized window keeps what the desktop gave it; the form's size returns with the restore.
+    if (!window_ ||
+        (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    bool refit = false;
+    const std::optional<QMargins> seen = frameOf(*window_);
+    // A window shown again is framed a moment after it appears: until then it keeps its frame.
+    if (seen && *seen != frame_ && !(seen->isNull() && !frame_.isNull())) {
+        frame_ = *seen;
+        refit = true;
+        // A form sized by its client area grows by the frame; this may call here again.
+        form_.setFrameMargins({frame_.left(), frame_.top(), frame_.right(), frame_.bottom()});
+    }
+    // Only what the model changed is applied: a size the user dragged to stays otherwise.
+    const QSize outer(form_.width() > 0 ? form_.width() : 800, form_.height() > 0 ? form_.height() : 500);
+    QSize client = window_->size();
+    if (refit || outer.width() != appliedOuter_.width())
+        client.setWidth(outer.width() - frame_.left() - frame_.right());
+    if (refit || outer.height() != appliedOuter_.height())
+        client.setHeight(outer.height() - frame_.top() - frame_.bottom());
+    appliedOuter_ = outer;
+    if (client != window_->size()) window_->resize(client);
+}
+
 void FormView::showWindow(bool modal) {
     if (!window_) return;
     window_->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     if (form_.position == forms::FormPosition::ScreenCenter && window_->screen()) {
-        QRect screen = window_->screen()->availableGeometry();
-        window_->move(screen.center() - window_->rect().center());
+        const QRect screen = window_->screen()->availableGeometry();
+        window_->move(screen.center() - QRect(0, 0, form_.width(), form_.height()).center());
     }
     window_->show();
     window_->activateWindow();

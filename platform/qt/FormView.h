@@ -1,11 +1,19 @@
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 #include <map>
 #include <memory>
 
 #include "platform/forms/Form.h"
+
+class QButtonGroup;
+
+namespace forms {
+class RadioGroup;
+}
 
 namespace qtview {
 
@@ -29,13 +37,19 @@ class FormView {
     void buildChildren(forms::Control& parent, QWidget* parentWidget);
     void showWindow(bool modal);
     void hideWindow();
+    // The form's size is the window's outer size: the window takes it, frame included, when it
+    // is built, whenever the form's size changes and when the desktop frames it.
+    void fitWindow();
 
   private:
     friend class Binding;
     QWidget* build(forms::Control& control, QWidget* parent);
+    QWidget* buildRadioGroup(forms::RadioGroup& group, QWidget* parent, QButtonGroup*& radios);
 
     forms::Form& form_;
     QPointer<QWidget> window_;
+    QMargins frame_;      // the frame last seen around the window
+    QSize appliedOuter_;  // the form's size the window last took
     std::map<const forms::Control*, std::unique_ptr<Binding>> bindings_;
 };
 

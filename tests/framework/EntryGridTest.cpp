@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/C_FiltroGlobal2.h"
+#include "framework/ToolbarFrame.h"
 #include "platform/forms/UserInput.h"
 #include "tests/framework/ListFormSupport.h"
 
@@ -87,6 +88,19 @@ TEST_F(EntryGrid, RightsAndRowsDecideTheButtonsAndTheShortcutsOfDisabledCommands
         EXPECT_EQ(c.exclui ? 1 : 0, form->exclui);
         EXPECT_EQ(c.altera ? 1 : 0, form->altera);
     }
+}
+
+TEST_F(EntryGrid, ToolbarCommandsCarryThePicturesOfTheirCommands) {
+    auto form = openList();
+    const std::pair<const Button*, const char*> pictures[] = {
+        {&form->B_Novo, "new"},      {&form->B_Altera, "edit"},   {&form->B_Exclui, "delete"},
+        {&form->B_Localiza, "find"}, {&form->B_Filtro, "filter"}, {&form->B_Pesquisa_Principal, "search"},
+        {&form->B_Print, "print"},   {&form->B_Sair, "exit"},
+    };
+    for (auto [button, icon] : pictures) EXPECT_EQ(icon, button->icon) << button->name();
+    // The detail window's save command, and a button of no known command.
+    EXPECT_STREQ("save", framework::commandIcon("B_Grava"));
+    EXPECT_STREQ("", framework::commandIcon("b_Empresa"));
 }
 
 TEST_F(EntryGrid, ShortcutsAndCaptionsFollowTheActiveLanguage) {

@@ -206,3 +206,53 @@ TEST(DataAwareLifetime, ASourceOutlivesTheQueryItShows) {
     EXPECT_EQ(source.dataset(), nullptr);
     EXPECT_EQ("", edit.text());
 }
+
+TEST_F(DataAware, RadioGroupShowsNoItemForAnEmptyOrUnknownValueAndClicksOnlyWhenTheChoiceChanges) {
+    f.type.columns = 2;
+    f.type.showBorder = false;
+    f.type.setTabStop(false);
+    db::Field& TIPO = query->fieldByName("TIPO");
+    query->edit();
+    for (auto [value, index] : {std::pair{db::Variant(), -1}, {db::Variant(3), -1}, {db::Variant(2), 1}}) {
+        TIPO.setValue(value);
+        EXPECT_EQ(index, f.type.itemIndex()) << value.asString();
+    }
+    std::vector<int> clicks;
+    f.type.onClick = [&](Control&) { clicks.push_back(f.type.itemIndex()); };
+    user::choose(f.type, 1);  // already chosen
+    EXPECT_TRUE(clicks.empty());
+    user::choose(f.type, 0);
+    EXPECT_EQ("1", TIPO.asString());
+    EXPECT_EQ((std::vector<int>{0}), clicks);  // the handler sees the new choice
+
+    // A handler that refuses the choice puts the value back and cancels silently.
+    f.type.onClick = [&](Control&) {
+        if (f.type.itemIndex() != 0) return;
+        TIPO.setAsString("2");
+        throw db::Abort();
+    };
+    user::choose(f.type, 1);
+    EXPECT_FALSE(user::choose(f.type, 0));
+    EXPECT_EQ(2, TIPO.asInteger());
+    EXPECT_EQ(1, f.type.itemIndex());
+    EXPECT_TRUE(fx.app.messages().empty());
+
+    // Not a tab stop: Tab passes it by, a click still reaches it.
+    f.check.setFocus();
+    user::press(*f.form, {vk::Tab});
+    EXPECT_EQ(&f.code, f.form->activeControl());  // past the group, round to the first
+    EXPECT_TRUE(user::choose(f.type, 1));
+    EXPECT_EQ(&f.type, f.form->activeControl());
+}
+
+TEST_F(DataAware, AMemoTakesNoMoreThanItsMaximumLength) {
+    f.memo.maxLength = 10;
+    user::type(f.memo, "0123456789AB");
+    EXPECT_EQ("0123456789", f.memo.text());
+    user::press(*f.form, {vk::Return}, U'\r');  // no room for a new line either
+    EXPECT_EQ("0123456789", f.memo.text());
+    user::type(f.memo, "çãõ\rfim");
+    EXPECT_EQ("çãõ\nfim", f.memo.text());  // characters, not bytes
+    f.DS.updateRecord();
+    EXPECT_EQ("çãõ\nfim", query->fieldByName("OBSERVACAO").asString());
+}

@@ -232,3 +232,35 @@ TEST(KeyStroke, ShortcutTextsReadBackAsTheSameKeys) {
     EXPECT_FALSE(KeyStroke::parse("Hyper+X"));
     EXPECT_EQ(114, KeyStroke::parse("F3")->code);
 }
+
+TEST(Focus, OnlyTheActivePageAndVisibleGroupsTakeTheFocus) {
+    formstest::Fixture fx;
+    FocusForm f;
+    Form& form = *f.form;
+    auto& pages = form.add<PageControl>("PageControl1");
+    auto& geral = pages.addPage("TabSheet1", "Geral");
+    auto& anexos = pages.addPage("Anexos", "Anexos");
+    f.edit(geral, "DBEdit13");
+    auto& group = geral.add<GroupBox>("GroupBox1");
+    auto& account = f.edit(group, "DBEdit14");
+    auto& grid = f.edit(anexos, "cxGrid1");
+    form.show();
+
+    EXPECT_EQ(&geral, pages.activePage());
+    EXPECT_EQ("Geral", geral.caption());
+    EXPECT_FALSE(grid.canFocus());  // on the page not shown
+    user::press(form, {vk::Tab});
+    EXPECT_EQ("DBEdit14", focusedName(form));
+
+    group.setVisible(false);  // the focus inside a group being hidden is the screen's to move
+    EXPECT_FALSE(account.canFocus());
+    user::focus(*pages.pages()[0]->children()[0]);
+    user::press(form, {vk::Tab});
+    EXPECT_EQ("DBEdit13", focusedName(form));  // the hidden group is passed by
+    group.setVisible(true);
+
+    account.setFocus();
+    pages.setActivePage(&anexos);  // the focus leaves the page that goes
+    EXPECT_EQ(&pages, form.activeControl());
+    EXPECT_TRUE(grid.canFocus());
+}

@@ -3,16 +3,21 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 
 #include "framework/C_Consult_Form5.h"
 #include "framework/C_FiltroGlobal2.h"
+#include "framework/ToolbarFrame.h"
 #include "platform/db/Query.h"
 #include "platform/forms/CtrlGrid.h"
 #include "platform/forms/DataControls.h"
@@ -366,5 +371,198 @@ TEST_F(Render, ADropDownListClosesUpOnlyWhenItsListClosesOnAChoice) {
     EXPECT_EQ(2, box.itemIndex());
     EXPECT_EQ(2, changes);
     EXPECT_EQ(1, closeUps);
+    form->close();
+}
+
+namespace {
+
+QColor pixelIn(const QImage& shot, const QWidget& window, const QWidget& widget, QPoint at) {
+    return shot.pixelColor(widget.mapTo(&window, at));
+}
+
+}  // namespace
+
+TEST_F(Render, TheDateEditShowsItsMaskAndItsColourAndTheRadioGroupItsColumnsWithoutABorder) {
+    auto query = fx.open(
+        "select 1 TIPO, to_date('15/03/2024 10:30','dd/mm/yyyy hh24:mi') DATA from dual union all "
+        "select null, null from dual");
+    auto form = createForm<Form>("F_Detalhe");
+    form->setSize(420, 160);
+    auto& DS = form->addComponent<DataSource>("DS_MainTable", query.get());
+    auto& type = form->add<DBRadioGroup>("DBRadioGroupTipo");
+    type.setBounds(8, 8, 320, 24);
+    type.columns = 2;
+    type.showBorder = false;
+    type.setTabStop(false);
+    type.setItems({"Estoque", "Aplicação Direta"});
+    type.values = {"1", "2"};
+    type.bind(&DS, "TIPO");
+    auto& date = form->add<DBDateEdit>("DBDateEditData");
+    date.setBounds(8, 48, 90, 21);
+    date.bind(&DS, "DATA");
+    auto& other = form->add<Edit>("Edit1");
+    other.setBounds(8, 80, 90, 21);
+    std::vector<int> clicks;
+    type.onClick = [&](Control&) { clicks.push_back(type.itemIndex()); };
+    form->show();
+    settle();
+    qtview::FormView& view = app.viewOf(*form);
+    auto* line = qobject_cast<QLineEdit*>(view.widgetOf(date));
+    ASSERT_NE(nullptr, line);
+    EXPECT_EQ("15/03/2024", line->displayText().toStdString());  // no time shown
+
+    QWidget* group = view.widgetOf(type);
+    EXPECT_EQ(nullptr, qobject_cast<QGroupBox*>(group));  // no border, no frame
+    const auto radios = group->findChildren<QRadioButton*>();
+    ASSERT_EQ(2, radios.size());
+    EXPECT_EQ(radios[0]->y(), radios[1]->y());  // two columns: side by side
+    EXPECT_LT(radios[0]->geometry().right(), radios[1]->x());
+    EXPECT_TRUE(radios[0]->isChecked());
+    radios[1]->click();  // the user picks the other item
+    settle();
+    EXPECT_EQ(2, query->fieldByName("TIPO").asInteger());
+    EXPECT_EQ((std::vector<int>{1}), clicks);
+    EXPECT_TRUE(radios[1]->isChecked());
+
+    query->cancel();
+    query->next();  // no type and no date
+    settle();
+    EXPECT_FALSE(radios[0]->isChecked() || radios[1]->isChecked());
+    EXPECT_EQ("  /  /    ", line->displayText().toStdString());
+
+    // Keys reach the model through the window and show in the mask as typed.
+    user::focus(date);
+    for (char c : std::string("0104")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (c - '0'), Qt::NoModifier, QString(QChar(c)));
+        QApplication::sendEvent(view.window(), &press);
+    }
+    settle();
+    EXPECT_EQ("01/04", date.text());
+    EXPECT_EQ("01/04/    ", line->displayText().toStdString());
+    query->cancel();
+
+    // Read-only in silver, and the window colour back when editable, focused or not.
+    user::focus(other);
+    date.setReadOnly(true);
+    date.setColor(colors::Silver);
+    settle();
+    const QPoint inside(line->width() - 6, line->height() / 2);
+    QImage shot = view.window()->grab().toImage();
+    EXPECT_TRUE(line->isReadOnly());
+    EXPECT_EQ(QColor(192, 192, 192), pixelIn(shot, *view.window(), *line, inside));
+    user::focus(date);  // the focus frame keeps the colour
+    settle();
+    shot = view.window()->grab().toImage();
+    EXPECT_EQ(QColor(192, 192, 192), pixelIn(shot, *view.window(), *line, inside));
+    date.setReadOnly(false);
+    date.setColor(colors::Window);
+    user::focus(date);
+    settle();
+    shot = view.window()->grab().toImage();
+    EXPECT_EQ(QApplication::palette().color(QPalette::Base), pixelIn(shot, *view.window(), *line, inside));
+    EXPECT_TRUE(shot.save(NORVA_ARTIFACT_DIR "/date_and_type.png"));
+    form->close();
+}
+
+TEST_F(Render, BoundTextsShowTheirValueAsItIsAndFigureBoxesAlignInTheirBorder) {
+    auto query = fx.open("select 'Irmãos A & B <Ltda>' RAZAO_SOCIAL from dual");
+    auto form = createForm<Form>("F_Textos");
+    form->setSize(400, 120);
+    auto& DS = form->addComponent<DataSource>("DS_MainTable", query.get());
+    auto& name = form->add<DBText>("DBTxtEmpresa");
+    name.setBounds(8, 8, 300, 16);
+    name.setFontColor(colors::Navy);
+    name.setFontStyle({.bold = true, .italic = false, .underline = false});
+    name.bind(&DS, "RAZAO_SOCIAL");
+    auto& label = form->add<Label>("Label1");
+    label.setBounds(8, 30, 100, 16);
+    label.setCaption("&Empresa");
+    auto& figure = form->add<Label>("stEstoqueInicial", ControlKind::StaticText);
+    figure.setBounds(8, 56, 100, 19);
+    figure.showBorder = true;
+    figure.setAlignment(Alignment::Right);
+    figure.setCaption("1.234,00");
+    form->show();
+    settle();
+    qtview::FormView& view = app.viewOf(*form);
+    auto* nameLabel = qobject_cast<QLabel*>(view.widgetOf(name));
+    ASSERT_NE(nullptr, nameLabel);
+    EXPECT_EQ("Irmãos A & B <Ltda>", nameLabel->text().toStdString());
+    EXPECT_EQ(Qt::PlainText, nameLabel->textFormat());
+    EXPECT_TRUE(nameLabel->font().bold());
+    EXPECT_EQ(QColor(0, 0, 128), nameLabel->palette().color(QPalette::WindowText));
+    EXPECT_EQ("Empresa", qobject_cast<QLabel*>(view.widgetOf(label))->text().toStdString());
+    auto* box = qobject_cast<QLabel*>(view.widgetOf(figure));
+    EXPECT_EQ(QFrame::Box, box->frameShape());
+    EXPECT_TRUE(box->alignment() & Qt::AlignRight);
+    QImage shot = view.window()->grab().toImage();
+    EXPECT_EQ(QColor(0, 0, 0), pixelIn(shot, *view.window(), *box, QPoint(0, 9)));  // the border line
+    form->close();
+}
+
+TEST_F(Render, AFormsSizeIsItsOuterSizeAndTheWindowFollowsItWhileShown) {
+    auto pending = createForm<Form>("F_SolicitacoesPendentes");
+    pending->setSize(690, 402);
+    pending->show();
+    settle();
+    QWidget* window = app.viewOf(*pending).window();
+    const QMargins frame(pending->frameMargins().left, pending->frameMargins().top,
+                         pending->frameMargins().right, pending->frameMargins().bottom);
+    EXPECT_EQ(QSize(690, 402), window->frameGeometry().size());
+    EXPECT_EQ(QSize(690, 402), window->size().grownBy(frame));
+    for (int height : {581, 660, 581}) {  // shrinks and grows while open
+        pending->setHeight(height);
+        settle();
+        EXPECT_EQ(height, window->frameGeometry().height());
+        EXPECT_EQ(pending->clientHeight(), window->height());
+    }
+    // A width the user dragged to stays when only the height changes in code.
+    window->resize(window->width() + 50, window->height());
+    settle();
+    pending->setHeight(660);
+    settle();
+    EXPECT_EQ(740, window->frameGeometry().width());
+    EXPECT_EQ(660, window->frameGeometry().height());
+    pending->close();
+
+    auto detail = createForm<Form>("F_Detalhe");
+    detail->setClientSize(867, 649);
+    detail->show();
+    settle();
+    QWidget* detailWindow = app.viewOf(*detail).window();
+    EXPECT_EQ(QSize(867, 649), detailWindow->size());
+    EXPECT_EQ(QSize(detail->width(), detail->height()), detailWindow->frameGeometry().size());
+    detail->close();
+}
+
+TEST_F(Render, ToolbarButtonsShowTheirPictureBesideTheWholeCaption) {
+    auto form = createForm<Form>("F_Botoes");
+    form->setSize(500, 120);
+    framework::ToolbarFrame bar = framework::buildToolbarFrame(*form);
+    auto& novo = framework::addToolButton(bar.toolBar, "B_Novo", "&Novo", "Cria um novo registro");
+    auto& localiza = framework::addToolButton(bar.toolBar, "B_Localiza", "&Localiza", "Localiza um registro");
+    auto& sair = framework::addToolButton(bar.toolBar, "B_Sair", "&Sair", "Fechar a janela");
+    auto& anexo = form->add<SpeedButton>("B_AdicionaAnexo");
+    anexo.setBounds(8, 60, 25, 25);
+    anexo.icon = "add";
+    anexo.setHint("Adiciona Anexo");
+    form->show();
+    settle();
+    qtview::FormView& view = app.viewOf(*form);
+    for (Button* b : {&novo, &localiza, &sair}) {
+        auto* tool = qobject_cast<QToolButton*>(view.widgetOf(*b));
+        ASSERT_NE(nullptr, tool) << b->name();
+        EXPECT_FALSE(tool->icon().isNull()) << b->name();
+        EXPECT_GE(tool->width(), tool->sizeHint().width()) << b->name();  // the caption is not cut
+    }
+    auto* iconOnly = qobject_cast<QToolButton*>(view.widgetOf(anexo));
+    EXPECT_FALSE(iconOnly->icon().isNull());
+    EXPECT_EQ(Qt::ToolButtonIconOnly, iconOnly->toolButtonStyle());
+    EXPECT_EQ(QSize(25, 25), iconOnly->size());
+    auto* first = qobject_cast<QToolButton*>(view.widgetOf(novo));
+    auto* second = qobject_cast<QToolButton*>(view.widgetOf(localiza));
+    EXPECT_EQ(Qt::ToolButtonTextBesideIcon, first->toolButtonStyle());  // 26 pixels: no room above
+    EXPECT_LE(first->geometry().right(), second->x());                  // no overlap
+    EXPECT_TRUE(view.window()->grab().save(NORVA_ARTIFACT_DIR "/toolbar.png"));
     form->close();
 }
