@@ -131,7 +131,7 @@ db::Query& TF_DetailGrid2::mainTable() {
 }
 
 void TF_DetailGrid2::readRights() {
-    const UserRights rights = LeDireitosUsuario();
+    const UserRights rights = readUserRights();
     NO_Insert = rights.NO_Insert;
     NO_Update = rights.NO_Update;
     NO_Delete = rights.NO_Delete;

@@ -144,7 +144,7 @@ void TF_EntryGrid5::buildTranslations() {
 void TF_EntryGrid5::FormShow(forms::Form&) {
     Q_Criterio_Filtro2.open();
     if (forms::hasApplication()) forms::application().processMessages();
-    const UserRights rights = LeDireitosUsuario();
+    const UserRights rights = readUserRights();
     NO_Insert = rights.NO_Insert;
     NO_Update = rights.NO_Update;
     NO_Delete = rights.NO_Delete;

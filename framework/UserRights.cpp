@@ -2,7 +2,7 @@
 
 #include "platform/db/Query.h"
 
-UserRights LeDireitosUsuario() {
+UserRights readUserRights() {
     db::Query rights("Data_Base");
     rights.sql().add(
         "SELECT NVL(norva.pkg_norva.get_NO_INSERT,0) NO_INSERT, NVL(norva.pkg_norva.get_NO_UPDATE,0) "

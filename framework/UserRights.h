@@ -10,4 +10,4 @@ struct UserRights {
 
 // Reads them with one statement on "Data_Base"; a column counts as a denial exactly when it
 // equals 1. A failure is raised.
-UserRights LeDireitosUsuario();
+UserRights readUserRights();
