@@ -559,8 +559,13 @@ class Binding : public forms::ControlView {
         if (!model) return;
         model->reset();
         auto& grid = static_cast<forms::DataGrid&>(control_);
-        for (int s = 0; s < model->columnCount(); ++s)
-            if (forms::GridColumn* c = model->columnAt(s)) table->setColumnWidth(s, c->width);
+        QHeaderView* header = table->horizontalHeader();
+        for (int s = 0; s < model->columnCount(); ++s) {
+            forms::GridColumn* c = model->columnAt(s);
+            if (!c) continue;
+            header->setSectionResizeMode(s, c->fillsRest ? QHeaderView::Stretch : QHeaderView::Interactive);
+            if (!c->fillsRest) table->setColumnWidth(s, c->width);
+        }
         gridFooter(grid);
         gridCurrent();
     }
