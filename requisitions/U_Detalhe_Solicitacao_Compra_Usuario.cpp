@@ -1,6 +1,10 @@
 #include "U_Detalhe_Solicitacao_Compra_Usuario.h"
 
+#include <cmath>
+#include <vector>
+
 #include "lookup/C_PesquisaGlobal5.h"
+#include "platform/db/ConversionError.h"
 #include "platform/db/Error.h"
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
@@ -124,6 +128,11 @@ forms::SpeedButton& attachmentButton(forms::Control& parent, const char* name, c
     return b;
 }
 
+template <class... C>
+std::vector<forms::Control*> controles(C&... c) {
+    return {static_cast<forms::Control*>(&c)...};
+}
+
 // A configuration value or a column as a whole number; empty reads as 0.
 int inteiro(const db::Variant& v) { return v.isNull() ? 0 : static_cast<int>(v.asFloat()); }
 bool vazioOuZero(const db::Variant& v) { return v.isNull() || v.asString().empty() || v.asFloat() == 0; }
@@ -133,10 +142,8 @@ bool vazioOuZero(const db::Variant& v) { return v.isNull() || v.asString().empty
 std::string numeroSql(const db::Variant& v) {
     if (v.isNull()) return "NULL";
     double d = 0;
-    if (v.isNumeric())
-        d = v.asFloat();
-    else if (!db::tryParseFloat(v.asString(), d))
-        db::throwConversion("'" + v.asString() + "' não é um número válido.");
+    const bool number = v.isNumeric() ? (d = v.asFloat(), true) : db::tryParseFloat(v.asString(), d);
+    if (!number || !std::isfinite(d)) db::throwConversion(db::Wanted::Number, v.asString());
     return db::formatFloat(d);
 }
 
@@ -415,10 +422,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow(forms::Form& sender) {
     HabilitaEdicao(Panel1, true);
     HabilitaEdicao(PageControl1, true);
     B_Grava.setEnabled(true);
-    for (forms::Control* c :
-         {static_cast<forms::Control*>(&DBEdit2), static_cast<forms::Control*>(&DBEdit3),
-          static_cast<forms::Control*>(&SpeedButton6), static_cast<forms::Control*>(&DBEdit1),
-          static_cast<forms::Control*>(&b_Empresa)})
+    for (forms::Control* c : controles(DBEdit2, DBEdit3, SpeedButton6, DBEdit1, b_Empresa))
         c->setEnabled(true);
     for (forms::DBEdit* e : {&DBEdit2, &DBEdit3, &DBEdit1}) e->setColor(forms::colors::Window);
     GroupBox1.setVisible(true);
@@ -460,10 +464,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow(forms::Form& sender) {
             DBEdit7.setReadOnly(true);
             DBEdit8.setReadOnly(true);
             if (!vazioOuZero(campo("NUMERO_PROCESSO").value())) {
-                for (forms::Control* c :
-                     {static_cast<forms::Control*>(&DBEdit2), static_cast<forms::Control*>(&DBEdit3),
-                      static_cast<forms::Control*>(&SpeedButton6)})
-                    c->setEnabled(false);
+                for (forms::Control* c : controles(DBEdit2, DBEdit3, SpeedButton6)) c->setEnabled(false);
                 DBEdit2.setColor(forms::colors::Menu);
                 DBEdit3.setColor(forms::colors::Menu);
             }
