@@ -23,3 +23,5 @@ NORVA_EXPORT const char* norva_last_error();
 // 1 when a line failed, 2 when the script could not be run at all (unreadable, no commands) or
 // the library failed.
 NORVA_EXPORT int norva_run_scenario(const char* scriptPath);
+// Scripted runs: the folder in which a scenario's "screenshot" command saves its pictures.
+NORVA_EXPORT void norva_screenshot_folder(const char* folder);

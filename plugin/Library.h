@@ -28,6 +28,8 @@ class Library {
     void ex_solicitacao_compra_usuario(bool modal);
     void LibExit();
     int runScenario(const std::string& scriptPath);
+    // Where the "screenshot" command of a scenario saves its pictures.
+    std::string screenshotFolder;
     // The server's and the workstation's clocks differ by three hours at most, either way.
     static bool clocksAgree(db::DateTime server, db::DateTime local);
 

@@ -485,6 +485,8 @@ class Binding : public forms::ControlView {
         if (!control_.color().isDefault()) {
             pal.setColor(bg, toQColor(control_.color(), base, bg));
             if (isPanel) widget_->setAutoFillBackground(true);
+            // The desktop's disabled grey vanishes on a grey field (a silver date): a darker one.
+            if (!isPanel) pal.setColor(QPalette::Disabled, QPalette::Text, QColor(96, 96, 96));
         }
         if (!control_.fontColor().isDefault()) {
             // A disabled control keeps the desktop's grey text, so that it shows as disabled.
