@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,14 @@
 #include "hostdb/build/Builder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/Variant.h"
 
 namespace {
 
 struct Options {
     std::string db = "demo-db";
+    bool dbGiven = false;
+    bool createDemo = false;
     std::string user = hostdb::kDemoUser;
     int language = 1;
     int company = 1;
@@ -36,31 +40,61 @@ struct Options {
     std::string plugin;
 };
 
-void usage() {
-    std::cout << "usage: norva-host [--db DIR] [--user NAME] [--lang 1|2|3] [--company N] [--modeless]\n"
-                 "                  [--script FILE] [--screenshot DIR] [--plugin PATH]\n";
+// The command line cannot be used: the message names the option and what it expects.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+const char* const kUsage =
+    "usage: norva-host [--db DIR [--create-demo]] [--user NAME] [--lang 1|2|3] [--company N] [--modeless]\n"
+    "                  [--script FILE] [--screenshot DIR] [--plugin PATH]\n"
+    "Exit status: 0 done (every check of a script passed), 1 a check of the script failed,\n"
+    "2 an error (options, database, plug-in, or a script that cannot be run).\n";
+
+int wholeOption(const std::string& option, const std::string& text, int min, int max, const std::string& expects) {
+    std::int64_t n = 0;
+    if (!db::tryParseInteger(text, n) || n < min || n > max)
+        throw UsageError(option + " expects " + expects + ", not '" + text + "'");
+    return static_cast<int>(n);
 }
 
 Options parse(int argc, char** argv) {
     Options o;
     auto next = [&](int& i) -> std::string {
-        if (i + 1 >= argc) throw std::runtime_error(std::string("Missing value after ") + argv[i]);
+        std::string option = argv[i];
+        if (i + 1 >= argc || argv[i + 1][0] == '\0') throw UsageError(option + " needs a value");
         return argv[++i];
     };
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--db") o.db = next(i);
+        if (a == "--db") o.db = next(i), o.dbGiven = true;
+        else if (a == "--create-demo") o.createDemo = true;
         else if (a == "--user") o.user = next(i);
-        else if (a == "--lang") o.language = std::stoi(next(i));
-        else if (a == "--company") o.company = std::stoi(next(i));
+        else if (a == "--lang") o.language = wholeOption(a, next(i), 1, 3, "1 (Portuguese), 2 (Spanish) or 3 (English)");
+        else if (a == "--company") o.company = wholeOption(a, next(i), 1, 9999, "a company code from 1 to 9999");
         else if (a == "--modeless") o.modeless = true;
         else if (a == "--script") o.script = next(i);
         else if (a == "--screenshot") o.screenshots = next(i);
         else if (a == "--plugin") o.plugin = next(i);
-        else if (a == "--help" || a == "-h") { usage(); std::exit(0); }
-        else throw std::runtime_error("Unknown option " + a);
+        else if (a == "--help" || a == "-h") { std::cout << kUsage; std::exit(0); }
+        else throw UsageError("unknown option '" + a + "'");
     }
     return o;
+}
+
+// The demo database is made by itself only in the default folder or when asked: a mistyped --db
+// must not quietly give the user a new, empty-handed database to write into.
+void findDatabase(const Options& o) {
+    if (hostdb::databaseExists(o.db)) return;
+    if (!o.dbGiven || o.createDemo) {
+        std::cout << "Creating the demo database in " << o.db << std::endl;
+        hostdb::createDemoDatabase(o.db);
+        return;
+    }
+    std::error_code ec;
+    std::string what = std::filesystem::is_directory(o.db, ec) ? "No database in the folder " + o.db
+                                                               : "The database folder " + o.db + " does not exist";
+    throw std::runtime_error(what + ": check --db, or add --create-demo to create the demo database there");
 }
 
 void run(db::Database& host, const std::string& text, std::vector<std::pair<const char*, db::Variant>> params = {}) {
@@ -122,17 +156,14 @@ int saveOffscreenScreenshots(const Options& o, const std::string& dir) {
 
 int runHost(Options o, int argc, char** argv) {
     o.db = std::filesystem::absolute(o.db).string();
-    if (!hostdb::databaseExists(o.db)) {
-        std::cout << "Creating the demo database in " << o.db << std::endl;
-        hostdb::createDemoDatabase(o.db);
-    }
+    findDatabase(o);
     // A script with screenshots runs on the desktop application; alone, without one.
     bool scripted = !o.script.empty() && o.screenshots.empty();
     if (!scripted && o.screenshots.empty() && !displayAvailable()) {
         std::cout << "No display: running the scripted demo instead (host/scenarios/demo.scenario), "
                      "then saving screenshots of the screen to screenshots/.\n";
         std::cout.flush();
-        o.script = (std::filesystem::path(argv[0]).parent_path() / "demo.scenario").string();
+        o.script = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "demo.scenario").string();
         scripted = true;
         if (int shots = saveOffscreenScreenshots(o, "screenshots"); shots != 0) return shots;
     }
@@ -157,7 +188,7 @@ int runHost(Options o, int argc, char** argv) {
         plugin.DBSync(0, connection, 0);
         if (*plugin.lastError()) {
             std::cerr << "DBSync failed: " << plugin.lastError() << std::endl;
-            status = 1;
+            status = 2;
         } else if (scripted) {
             status = plugin.runScenario(o.script.c_str());
         } else if (!o.screenshots.empty()) {
@@ -183,7 +214,7 @@ int runHost(Options o, int argc, char** argv) {
         }
         if (*plugin.lastError()) {
             std::cerr << "error: " << plugin.lastError() << std::endl;
-            status = status ? status : 1;
+            status = 2;
         }
         plugin.LibExit();
     }
@@ -194,8 +225,15 @@ int runHost(Options o, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Options options;
     try {
-        return runHost(parse(argc, argv), argc, argv);
+        options = parse(argc, argv);
+    } catch (const UsageError& e) {
+        std::cerr << "norva-host: " << e.what() << "\n" << kUsage;
+        return 2;
+    }
+    try {
+        return runHost(options, argc, argv);
     } catch (const std::exception& e) {
         std::cerr << "norva-host: " << e.what() << std::endl;
         return 2;

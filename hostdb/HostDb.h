@@ -22,6 +22,10 @@ inline constexpr const char* kUserRole = "NORVA_USER";
 inline constexpr const char* kSettingClockShift = "DESLOCAMENTO_RELOGIO_SEGUNDOS";
 inline constexpr const char* kSettingRolePassword = "SENHA_PAPEL_NORVA_USER";
 
+// The server clock may be shifted by at most a hundred years either way: further, SYSDATE and
+// the dates computed from it would leave the years 1 to 9999.
+inline constexpr double kMaxClockShiftSeconds = 100 * 365.25 * 86400;
+
 // Sequences of the requisitions and their attachments.
 inline constexpr const char* kSequenceRequisition = "NORVA_MAT.SQ_SOLICITACAO_COMPRA";
 inline constexpr const char* kSequenceAttachment = "NORVA_MAT.SQ_SOLICITACAO_COMPRA_ANEXOS";

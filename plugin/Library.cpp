@@ -205,6 +205,7 @@ int Library::runScenario(const std::string& scriptPath) {
     if (headless)
         for (const auto& line : headless->transcript()) std::cout << line << "\n";
     std::cout << result.report() << std::endl;
+    if (!result.error.empty()) return 2;  // nothing could be run: an error, not a failed check
     return result.ok() ? 0 : 1;
 }
 

@@ -5,6 +5,7 @@
 #include "InstallationSettings.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/RolePassword.h"
 
 TDataModule_Library* DataModule_Library = nullptr;
 
@@ -15,14 +16,6 @@ void runStatement(const std::string& text, const char* param = nullptr, const db
     q.sql().add(text);
     if (param) q.paramByName(param) = value;
     q.execSQL();
-}
-
-// Role passwords are names to Oracle: anything else cannot be spliced into the statement.
-bool isPlainPassword(const std::string& s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
-    return true;
 }
 
 }  // namespace
@@ -73,10 +66,11 @@ void TDataModule_Library::DataModuleCreate() {
 
 void TDataModule_Library::Database1AfterConnect(db::Database& sender) {
     std::string password = InstallationSettings::rolePassword().value_or("");
-    if (!isPlainPassword(password))
+    // Only a password of the rule can be spliced into the statement.
+    if (!db::isValidRolePassword(password))
         throw db::Error(db::ErrorKind::Connection,
                         "The role password setting (NORVA_ROLE_PASSWORD or ROLE PASSWORD in norva.conf) is missing "
-                        "or holds characters other than letters, digits and '_'");
+                        "or breaks the rule for role passwords (" + std::string(db::kRolePasswordRule) + ")");
     runStatement("SET ROLE NORVA_USER IDENTIFIED BY " + password);
     runStatement("BEGIN NORVA.SET_NLS_PARAMETERS; END;");
     double empresa = 1;

@@ -3,13 +3,17 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <iomanip>
+#include <sstream>
 #include <stdexcept>
 
 #include "hostdb/HostDb.h"
 #include "hostdb/build/DataBuilder.h"
 #include "hostdb/build/Schema.h"
 #include "hostdb/routines/PasswordHash.h"
+#include "platform/db/RolePassword.h"
 #include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/Statement.h"
 
@@ -114,6 +118,12 @@ void writeSetting(const std::string& directory, const char* name, const std::str
     }
 }
 
+std::string clockShiftLimit(const char* sign) {
+    std::ostringstream out;
+    out << sign << std::fixed << std::setprecision(0) << kMaxClockShiftSeconds;
+    return out.str();
+}
+
 }  // namespace
 
 bool databaseExists(const std::string& directory) {
@@ -150,12 +160,19 @@ BuildResult generateDatabase(const std::string& directory, long long requisition
 }
 
 void setServerClockShift(const std::string& directory, double seconds) {
-    std::string value = std::to_string(seconds);
-    writeSetting(directory, kSettingClockShift, seconds == 0 ? nullptr : &value);
+    if (!std::isfinite(seconds) || std::fabs(seconds) > kMaxClockShiftSeconds)
+        throw std::runtime_error("The clock shift must be a number of seconds from " + clockShiftLimit("-") +
+                                    " to " + clockShiftLimit("") + " (100 years either way)");
+    std::ostringstream value;
+    value << std::setprecision(17) << seconds;
+    std::string text = value.str();
+    writeSetting(directory, kSettingClockShift, seconds == 0 ? nullptr : &text);
 }
 
 void setRolePassword(const std::string& directory, std::string_view password) {
-    if (password.empty()) throw std::runtime_error("The role password must not be empty");
+    if (!db::isValidRolePassword(password))
+        throw std::runtime_error("The role password must be " + std::string(db::kRolePasswordRule) +
+                                    ", as the library accepts it");
     std::string hashed = hashPassword(password);
     writeSetting(directory, kSettingRolePassword, &hashed);
 }

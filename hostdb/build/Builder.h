@@ -30,9 +30,11 @@ BuildResult generateDatabase(const std::string& directory, long long requisition
                              Overwrite overwrite = Overwrite::Refuse, std::uint32_t seed = 20240607,
                              int requisitionDays = 0);
 
-// Shifts the server clock (SYSDATE) by this many seconds; 0 turns the shift off.
+// Shifts the server clock (SYSDATE) by this many seconds; 0 turns the shift off. A shift that is
+// not a finite number within kMaxClockShiftSeconds either way raises std::runtime_error.
 void setServerClockShift(const std::string& directory, double seconds);
-// Stores a salted hash of the password of the role NORVA_USER; an empty password is refused.
+// Stores a salted hash of the password of the role NORVA_USER. A password the library would
+// refuse (db::isValidRolePassword) raises std::runtime_error.
 void setRolePassword(const std::string& directory, std::string_view password);
 
 bool databaseExists(const std::string& directory);

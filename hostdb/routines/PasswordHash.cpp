@@ -63,14 +63,45 @@ bool fromHex(std::string_view hex, std::string& out) {
     return true;
 }
 
+// HMAC's key, hashed when longer than a block and padded, made once for all the messages of one
+// key: PBKDF2 signs thousands of them, so the password's length counts once, not per round.
+struct HmacKey {
+    std::string inner, outer;
+};
+
+HmacKey hmacKey(std::string_view key) {
+    std::string k(key);
+    if (k.size() > 64) {
+        Sha256Digest kd = sha256(k);
+        k.assign(reinterpret_cast<const char*>(kd.data()), kd.size());
+    }
+    k.resize(64, '\0');
+    HmacKey out{std::string(64, '\0'), std::string(64, '\0')};
+    for (int i = 0; i < 64; ++i) {
+        out.inner[i] = static_cast<char>(k[i] ^ 0x36);
+        out.outer[i] = static_cast<char>(k[i] ^ 0x5c);
+    }
+    return out;
+}
+
+Sha256Digest hmac(const HmacKey& key, std::string_view message) {
+    std::string inner = key.inner;
+    inner.append(message);
+    Sha256Digest innerDigest = sha256(inner);
+    std::string outer = key.outer;
+    outer.append(reinterpret_cast<const char*>(innerDigest.data()), innerDigest.size());
+    return sha256(outer);
+}
+
 std::string derive(std::string_view password, std::string_view salt, int iterations) {
     // PBKDF2 with one block: the digest is exactly the 32 bytes we keep.
+    const HmacKey key = hmacKey(password);
     std::string first(salt);
     first += std::string("\0\0\0\1", 4);
-    Sha256Digest u = hmacSha256(password, first);
+    Sha256Digest u = hmac(key, first);
     Sha256Digest t = u;
     for (int i = 1; i < iterations; ++i) {
-        u = hmacSha256(password, std::string_view(reinterpret_cast<const char*>(u.data()), u.size()));
+        u = hmac(key, std::string_view(reinterpret_cast<const char*>(u.data()), u.size()));
         for (std::size_t k = 0; k < t.size(); ++k) t[k] ^= u[k];
     }
     return std::string(reinterpret_cast<const char*>(t.data()), t.size());
@@ -93,23 +124,7 @@ Sha256Digest sha256(std::string_view data) {
     return out;
 }
 
-Sha256Digest hmacSha256(std::string_view key, std::string_view message) {
-    std::string k(key);
-    if (k.size() > 64) {
-        Sha256Digest kd = sha256(k);
-        k.assign(reinterpret_cast<const char*>(kd.data()), kd.size());
-    }
-    k.resize(64, '\0');
-    std::string inner(64, '\0'), outer(64, '\0');
-    for (int i = 0; i < 64; ++i) {
-        inner[i] = static_cast<char>(k[i] ^ 0x36);
-        outer[i] = static_cast<char>(k[i] ^ 0x5c);
-    }
-    inner.append(message);
-    Sha256Digest innerDigest = sha256(inner);
-    outer.append(reinterpret_cast<const char*>(innerDigest.data()), innerDigest.size());
-    return sha256(outer);
-}
+Sha256Digest hmacSha256(std::string_view key, std::string_view message) { return hmac(hmacKey(key), message); }
 
 std::string toHex(const std::uint8_t* data, std::size_t size) {
     static const char* digits = "0123456789abcdef";

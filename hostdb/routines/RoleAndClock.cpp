@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 #include "hostdb/HostDb.h"
 #include "hostdb/routines/PasswordHash.h"
 #include "hostdb/routines/RoutineSupport.h"
@@ -40,7 +42,9 @@ double clockShiftSeconds(sqlite3* db) {
     try {
         db::Variant v = setting(db, kSettingClockShift);
         double seconds = 0;
-        if (!v.isNull() && db::tryParseFloat(v.asString(), seconds)) return seconds;
+        // A value outside the range the tool accepts was not set by it: the clock stays as it is.
+        if (!v.isNull() && db::tryParseFloat(v.asString(), seconds) && std::fabs(seconds) <= kMaxClockShiftSeconds)
+            return seconds;
     } catch (const std::exception&) {
         // A folder without the NORVA schema has no settings: the clock is not shifted.
     }

@@ -6,15 +6,29 @@
 //   norvadb create DIR --empty [--force]            schemas only
 //   norvadb set-clock-shift DIR SECONDS             shift SYSDATE (0: off)
 //   norvadb set-role-password DIR                   password from NORVA_ROLE_PASSWORD or stdin
+//
+// Exit status: 0 done, 1 the database refused or failed the operation, 2 wrong arguments.
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
+#include "platform/db/RolePassword.h"
+#include "platform/db/Variant.h"
 
 namespace {
+
+// Arguments that cannot be used: the message says which and what it expects.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+constexpr long long kMaxDays = 36500;
 
 int usage() {
     std::cerr << "usage:\n"
@@ -24,10 +38,11 @@ int usage() {
     return 2;
 }
 
-long long parseCount(const std::string& text) {
-    std::size_t used = 0;
-    long long n = std::stoll(text, &used);
-    if (used != text.size() || n < 1) throw std::invalid_argument("not a positive number: " + text);
+long long wholeNumber(const std::string& option, const std::string& text, long long min, long long max) {
+    std::int64_t n = 0;
+    if (!db::tryParseInteger(text, n) || n < min || n > max)
+        throw UsageError(option + " expects a whole number from " + std::to_string(min) + " to " +
+                         std::to_string(max) + ", not '" + text + "'");
     return n;
 }
 
@@ -42,20 +57,26 @@ int create(const std::vector<std::string>& args) {
     bool force = false, demo = false, empty = false;
     long long requisitions = 0, days = 0;
     for (std::size_t i = 2; i < args.size(); ++i) {
-        if (args[i] == "--force")
+        const std::string& a = args[i];
+        bool hasValue = i + 1 < args.size();
+        if (a == "--force")
             force = true;
-        else if (args[i] == "--demo")
+        else if (a == "--demo")
             demo = true;
-        else if (args[i] == "--empty")
+        else if (a == "--empty")
             empty = true;
-        else if (args[i] == "--requisitions" && i + 1 < args.size())
-            requisitions = parseCount(args[++i]);
-        else if (args[i] == "--days" && i + 1 < args.size())
-            days = parseCount(args[++i]);
+        else if (a == "--requisitions" && hasValue)
+            requisitions = wholeNumber(a, args[++i], 1, 100'000'000);
+        else if (a == "--days" && hasValue)
+            days = wholeNumber(a, args[++i], 1, kMaxDays);
+        else if (a == "--requisitions" || a == "--days")
+            throw UsageError(a + " needs a value");
         else
-            return usage();
+            throw UsageError("unknown option '" + a + "'");
     }
-    if (demo + empty + (requisitions > 0) != 1 || (days > 0 && requisitions == 0) || days > 36500) return usage();
+    if (demo + empty + (requisitions > 0) != 1)
+        throw UsageError("create needs exactly one of --demo, --requisitions N and --empty");
+    if (days > 0 && requisitions == 0) throw UsageError("--days goes with --requisitions");
     auto overwrite = force ? hostdb::Overwrite::Replace : hostdb::Overwrite::Refuse;
     if (demo)
         report(hostdb::createDemoDatabase(dir, overwrite), dir);
@@ -63,6 +84,17 @@ int create(const std::vector<std::string>& args) {
         report(hostdb::createEmptyDatabase(dir, overwrite), dir);
     else
         report(hostdb::generateDatabase(dir, requisitions, overwrite, 20240607, static_cast<int>(days)), dir);
+    return 0;
+}
+
+int setClockShift(const std::string& dir, const std::string& text) {
+    double seconds = 0;
+    const std::string limit = std::to_string(static_cast<long long>(hostdb::kMaxClockShiftSeconds));
+    if (!db::tryParseFloat(text, seconds) || std::fabs(seconds) > hostdb::kMaxClockShiftSeconds)
+        throw UsageError("SECONDS expects a number of seconds from -" + limit + " to " + limit +
+                         " (100 years either way), not '" + text + "'");
+    hostdb::setServerClockShift(dir, seconds);
+    std::cout << "Server clock shift set to " << text << " s.\n";
     return 0;
 }
 
@@ -74,27 +106,33 @@ int setRolePassword(const std::string& dir) {
     else
         std::getline(std::cin, password);
     if (!password.empty() && password.back() == '\r') password.pop_back();
+    // Checked before the database is touched; the password itself is never echoed.
+    if (!db::isValidRolePassword(password))
+        throw UsageError("the role password must be " + std::string(db::kRolePasswordRule) +
+                         " (the library refuses any other)");
     hostdb::setRolePassword(dir, password);
     std::cout << "Role password set.\n";
     return 0;
 }
 
+int run(const std::vector<std::string>& args) {
+    if (args.empty()) return usage();
+    if (args[0] == "create") return create(args);
+    if (args[0] == "set-clock-shift" && args.size() == 3) return setClockShift(args[1], args[2]);
+    if (args[0] == "set-role-password" && args.size() == 2) return setRolePassword(args[1]);
+    return usage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return usage();
     try {
-        if (args[0] == "create") return create(args);
-        if (args[0] == "set-clock-shift" && args.size() == 3) {
-            hostdb::setServerClockShift(args[1], std::stod(args[2]));
-            std::cout << "Server clock shift set to " << args[2] << " s.\n";
-            return 0;
-        }
-        if (args[0] == "set-role-password" && args.size() == 2) return setRolePassword(args[1]);
+        return run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError& e) {
+        std::cerr << "norvadb: " << e.what() << "\n";
+        return 2;
     } catch (const std::exception& e) {
         std::cerr << "norvadb: " << e.what() << "\n";
         return 1;
     }
-    return usage();
 }

@@ -72,6 +72,22 @@ std::vector<Token> tokenizeSql(std::string_view s) {
     return out;
 }
 
+bool isUnterminated(const Token& token) {
+    std::string_view t = token.text;
+    if (token.kind == TokenKind::Comment) return t.substr(0, 2) == "/*" && (t.size() < 4 || t.substr(t.size() - 2) != "*/");
+    if (token.kind != TokenKind::String && token.kind != TokenKind::QuotedName) return false;
+    const char quote = t.front();
+    for (size_t i = 1; i < t.size(); ++i) {
+        if (t[i] != quote) continue;
+        if (i + 1 < t.size() && t[i + 1] == quote) {
+            ++i;
+            continue;
+        }
+        return i + 1 != t.size();  // the closing quote must end the token
+    }
+    return true;
+}
+
 std::vector<std::string> parameterNames(std::string_view sql) {
     std::vector<std::string> names;
     for (const Token& t : tokenizeSql(sql)) {

@@ -32,6 +32,9 @@ struct Token {
 // Splits a statement; never fails: an unterminated quote or comment runs to the end.
 DB_API std::vector<Token> tokenizeSql(std::string_view sql);
 
+// True for a quoted text, quoted name or /* comment that runs to the end of the text unclosed.
+DB_API bool isUnterminated(const Token& token);
+
 // Distinct parameter names in order of first appearance, upper-cased.
 DB_API std::vector<std::string> parameterNames(std::string_view sql);
 

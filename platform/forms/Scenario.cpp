@@ -1,7 +1,9 @@
 #include "platform/forms/Scenario.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/db/Error.h"
@@ -44,10 +46,87 @@ bool parseBool(std::string_view s) {
     db::throwUsage("Expected true or false, not '" + std::string(s) + "'");
 }
 
-int parseInt(std::string_view s) {
+// A row or item number, counted from 0; whether there is such a row or item is checked after.
+std::int64_t parseIndex(std::string_view s, const char* what) {
     std::int64_t v = 0;
-    if (!db::tryParseInteger(s, v)) db::throwUsage("Expected a number, not '" + std::string(s) + "'");
-    return static_cast<int>(v);
+    if (!db::tryParseInteger(s, v) || v < 0)
+        db::throwUsage(std::string("Expected ") + what + " number (0 for the first), not '" + std::string(s) + "'");
+    return v;
+}
+
+int gridRow(DataGrid& grid, std::string_view text) {
+    std::int64_t row = parseIndex(text, "a row");
+    grid.readRows(static_cast<int>(std::min<std::int64_t>(row + 1, std::numeric_limits<int>::max())));
+    if (row >= grid.rowCount())
+        db::throwUsage("Row " + std::to_string(row) + " is past the last row of " + grid.name() + ", which shows " +
+                       std::to_string(grid.rowCount()) + " (the first is row 0)");
+    return static_cast<int>(row);
+}
+
+int listItem(Control& c, std::string_view text) {
+    std::int64_t index = parseIndex(text, "an item");
+    size_t count = 0;
+    if (auto* r = dynamic_cast<RadioGroup*>(&c))
+        count = r->items.size();
+    else if (auto* b = dynamic_cast<ComboBox*>(&c))
+        count = b->items.size();
+    else
+        db::throwUsage("'" + c.name() + "' is a " + kindName(c.kind()) + ", not a radio group or drop-down list");
+    if (static_cast<std::uint64_t>(index) >= count)
+        db::throwUsage("Item " + std::to_string(index) + " is past the last item of " + c.name() + ", which has " +
+                       std::to_string(count) + " (the first is item 0)");
+    return static_cast<int>(index);
+}
+
+// The user cannot put the cursor into a label, a hidden or a disabled control: say which.
+Control& focusable(Control& c) {
+    if (!c.isWindowed()) db::throwUsage("'" + c.name() + "' is a " + kindName(c.kind()) + " and cannot take the focus");
+    if (!c.showing()) db::throwUsage("'" + c.name() + "' is not visible and cannot take the focus");
+    if (!c.enabledInChain()) db::throwUsage("'" + c.name() + "' is disabled and cannot take the focus");
+    return c;
+}
+
+// The length of the UTF-8 character at `i`, or 0 when the byte there starts none (a stray byte,
+// a cut sequence, an overlong form, a surrogate or a code point past U+10FFFF).
+size_t utf8Length(std::string_view s, size_t i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return 0;
+    for (size_t k = 1; k < len; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+    auto c1 = static_cast<unsigned char>(len > 1 ? s[i + 1] : 0);
+    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))
+        return 0;
+    return len;
+}
+
+// The column of the first byte that does not belong to UTF-8 text, or 0 when all do.
+size_t badUtf8Column(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        size_t len = utf8Length(s, i);
+        if (len == 0) return i + 1;
+        i += len;
+    }
+    return 0;
+}
+
+// The line as it may be printed: bytes that are not UTF-8 written as \xHH.
+std::string printable(std::string_view s) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+        size_t len = utf8Length(s, i);
+        if (len == 0) {
+            auto c = static_cast<unsigned char>(s[i++]);
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        } else {
+            out.append(s.substr(i, len));
+            i += len;
+        }
+    }
+    return out;
 }
 
 ModalResult parseResult(std::string_view s) {
@@ -75,6 +154,7 @@ std::string ScenarioRunner::Result::report() const {
     std::ostringstream out;
     for (const Failure& f : failures)
         out << "line " << f.line << ": " << f.command << "\n  " << f.message << "\n";
+    if (!error.empty()) out << "error: " << error << "\n";
     out << commands << " commands, " << failures.size() << " failed\n";
     return out.str();
 }
@@ -95,10 +175,13 @@ Form* ScenarioRunner::findForm(std::string_view name) const {
 }
 
 ScenarioRunner::Result ScenarioRunner::runFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+    if (!in.is_open()) {
         Result r;
-        r.failures.push_back({0, path, "The scenario file cannot be read"});
+        r.error = "The scenario file " + path + " cannot be read" +
+                  (std::filesystem::is_directory(path, ec) ? ": it is a folder" : "");
         return r;
     }
     std::stringstream text;
@@ -123,6 +206,10 @@ ScenarioRunner::Result ScenarioRunner::run(std::string_view script, std::string_
         pos = nl + 1;
     }
     Result result;
+    if (std::none_of(lines.begin(), lines.end(), [](const Line& l) { return !l.text.empty() && l.text[0] != '#'; })) {
+        result.error = "The scenario " + source_ + " holds no commands";
+        return result;
+    }
     messagesChecked_ = headless_ ? headless_->messages().size() : 0;
     runLines(lines, 0, lines.size(), nullptr, result);
     if ((headless_ && !headless_->allAnswersUsed()) || app_.modalAnswersPending()) {
@@ -153,6 +240,18 @@ void ScenarioRunner::runLines(const std::vector<Line>& lines, size_t begin, size
             for (; j < end && !lines[j].text.empty(); ++j) expected.push_back(lines[j].text);
             i = j;
         }
+        // A byte that is no UTF-8 would be typed or compared as some other text: the line is not run.
+        std::string badText;
+        if (size_t column = badUtf8Column(line.text)) badText = "Column " + std::to_string(column);
+        for (size_t k = 0; k < expected.size() && badText.empty(); ++k)
+            if (size_t column = badUtf8Column(expected[k]))
+                badText = "Line " + std::to_string(line.number + 2 + static_cast<int>(k)) + ", column " +
+                          std::to_string(column);
+        if (!badText.empty()) {
+            result.failures.push_back({line.number, printable(line.text),
+                                       badText + " holds a byte that is not UTF-8 text: save the script as UTF-8"});
+            continue;
+        }
         try {
             auto need = [&]() -> Form& {
                 if (!form) db::throwUsage("No window chosen (use: form NAME)");
@@ -171,7 +270,7 @@ void ScenarioRunner::runLines(const std::vector<Line>& lines, size_t begin, size
                 app_.dispatch([&] { lastModal = f.showModal(); });
             } else if (command == "type") {
                 std::string name(nextWord(rest));
-                user::type(control(name), valueOf(rest));
+                user::type(focusable(control(name)), valueOf(rest));
             } else if (command == "press") {
                 std::string keyText = valueOf(rest);
                 auto key = KeyStroke::parse(keyText);
@@ -182,25 +281,26 @@ void ScenarioRunner::runLines(const std::vector<Line>& lines, size_t begin, size
             } else if (command == "dblclick") {
                 user::doubleClick(control(valueOf(rest)));
             } else if (command == "focus") {
-                user::focus(control(valueOf(rest)));
+                user::focus(focusable(control(valueOf(rest))));
             } else if (command == "menu") {
                 user::menu(need().component<MenuItem>(valueOf(rest)));
             } else if (command == "close") {
                 user::closeWindow(need());
             } else if (command == "choose") {
                 std::string name(nextWord(rest));
-                user::choose(control(name), parseInt(valueOf(rest)));
+                Control& c = control(name);
+                user::choose(c, listItem(c, valueOf(rest)));
             } else if (command == "select" || command == "title" || command == "check") {
                 auto& grid = need().component<DataGrid>(nextWord(rest));
                 if (command == "select") {
-                    user::selectRow(grid, parseInt(valueOf(rest)));
+                    user::selectRow(grid, gridRow(grid, valueOf(rest)));
                 } else if (command == "title") {
                     std::string name = valueOf(rest);
                     GridColumn* column = grid.columnByField(name);
                     if (!column) column = &need().component<GridColumn>(name);
                     user::titleClick(grid, *column);
                 } else {
-                    int row = parseInt(nextWord(rest));
+                    int row = gridRow(grid, nextWord(rest));
                     std::string name = valueOf(rest);
                     GridColumn* column = grid.columnByField(name);
                     if (!column) column = &need().component<GridColumn>(name);

@@ -14,7 +14,9 @@ class HeadlessApplication;
 
 // Runs a scenario script: what a user does on the windows, and what the user must see. The
 // format is line based, in the manner of sqllogictest: a command per line; a check may be
-// followed by "----" and its expected lines, up to a blank line. "#" starts a comment.
+// followed by "----" and its expected lines, up to a blank line. "#" starts a comment. A line
+// that cannot run (unknown command or window, a number out of range, a control that cannot take
+// the focus, bytes that are not UTF-8) fails with a message, as a failed check does.
 //
 //   form F_Detalhe                  act on this window from now on
 //   show                            show it (modeless)
@@ -52,7 +54,8 @@ class ScenarioRunner {
     struct Result {
         std::vector<Failure> failures;
         int commands = 0;
-        bool ok() const { return failures.empty(); }
+        std::string error;  // why the script could not be run at all (unreadable, no commands)
+        bool ok() const { return failures.empty() && error.empty(); }
         std::string report() const;
     };
 

@@ -30,12 +30,14 @@ bool readDigits(std::string_view text, size_t pos, size_t digits, int& out) {
 std::optional<db::DateTime> typedDate(std::string_view text) {
     const std::string t = db::trimBlanks(text);
     if (t.empty()) return std::nullopt;
-    // Four-digit years only: a two-digit year has no century the user agreed to.
-    int day = 0, month = 0, year = 0;
-    const bool shaped = t.size() == 10 && t[2] == '/' && t[5] == '/' && readDigits(t, 0, 2, day) &&
-                        readDigits(t, 3, 2, month) && readDigits(t, 6, 4, year);
-    if (!shaped || !db::isValidDate(year, month, day)) refuse(t, "uma data válida");
-    return db::DateTime::fromDate(year, month, day);
+    // "dd/mm/yyyy", or "dd/mm/yy" read in the century window of every typed date; never a time.
+    int part = 0;
+    const bool shaped = (t.size() == 10 || t.size() == 8) && t[2] == '/' && t[5] == '/' &&
+                        readDigits(t, 0, 2, part) && readDigits(t, 3, 2, part) &&
+                        readDigits(t, 6, t.size() - 6, part);
+    const auto date = shaped ? db::DateTime::tryParse(t) : std::nullopt;
+    if (!date) refuse(t, "uma data válida");
+    return date;
 }
 
 db::Variant typedWholeNumber(std::string_view text) {

@@ -14,6 +14,17 @@ TEST(PasswordHash, Sha256AndHmacMatchPublishedVectors) {
     // RFC 4231, test case 2.
     EXPECT_EQ(hex(hmacSha256("Jefe", "what do ya want for nothing?")),
               "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+    // RFC 4231, test case 6: a key longer than a block is hashed first.
+    EXPECT_EQ(hex(hmacSha256(std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First")),
+              "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
+}
+
+TEST(PasswordHash, ALongPasswordIsHashedOnceAndStillVerified) {
+    // 100,000 characters: with the key hashed in every round this took minutes.
+    const std::string longPassword(100000, 'p');
+    std::string stored = hashPassword(longPassword, 2000);
+    EXPECT_TRUE(verifyPassword(longPassword, stored));
+    EXPECT_FALSE(verifyPassword(longPassword + "q", stored));
 }
 
 TEST(PasswordHash, StoresNoPasswordAndVerifiesOnlyTheRightOne) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "HostDbTestSupport.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
@@ -111,6 +113,25 @@ TEST(RoleAndClock, ClockShiftAppliesToOpenConnectionsAndIsOffByDefault) {
     EXPECT_NEAR(offset(), -7200, 5);
     setServerClockShift(folder.path(), 0);
     EXPECT_NEAR(offset(), 0, 5);
+}
+
+TEST(RoleAndClock, SettingsTheLibraryOrTheClockCouldNotUseAreRefusedAndChangeNothing) {
+    TempFolder folder;
+    createEmptyDatabase(folder.path());
+    auto c = connect(folder.path(), kDemoUser);
+    setServerClockShift(folder.path(), 3600);
+    for (double bad : {1e300, -1e300, std::nan(""), HUGE_VAL, 10000 * 365.25 * 86400})
+        EXPECT_THROW(setServerClockShift(folder.path(), bad), std::runtime_error) << bad;
+    EXPECT_NEAR((c->context().sysdate() - db::DateTime::now()) * 86400.0, 3600, 5);
+    // A value written around the tool is ignored rather than pushing SYSDATE out of the calendar.
+    EXPECT_EQ(errorOf(*c, "UPDATE NORVA.CONFIG_BANCO_EMBUTIDO SET VALOR = '3.2e11'"), "");
+    EXPECT_NEAR((c->context().sysdate() - db::DateTime::now()) * 86400.0, 0, 5);
+
+    setRolePassword(folder.path(), "SENHA_BOA_1");
+    for (const char* bad : {"", "com espaco", "acentuação", "ABCDEFGHIJABCDEFGHIJABCDEFGHIJX", "x;DROP"})
+        EXPECT_THROW(setRolePassword(folder.path(), bad), std::runtime_error) << bad;
+    EXPECT_THROW(setRolePassword(folder.path(), std::string(100000, 'A')), std::runtime_error);
+    EXPECT_EQ(errorOf(*c, "SELECT ORA_SET_ROLE('NORVA_USER', 'SENHA_BOA_1')"), "");
 }
 
 }  // namespace

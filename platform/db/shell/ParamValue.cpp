@@ -7,6 +7,24 @@
 
 namespace norvasql {
 
+namespace {
+
+// Digits with '/' (and a time after a blank): meant as a date, so it must be one.
+bool looksLikeDate(std::string_view v) {
+    return v.find('/') != std::string_view::npos &&
+           v.find_first_not_of("0123456789/: ") == std::string_view::npos;
+}
+
+db::DateTime dateOf(const std::string& name, std::string_view v) {
+    auto date = db::DateTime::tryParse(v);
+    if (!date)
+        throw std::invalid_argument("Parameter :" + name + ": " + std::string(v) +
+                                    " is not a date (dd/mm/yyyy [hh:nn[:ss]]); quote it ('...') to give a text");
+    return *date;
+}
+
+}  // namespace
+
 bool isParamArgument(std::string_view arg) {
     return arg.size() >= 3 && arg[0] == ':' && arg.find('=') != std::string_view::npos && arg.find('=') > 1;
 }
@@ -25,8 +43,8 @@ NamedValue parseParamArgument(std::string_view arg) {
         out.value = db::Variant(static_cast<long long>(i));
     else if (v.find(',') == std::string_view::npos && db::tryParseFloat(v, d))
         out.value = db::Variant(d);
-    else if (auto date = db::DateTime::tryParse(v); date && v.find('/') != std::string_view::npos)
-        out.value = db::Variant(*date);
+    else if (looksLikeDate(v))
+        out.value = db::Variant(dateOf(out.name, v));
     else
         out.value = db::Variant(v);
     return out;

@@ -9,7 +9,7 @@ namespace norvasql {
 
 // A parameter given on the command line as :NAME=value. The value is a whole or decimal
 // number, a date "dd/mm/yyyy [hh:nn[:ss]]", a text ('quoted' to keep it a text) or, when empty,
-// NULL.
+// NULL. Digits with '/' that are no valid date are refused rather than taken for a text.
 struct NamedValue {
     std::string name;
     db::Variant value;

@@ -1,5 +1,8 @@
 #include "ScriptReader.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "platform/db/SqlLexer.h"
 #include "platform/db/Text.h"
 
@@ -27,11 +30,24 @@ std::string lastSignificant(const std::string& text, std::string* beforeLast) {
     return last;
 }
 
+void refuseUnclosed(std::string_view script) {
+    for (const db::Token& t : db::tokenizeSql(script)) {
+        if (!db::isUnterminated(t)) continue;
+        size_t line = 1 + static_cast<size_t>(std::count(script.begin(), script.begin() + static_cast<long>(t.offset), '\n'));
+        const char* what = t.kind == db::TokenKind::Comment  ? "a comment opened with /*"
+                           : t.kind == db::TokenKind::String ? "a text opened with '"
+                                                             : "a name opened with \"";
+        throw std::invalid_argument("line " + std::to_string(line) + ": " + what +
+                                    " is never closed; nothing of the script was run");
+    }
+}
+
 bool hasContent(const std::string& text) { return !firstWord(text).empty() || !lastSignificant(text, nullptr).empty(); }
 
 }  // namespace
 
 std::vector<std::string> splitScript(std::string_view script) {
+    refuseUnclosed(script);
     std::vector<std::string> out;
     std::string current;
     auto finish = [&](bool dropSemicolon) {

@@ -1,4 +1,5 @@
 // norvasql: runs Oracle statements on an embedded database folder and prints their rows.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -23,11 +24,14 @@ const char* const kUsage =
     "Runs Oracle statements on the embedded database: those given as arguments, else those of\n"
     "the file given with -f, else those read from standard input (ending with ';' or a line '/').\n"
     "  -f FILE        read the statements from FILE\n"
-    "  -u USER        database user of the session (default NORVA)\n"
+    "  -u USER        database user of the session (default NORVA, which holds the schemas but\n"
+    "                 has no company rights; the demo's user is NORVA_DEMO)\n"
     "  -t, --translate  print the SQLite text of each statement instead of running it\n"
     "  -k, --keep-going continue after a failing statement\n"
     "  :NAME=value    a parameter: number, date dd/mm/yyyy [hh:nn[:ss]], text ('quoted' stays a\n"
-    "                 text), empty for NULL\n";
+    "                 text), empty for NULL\n"
+    "Exit status: 0 every statement ran, 1 a statement failed, 2 the arguments, the script or\n"
+    "the database folder could not be used (nothing ran).\n";
 
 struct Options {
     std::string folder;
@@ -74,8 +78,10 @@ std::vector<std::string> readStatements(const Options& o) {
     if (!o.statements.empty()) return o.statements;
     std::string script;
     if (!o.file.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(o.file, ec)) throw std::invalid_argument("not a file that can be read");
         std::ifstream in(o.file, std::ios::binary);
-        if (!in) throw std::invalid_argument("Cannot read " + o.file);
+        if (!in) throw std::invalid_argument("the file cannot be read");
         script.assign(std::istreambuf_iterator<char>(in), {});
     } else {
         script.assign(std::istreambuf_iterator<char>(std::cin), {});
@@ -126,31 +132,36 @@ int main(int argc, char** argv) {
     std::vector<std::string> statements;
     try {
         options = parseArguments(argc, argv);
-        statements = readStatements(options);
     } catch (const std::exception& e) {
         std::cerr << "norvasql: " << e.what() << "\n" << kUsage;
         return 2;
     }
-    int failures = 0;
     try {
-        db::Database database("Data_Base");
+        statements = readStatements(options);
+    } catch (const std::exception& e) {
+        std::cerr << "norvasql: " << (options.file.empty() ? "standard input" : options.file) << ": " << e.what() << "\n";
+        return 2;
+    }
+    db::Database database("Data_Base");
+    try {
         db::ParamList params;
         params.set("SERVER NAME", options.folder);
         params.set("USER NAME", options.user);
         database.setParams(params);
         database.open();
-        for (const std::string& statement : statements) {
-            try {
-                runOne(database, statement, options);
-            } catch (const std::exception& e) {
-                ++failures;
-                std::cerr << "norvasql: " << e.what() << "\n";
-                if (!options.keepGoing) return 1;
-            }
-        }
     } catch (const std::exception& e) {
         std::cerr << "norvasql: " << e.what() << "\n";
-        return 1;
+        return 2;
+    }
+    int failures = 0;
+    for (const std::string& statement : statements) {
+        try {
+            runOne(database, statement, options);
+        } catch (const std::exception& e) {
+            ++failures;
+            std::cerr << "norvasql: " << e.what() << "\n";
+            if (!options.keepGoing) return 1;
+        }
     }
     return failures ? 1 : 0;
 }

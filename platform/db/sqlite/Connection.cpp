@@ -10,6 +10,7 @@
 
 #include "../Error.h"
 #include "../Text.h"
+#include "DatabaseFile.h"
 #include "Statement.h"
 
 namespace hostdb {
@@ -31,11 +32,26 @@ std::int64_t newSessionId() {
     return ((static_cast<std::int64_t>(getpid()) & 0x3FFFFF) << 40) ^ (micros & 0xFFFFFFFFFF) ^ (++counter << 20);
 }
 
-void nextvalFunction(sqlite3_context* fn, int, sqlite3_value** argv) {
+// ORA_NEXTVAL(name) hands out the next number; ORA_NEXTVAL(name, statement, read) is one of
+// several reads of the sequence in one statement: the reads of one row share a number, and a
+// read that already took the row's number starts the next row.
+void nextvalFunction(sqlite3_context* fn, int argc, sqlite3_value** argv) {
     ConnectionContext& ctx = contextOf(fn);
-    const unsigned char* name = sqlite3_value_text(argv[0]);
+    const unsigned char* raw = sqlite3_value_text(argv[0]);
+    std::string name = raw ? reinterpret_cast<const char*>(raw) : "";
     try {
-        sqlite3_result_int64(fn, ctx.sequences->next(name ? reinterpret_cast<const char*>(name) : ""));
+        if (argc != 1 && argc != 3) throw Error(ErrorKind::Usage, "ORA_NEXTVAL takes a name, or a name, statement and read");
+        if (argc == 1) return sqlite3_result_int64(fn, ctx.sequences->next(name));
+        auto read = static_cast<size_t>(std::max<sqlite3_int64>(0, sqlite3_value_int64(argv[2])));
+        if (read > 1000) throw Error(ErrorKind::Usage, "ORA_NEXTVAL: read number out of range");
+        auto& row = ctx.rowSequences[name + "#" + std::to_string(sqlite3_value_int64(argv[1]))];
+        if (row.taken.size() <= read) row.taken.resize(read + 1, false);
+        if (row.taken[read] || std::none_of(row.taken.begin(), row.taken.end(), [](bool t) { return t; })) {
+            row.value = ctx.sequences->next(name);
+            std::fill(row.taken.begin(), row.taken.end(), false);
+        }
+        row.taken[read] = true;
+        sqlite3_result_int64(fn, row.value);
     } catch (const std::exception& e) {
         sqlite3_result_error(fn, e.what(), -1);
     }
@@ -61,6 +77,7 @@ Connection::Connection(const ConnectionOptions& options) {
         fs::create_directories(options.directory, ec);
         if (ec) throw Error(ErrorKind::Connection, "Cannot create database folder " + options.directory);
     }
+    checkWritableFolder(options.directory);
     int rc = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
                                                    SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
@@ -99,18 +116,26 @@ void Connection::attachSchemas(const ConnectionOptions& options) {
     for (const auto& schema : schemas) {
         if (!isIdentifier(schema)) throw Error(ErrorKind::Usage, "Invalid schema name: " + schema);
         std::string file = context_.directory + "/" + schema + kSchemaExtension;
-        RawStatement attach(db_, "ATTACH DATABASE ?1 AS " + schema);
-        sqlite3_bind_text(attach.get(), 1, file.c_str(), -1, SQLITE_TRANSIENT);
-        attach.step();
-        execSimple(db_, "PRAGMA " + schema + ".journal_mode=WAL");
-        execSimple(db_, "PRAGMA " + schema + ".synchronous=NORMAL");
+        bool creating = std::find(options.createSchemas.begin(), options.createSchemas.end(), schema) !=
+                        options.createSchemas.end();
+        checkDatabaseFile(file, creating);
+        try {
+            RawStatement attach(db_, "ATTACH DATABASE ?1 AS " + schema);
+            sqlite3_bind_text(attach.get(), 1, file.c_str(), -1, SQLITE_TRANSIENT);
+            attach.step();
+            execSimple(db_, "PRAGMA " + schema + ".journal_mode=WAL");
+            execSimple(db_, "PRAGMA " + schema + ".synchronous=NORMAL");
+        } catch (const Error& e) {
+            throw Error(ErrorKind::Connection, "Cannot open the database file " + file + ": " + e.nativeText(),
+                        e.nativeCode(), e.nativeText());
+        }
     }
     execSimple(db_, "PRAGMA foreign_keys=ON");
     execSimple(db_, "CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY");
 }
 
 void Connection::registerBuiltins() {
-    context_.addFunction("ORA_NEXTVAL", 1, nextvalFunction);
+    context_.addFunction("ORA_NEXTVAL", -1, nextvalFunction);
     registerOracleFunctions(context_);
     hostdb::registerRoutines(context_);
 }

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "../Api.h"
 #include "../DateTime.h"
@@ -30,6 +31,13 @@ struct DB_API ConnectionContext {
     std::set<std::string> routines;               // upper-case dotted names callable from SQL
     std::function<DateTime()> serverClock;        // SYSDATE; the local clock unless a routine sets it
     SequenceStore* sequences = nullptr;
+    // The NEXTVAL of the current row of a statement that reads a sequence more than once, and
+    // which of its reads took it; by sequence name and statement key (see the dialect).
+    struct RowSequenceValue {
+        std::int64_t value = 0;
+        std::vector<bool> taken;
+    };
+    std::map<std::string, RowSequenceValue> rowSequences;
 
     DateTime sysdate() const { return serverClock ? serverClock() : DateTime::now(); }
 

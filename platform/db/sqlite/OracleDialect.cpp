@@ -2,6 +2,7 @@
 
 #include "../Error.h"
 #include "ConnectionContext.h"
+#include "dialect/Arithmetic.h"
 #include "dialect/Functions.h"
 #include "dialect/Statements.h"
 
@@ -16,7 +17,10 @@ Translation translateOracle(std::string_view oracleSql, const ConnectionContext&
     }
 }
 
-void registerOracleFunctions(ConnectionContext& context) { dialect::registerFunctions(context); }
+void registerOracleFunctions(ConnectionContext& context) {
+    dialect::registerFunctions(context);
+    dialect::registerArithmetic(context);
+}
 
 std::string redactSecrets(std::string_view oracleSql) { return dialect::redact(oracleSql); }
 

@@ -4,6 +4,7 @@
 
 #include "../Error.h"
 #include "../Text.h"
+#include "DatabaseFile.h"
 #include "Statement.h"
 
 namespace db::sqlite {
@@ -16,6 +17,8 @@ SequenceStore::~SequenceStore() {
 
 sqlite3* SequenceStore::db() {
     if (db_) return db_;
+    // Missing or empty, the file is made here; anything else must be a whole database.
+    checkDatabaseFile(path_, true);
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) {
@@ -25,10 +28,17 @@ sqlite3* SequenceStore::db() {
         throw Error(ErrorKind::Connection, "Cannot open the sequence file " + path_ + ": " + msg, rc, msg);
     }
     sqlite3_busy_timeout(db_, 10000);
-    execSimple(db_, "PRAGMA journal_mode=WAL");
-    execSimple(db_,
-               "CREATE TABLE IF NOT EXISTS SEQUENCE_VALUE (NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL, "
-               "INCREMENT_BY INTEGER NOT NULL)");
+    try {
+        execSimple(db_, "PRAGMA journal_mode=WAL");
+        execSimple(db_,
+                   "CREATE TABLE IF NOT EXISTS SEQUENCE_VALUE (NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL, "
+                   "INCREMENT_BY INTEGER NOT NULL)");
+    } catch (const Error& e) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw Error(ErrorKind::Connection, "Cannot open the sequence file " + path_ + ": " + e.nativeText(),
+                    e.nativeCode(), e.nativeText());
+    }
     return db_;
 }
 

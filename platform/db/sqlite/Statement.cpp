@@ -10,6 +10,10 @@ void throwSqlite(sqlite3* db, int rc, std::string_view shownStatement) {
     std::string native = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     int code = db ? sqlite3_extended_errcode(db) : rc;
     std::string message = native;
+    // SQLite's limits on nesting, in words a user can act on.
+    if (native == "parser stack overflow" || native.rfind("Expression tree is too large", 0) == 0)
+        message = "The statement nests too deeply for the embedded database (" + native +
+                  "): write it with fewer nested parentheses, function calls or operators";
     if (!shownStatement.empty()) message += "\nStatement:\n" + std::string(shownStatement);
     throw Error(ErrorKind::Database, message, code, native);
 }

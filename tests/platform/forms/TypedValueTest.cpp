@@ -65,7 +65,9 @@ TEST(TypedValue, Dates) {
     EXPECT_EQ(db::DateTime::fromDate(2026, 12, 31), typedDate(" 31/12/2026 "));
     EXPECT_FALSE(typedDate("").has_value());
     EXPECT_FALSE(typedDate("  ").has_value());
-    for (const char* typed : {"31/02/2026", "00/00/0000", "29/02/2023", "1/4/2024", "01/04/24", "01-04-2024",
+    // Two-digit years take the century window of every typed date.
+    EXPECT_EQ(db::DateTime::fromDate(2024, 4, 1), typedDate("01/04/24"));
+    for (const char* typed : {"31/02/2026", "00/00/0000", "29/02/2023", "1/4/2024", "01/04/2", "01-04-2024",
                               "01/04/2024 10:00", "aa/bb/cccc"})
         EXPECT_EQ("'" + std::string(typed) + "' não é uma data válida.", refusal(typedDate, typed));
 }

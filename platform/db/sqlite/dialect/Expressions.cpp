@@ -1,7 +1,10 @@
 #include "Expressions.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "../../Text.h"
 #include "../ConnectionContext.h"
@@ -31,57 +34,104 @@ const char* const kUnsupportedWords[] = {"ROWNUM",       "CONNECT",       "PRIOR
                                          "PIVOT",        "UNPIVOT",       "RETURNING",    "MERGE",
                                          "LEVEL",        "INTERVAL"};
 
-std::vector<Nodes> callArguments(const Node& group) {
-    if (group.kids.empty()) return {};
-    return splitAtSymbol(group.kids, ",");
+// A node list built by moving the nodes in: a braced list would copy each group with all it holds.
+template <typename... N>
+Nodes nodesOf(N&&... nodes) {
+    Nodes out;
+    out.reserve(sizeof...(nodes));
+    (out.push_back(std::forward<N>(nodes)), ...);
+    return out;
 }
 
-Node parenthesised(const Nodes& nodes) { return Node::group(nodes); }
+std::vector<Nodes> callArguments(Node&& group) {
+    if (group.kids.empty()) return {};
+    return splitAtSymbol(std::move(group.kids), ",");
+}
 
-// DECODE(a, s1, r1, ..., [d]): NULL matches NULL, which IS gives.
-Nodes decodeAsCase(const Node& args, const std::string& name) {
-    auto a = callArguments(args);
+size_t argumentCount(const Node& group) {
+    if (group.kids.empty()) return 0;
+    return 1 + static_cast<size_t>(std::count_if(group.kids.begin(), group.kids.end(),
+                                                 [](const Node& n) { return n.isSymbol(","); }));
+}
+
+Node parenthesised(Nodes&& nodes) { return Node::group(std::move(nodes)); }
+
+// Counts the nodes of a list and everything inside it, stopping once past `limit`.
+size_t sizeUpTo(const Nodes& nodes, size_t limit) {
+    size_t n = 0;
+    for (const Node& node : nodes) {
+        if (++n > limit) return n;
+        if (node.isGroup()) n += sizeUpTo(node.kids, limit - n);
+        if (n > limit) return n;
+    }
+    return n;
+}
+
+bool readsSequence(const Nodes& nodes) {
+    return std::any_of(nodes.begin(), nodes.end(),
+                       [](const Node& n) { return n.isWord("ORA_NEXTVAL") || (n.isGroup() && readsSequence(n.kids)); });
+}
+
+// DECODE(a, s1, r1, ..., [d]) as CASE WHEN (a) IS (s1) ...: NULL matches NULL, which IS gives, and
+// only the chosen result is evaluated. The CASE repeats `a` once per search value, so a large `a`
+// (a nested DECODE, say) would grow the text without bound; such a one, and one that takes a
+// sequence number, is read once by ORA_DECODE instead.
+constexpr size_t kRepeatedDecodeArgument = 64;
+
+Nodes decodeAsCase(Node&& args, const std::string& name) {
+    auto a = callArguments(std::move(args));
     if (a.size() < 3) unsupported(name + " with fewer than three arguments");
     for (const auto& piece : a)
         if (piece.empty()) unsupported("an empty argument of " + name);
-    bool sideEffects = emit(a[0]).find("ORA_NEXTVAL") != std::string::npos;
-    if (sideEffects) return {Node::word("ORA_DECODE"), args};
-    Nodes c{Node::word("CASE")};
+    if (sizeUpTo(a[0], kRepeatedDecodeArgument) > kRepeatedDecodeArgument || readsSequence(a[0])) {
+        Nodes joined;
+        for (size_t k = 0; k < a.size(); ++k) {
+            if (k) joined.push_back(Node::symbol(","));
+            for (Node& n : a[k]) joined.push_back(std::move(n));
+        }
+        return nodesOf(Node::word("ORA_DECODE"), Node::group(std::move(joined)));
+    }
+    Nodes c = nodesOf(Node::word("CASE"));
     size_t i = 1;
     for (; i + 1 < a.size(); i += 2) {
         c.push_back(Node::word("WHEN"));
-        c.push_back(parenthesised(a[0]));
+        c.push_back(Node::group(a[0]));
         c.push_back(Node::word("IS"));
-        c.push_back(parenthesised(a[i]));
+        c.push_back(parenthesised(std::move(a[i])));
         c.push_back(Node::word("THEN"));
-        c.push_back(parenthesised(a[i + 1]));
+        c.push_back(parenthesised(std::move(a[i + 1])));
     }
     if (i < a.size()) {
         c.push_back(Node::word("ELSE"));
-        c.push_back(parenthesised(a[i]));
+        c.push_back(parenthesised(std::move(a[i])));
     }
     c.push_back(Node::word("END"));
-    return {Node::group(std::move(c))};
+    return nodesOf(Node::group(std::move(c)));
 }
 
-Nodes nvlCall(const Node& args, const std::string& name) {
-    auto a = callArguments(args);
+Nodes nvlCall(Node&& args, const std::string& name) {
+    auto a = callArguments(std::move(args));
     if (a.size() != 2 || a[0].empty() || a[1].empty()) unsupported(name + " with other than two arguments");
     // An empty text is NULL in Oracle, also where SQLite kept one.
-    Nodes nullif{Node::word("NULLIF"), Node::group({parenthesised(a[0]), Node::symbol(","), Node{NodeKind::String, "''", {}, 0}})};
-    Nodes inner = nullif;
+    Nodes inner = nodesOf(Node::word("NULLIF"), Node::group(nodesOf(parenthesised(std::move(a[0])), Node::symbol(","),
+                                                                    Node{NodeKind::String, "''", {}, 0})));
     inner.push_back(Node::symbol(","));
-    inner.insert(inner.end(), a[1].begin(), a[1].end());
-    return {Node::word("COALESCE"), Node::group(std::move(inner))};
+    for (Node& n : a[1]) inner.push_back(std::move(n));
+    return nodesOf(Node::word("COALESCE"), Node::group(std::move(inner)));
 }
 
-Nodes nvl2Call(const Node& args) {
-    auto a = callArguments(args);
+Nodes nvl2Call(Node&& args) {
+    auto a = callArguments(std::move(args));
     if (a.size() != 3) unsupported("NVL2 with other than three arguments");
-    return {Node::group({Node::word("CASE"), Node::word("WHEN"), parenthesised(a[0]), Node::word("IS"), Node::word("NOT"),
-                         Node::word("NULL"), Node::word("THEN"), parenthesised(a[1]), Node::word("ELSE"),
-                         parenthesised(a[2]), Node::word("END")})};
+    return nodesOf(Node::group(nodesOf(Node::word("CASE"), Node::word("WHEN"), parenthesised(std::move(a[0])),
+                                       Node::word("IS"), Node::word("NOT"), Node::word("NULL"), Node::word("THEN"),
+                                       parenthesised(std::move(a[1])), Node::word("ELSE"),
+                                       parenthesised(std::move(a[2])), Node::word("END"))));
 }
+
+// Groups move into the new level; the other nodes are small and are copied, so that a look back
+// at the node before still sees it as written.
+Node take(Node& n) { return n.isGroup() ? std::move(n) : n; }
 
 bool tableNameFollows(const Nodes& level, size_t i) {
     if (i == 0) return false;
@@ -105,7 +155,7 @@ void rewriteNames(Nodes& level, const ConnectionContext& context) {
     Nodes out;
     out.reserve(level.size());
     for (size_t i = 0; i < level.size(); ++i) {
-        const Node& n = level[i];
+        Node& n = level[i];
         if (n.kind == NodeKind::String && n.text == "''") {
             out.push_back(Node::word("NULL"));
             continue;
@@ -124,7 +174,7 @@ void rewriteNames(Nodes& level, const ConnectionContext& context) {
             continue;
         }
         if (n.kind != NodeKind::Word && n.kind != NodeKind::QuotedName) {
-            out.push_back(n);
+            out.push_back(take(n));
             continue;
         }
         if (n.kind == NodeKind::Word) checkWord(level, i);
@@ -151,7 +201,7 @@ void rewriteNames(Nodes& level, const ConnectionContext& context) {
         std::string routine = (dotted || call) && !afterDot ? routineCall(parts, context) : std::string();
         if (!routine.empty()) {
             out.push_back(Node::word(routine));
-            out.push_back(call ? level[end] : Node::group({}));
+            out.push_back(call ? take(level[end]) : Node::group({}));
             i = call ? end : end - 1;
             continue;
         }
@@ -174,23 +224,23 @@ void rewriteNames(Nodes& level, const ConnectionContext& context) {
                 continue;
             }
             if (call) {
-                const Node& args = level[end];
+                Node& args = level[end];
                 if (up == "DECODE") {
-                    for (Node& x : decodeAsCase(args, up)) out.push_back(std::move(x));
+                    for (Node& x : decodeAsCase(std::move(args), up)) out.push_back(std::move(x));
                     i = end;
                     continue;
                 }
                 if (up == "NVL") {
-                    for (Node& x : nvlCall(args, up)) out.push_back(std::move(x));
+                    for (Node& x : nvlCall(std::move(args), up)) out.push_back(std::move(x));
                     i = end;
                     continue;
                 }
                 if (up == "NVL2") {
-                    for (Node& x : nvl2Call(args)) out.push_back(std::move(x));
+                    for (Node& x : nvl2Call(std::move(args))) out.push_back(std::move(x));
                     i = end;
                     continue;
                 }
-                if ((up == "MAX" || up == "MIN") && callArguments(args).size() > 1)
+                if ((up == "MAX" || up == "MIN") && argumentCount(args) > 1)
                     unsupported(up + " with several arguments");
                 if (up == "TRIM" && (containsWord(args.kids, "FROM") || containsWord(args.kids, "LEADING") ||
                                      containsWord(args.kids, "TRAILING") || containsWord(args.kids, "BOTH")))
@@ -218,7 +268,7 @@ void rewriteNames(Nodes& level, const ConnectionContext& context) {
     level = std::move(out);
 }
 
-// Operands of * / and ||: a value, a name, a call, a parenthesised part or a CASE, with signs.
+// Operands of arithmetic and ||: a value, a name, a call, a parenthesised part or a CASE, with signs.
 struct Span {
     size_t begin, end;
     bool operand;
@@ -234,7 +284,8 @@ size_t operandEnd(const Nodes& level, size_t i) {
         }
         return i;
     }
-    if (n.kind == NodeKind::Word && isClauseKeyword(n)) return i;
+    // DEFAULT -1 in a column definition is a signed value, not a subtraction.
+    if (n.kind == NodeKind::Word && (isClauseKeyword(n) || n.isWord("DEFAULT"))) return i;
     switch (n.kind) {
         case NodeKind::String:
         case NodeKind::Number:
@@ -271,82 +322,124 @@ std::vector<Span> spans(const Nodes& level) {
     return out;
 }
 
-Nodes slice(const Nodes& level, size_t b, size_t e) {
-    return Nodes(level.begin() + static_cast<long>(b), level.begin() + static_cast<long>(e));
+// The nodes of a span taken out of the level (groups moved, see take above).
+Nodes take(Nodes& level, const Span& s) {
+    Nodes out;
+    out.reserve(s.end - s.begin);
+    for (size_t i = s.begin; i < s.end; ++i) out.push_back(take(level[i]));
+    return out;
+}
+
+void append(Nodes& out, Nodes&& nodes) {
+    for (Node& n : nodes) out.push_back(std::move(n));
 }
 
 bool isOp(const Nodes& level, const Span& s, std::string_view op) {
     return !s.operand && level[s.begin].isSymbol(op);
 }
 
-// a / b divides as Oracle does (no whole-number division, an error for zero).
-Nodes foldDivisions(const Nodes& level) {
+bool isArithmetic(const Nodes& level, const Span& s) {
+    return isOp(level, s, "+") || isOp(level, s, "-") || isOp(level, s, "*") || isOp(level, s, "/");
+}
+
+// An operand of arithmetic; a column declared DATE gets the date mark that the date functions put
+// on their results, so that ORA_ARITH knows it for a date.
+Nodes operandOf(Nodes& level, const Span& s) {
+    const bool dateColumn = level[s.begin].dateColumn && chainEnd(level, s.begin) == s.end;
+    Nodes nodes = take(level, s);
+    if (!dateColumn) return nodes;
+    return nodesOf(Node::word("ORA_AS_DATE"), Node::group(std::move(nodes)));
+}
+
+// SQLite takes at most 127 arguments in one call: operands and operators alternate.
+constexpr size_t kOperandsPerCall = 64;
+
+// ORA_ARITH(a, '+', b, '*', c, ...) computes as Oracle does: dates stay dates, whole numbers stay
+// whole, an overflow or a division by zero is an error. A longer chain is computed in pieces from
+// the left, which is the order Oracle computes it in.
+Nodes arithmeticCall(std::vector<Nodes>&& operands, const std::vector<std::string>& ops) {
+    Nodes acc = std::move(operands[0]);
+    for (size_t k = 1; k < operands.size();) {
+        Nodes args = std::move(acc);
+        for (size_t taken = 1; taken < kOperandsPerCall && k < operands.size(); ++taken, ++k) {
+            args.push_back(Node::symbol(","));
+            args.push_back(Node::string(ops[k - 1]));
+            args.push_back(Node::symbol(","));
+            append(args, std::move(operands[k]));
+        }
+        acc = nodesOf(Node::word("ORA_ARITH"), Node::group(std::move(args)));
+    }
+    return acc;
+}
+
+// Every chain of + - * / on this level becomes ORA_ARITH calls: products first, then the sum of
+// their results, so that the calls keep Oracle's precedence.
+Nodes foldArithmetic(Nodes level) {
     auto sp = spans(level);
+    auto chainGoesOn = [&](size_t k) {
+        return k + 2 < sp.size() && isArithmetic(level, sp[k + 1]) && sp[k + 2].operand;
+    };
     Nodes out;
     for (size_t k = 0; k < sp.size();) {
-        if (sp[k].operand && k + 2 < sp.size() && (isOp(level, sp[k + 1], "/") || isOp(level, sp[k + 1], "*")) &&
-            sp[k + 2].operand) {
-            Nodes acc = slice(level, sp[k].begin, sp[k].end);
-            while (k + 2 < sp.size() && (isOp(level, sp[k + 1], "/") || isOp(level, sp[k + 1], "*")) && sp[k + 2].operand) {
-                Nodes right = slice(level, sp[k + 2].begin, sp[k + 2].end);
-                if (isOp(level, sp[k + 1], "/")) {
-                    Nodes args = acc;
-                    args.push_back(Node::symbol(","));
-                    args.insert(args.end(), right.begin(), right.end());
-                    acc = {Node::word("ORA_DIV"), Node::group(std::move(args))};
-                } else {
-                    acc.push_back(Node::symbol("*"));
-                    acc.insert(acc.end(), right.begin(), right.end());
-                }
-                k += 2;
-            }
-            out.insert(out.end(), acc.begin(), acc.end());
+        if (!sp[k].operand || !chainGoesOn(k)) {
+            append(out, take(level, sp[k]));
             ++k;
             continue;
         }
-        auto piece = slice(level, sp[k].begin, sp[k].end);
-        out.insert(out.end(), piece.begin(), piece.end());
+        std::vector<Nodes> terms, factors;
+        std::vector<std::string> sums, products;
+        auto closeProduct = [&] {
+            terms.push_back(factors.size() == 1 ? std::move(factors[0]) : arithmeticCall(std::move(factors), products));
+            factors.clear();
+            products.clear();
+        };
+        const size_t first = k;
+        factors.push_back(operandOf(level, sp[k]));
+        for (; chainGoesOn(k); k += 2) {
+            const std::string& op = level[sp[k + 1].begin].text;
+            if (op == "*" || op == "/") {
+                products.push_back(op);
+            } else {
+                closeProduct();
+                sums.push_back(op);
+            }
+            factors.push_back(operandOf(level, sp[k + 2]));
+        }
+        closeProduct();
+        // Oracle reads + - and || with the same precedence from the left.
+        bool nextToConcat = (first > 0 && isOp(level, sp[first - 1], "||")) ||
+                            (k + 1 < sp.size() && isOp(level, sp[k + 1], "||"));
+        if (!sums.empty() && nextToConcat) unsupported("|| next to + or - without parentheses");
+        append(out, sums.empty() ? std::move(terms[0]) : arithmeticCall(std::move(terms), sums));
         ++k;
     }
     return out;
 }
 
-// a || b keeps the text of the other side when one is NULL, as Oracle's does.
-Nodes foldConcatenations(const Nodes& level) {
+// a || b keeps the text of the other side when one is NULL, as Oracle's does. Products are
+// single operands by now, so * binds tighter than || here too.
+Nodes foldConcatenations(Nodes level) {
     auto sp = spans(level);
-    // Merge "operand * operand" into one operand: * binds tighter than ||.
-    std::vector<Span> merged;
-    for (size_t k = 0; k < sp.size(); ++k) {
-        if (sp[k].operand && !merged.empty() && merged.back().operand == false && isOp(level, merged.back(), "*") &&
-            merged.size() >= 2 && merged[merged.size() - 2].operand) {
-            merged.pop_back();
-            merged.back().end = sp[k].end;
-            continue;
-        }
-        merged.push_back(sp[k]);
-    }
+    auto additive = [&](size_t k) { return isOp(level, sp[k], "+") || isOp(level, sp[k], "-"); };
     Nodes out;
-    for (size_t k = 0; k < merged.size();) {
-        if (merged[k].operand && k + 2 < merged.size() && isOp(level, merged[k + 1], "||") && merged[k + 2].operand) {
-            bool binaryBefore = k >= 2 && merged[k - 2].operand &&
-                                (isOp(level, merged[k - 1], "+") || isOp(level, merged[k - 1], "-"));
-            Nodes args = slice(level, merged[k].begin, merged[k].end);
-            while (k + 2 < merged.size() && isOp(level, merged[k + 1], "||") && merged[k + 2].operand) {
+    for (size_t k = 0; k < sp.size();) {
+        if (sp[k].operand && k + 2 < sp.size() && isOp(level, sp[k + 1], "||") && sp[k + 2].operand) {
+            bool binaryBefore = k >= 2 && sp[k - 2].operand && additive(k - 1);
+            Nodes args = take(level, sp[k]);
+            while (k + 2 < sp.size() && isOp(level, sp[k + 1], "||") && sp[k + 2].operand) {
                 args.push_back(Node::symbol(","));
-                auto next = slice(level, merged[k + 2].begin, merged[k + 2].end);
-                args.insert(args.end(), next.begin(), next.end());
+                append(args, take(level, sp[k + 2]));
                 k += 2;
             }
-            bool binaryAfter = k + 1 < merged.size() && (isOp(level, merged[k + 1], "+") || isOp(level, merged[k + 1], "-"));
+            bool binaryAfter = k + 1 < sp.size() && additive(k + 1);
             if (binaryBefore || binaryAfter) unsupported("|| next to + or - without parentheses");
             out.push_back(Node::word("ORA_CONCAT"));
             out.push_back(Node::group(std::move(args)));
             ++k;
             continue;
         }
-        if (isOp(level, merged[k], "||")) unsupported("|| without a value on both sides");
-        auto piece = slice(level, merged[k].begin, merged[k].end);
-        out.insert(out.end(), piece.begin(), piece.end());
+        if (isOp(level, sp[k], "||")) unsupported("|| without a value on both sides");
+        append(out, take(level, sp[k]));
         ++k;
     }
     return out;
@@ -368,8 +461,46 @@ void rewriteLevel(Nodes& level, const ConnectionContext& context) {
         if (n.isGroup()) rewriteLevel(n.kids, context);
     rewriteOuterJoins(level);
     rewriteNames(level, context);
-    level = foldDivisions(level);
-    level = foldConcatenations(level);
+    level = foldArithmetic(std::move(level));
+    level = foldConcatenations(std::move(level));
+}
+
+namespace {
+
+void collectSequenceReads(Nodes& level, std::map<std::string, std::vector<Node*>>& reads) {
+    for (size_t i = 0; i < level.size(); ++i) {
+        Node& n = level[i];
+        if (n.isWord("ORA_NEXTVAL") && i + 1 < level.size() && level[i + 1].isGroup() && !level[i + 1].kids.empty())
+            reads[level[i + 1].kids.front().text].push_back(&level[i + 1]);
+        else if (n.isGroup())
+            collectSequenceReads(n.kids, reads);
+    }
+}
+
+// FNV-1a of the statement's text: the same statement gets the same key on every run.
+std::int64_t statementKey(const std::string& text) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    return static_cast<std::int64_t>(h >> 11);  // a whole number SQLite reads exactly
+}
+
+}  // namespace
+
+void numberSequenceReads(Nodes& nodes) {
+    std::map<std::string, std::vector<Node*>> reads;
+    collectSequenceReads(nodes, reads);
+    std::optional<std::int64_t> key;
+    for (auto& [name, groups] : reads) {
+        if (groups.size() < 2) continue;
+        if (!key) key = statementKey(emit(nodes));
+        for (size_t site = 0; site < groups.size(); ++site) {
+            Nodes& args = groups[site]->kids;
+            args.push_back(Node::symbol(","));
+            args.push_back(Node{NodeKind::Number, std::to_string(*key), {}, 0});
+            args.push_back(Node::symbol(","));
+            args.push_back(Node{NodeKind::Number, std::to_string(site), {}, 0});
+        }
+    }
 }
 
 void rejectOuterMarks(const Nodes& level) {

@@ -13,6 +13,11 @@ namespace db::sqlite::dialect {
 // meaning differs (|| with NULL, / on whole numbers).
 void rewriteLevel(Nodes& level, const ConnectionContext& context);
 
+// Oracle hands each row one NEXTVAL of a sequence, however often the row reads it. Where a
+// translated statement reads one sequence more than once, each read gets the statement's key and
+// its own number, so that ORA_NEXTVAL gives the reads of one row the same value.
+void numberSequenceReads(Nodes& nodes);
+
 // Refuses a (+) that no query block took (in a DELETE, a select list, a function argument).
 void rejectOuterMarks(const Nodes& level);
 

@@ -403,16 +403,6 @@ void fnMod(sqlite3_context* fn, int argc, sqlite3_value** argv) {
     });
 }
 
-void fnDiv(sqlite3_context* fn, int argc, sqlite3_value** argv) {
-    guarded(fn, [&] {
-        if (anyNull(argc, argv)) return sqlite3_result_null(fn);
-        double d = number(argv[1]);
-        if (d == 0) throw OracleError("ORA-01476: divisor is equal to zero");
-        double v = number(argv[0]) / d;
-        resultNumber(fn, v, isWhole(argv[0]) && isWhole(argv[1]));
-    });
-}
-
 void extreme(sqlite3_context* fn, int argc, sqlite3_value** argv, bool greatest) {
     guarded(fn, [&] {
         if (argc < 1) throw OracleError("ORA-00938: not enough arguments for function");
@@ -521,7 +511,7 @@ void registerFunctions(ConnectionContext& context) {
         {"ORA_INITCAP", 1, fnInitcap, true},
         {"ORA_TRIM", 1, fnTrim, true},         {"ORA_LTRIM", -1, fnLtrim, true},
         {"ORA_RTRIM", -1, fnRtrim, true},      {"ORA_REPLACE", -1, fnReplace, true},
-        {"ORA_MOD", 2, fnMod, true},           {"ORA_DIV", 2, fnDiv, true},
+        {"ORA_MOD", 2, fnMod, true},
         {"ORA_GREATEST", -1, fnGreatest, true}, {"ORA_LEAST", -1, fnLeast, true},
         {"ORA_CONCAT", -1, fnConcat, true},    {"ORA_FLOOR", 1, fnFloor, true},
         {"ORA_CEIL", 1, fnCeil, true},         {"ORA_SIGN", 1, fnSign, true},

@@ -1,6 +1,7 @@
 #include "OuterJoin.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "../../Text.h"
@@ -228,14 +229,17 @@ void rewriteBlock(Nodes& block) {
         else if (where < block.size() && whereEnd == block.size() && endsWhere(n)) whereEnd = i;
     }
     if (where == block.size()) unsupported("outer join operator (+) outside a WHERE clause");
-    Nodes head(block.begin(), block.begin() + static_cast<long>(where));
-    Nodes whereNodes(block.begin() + static_cast<long>(where) + 1, block.begin() + static_cast<long>(whereEnd));
-    Nodes tail(block.begin() + static_cast<long>(whereEnd), block.end());
+    auto at = [&](size_t i) { return std::make_move_iterator(block.begin() + static_cast<long>(i)); };
+    Nodes head(at(0), at(where));
+    Nodes whereNodes(at(where + 1), at(whereEnd));
+    Nodes tail(at(whereEnd), std::make_move_iterator(block.end()));
     if (hasMark(head) || hasMark(tail)) unsupported("outer join operator (+) outside a WHERE clause");
     if (from == block.size() || from > where) unsupported("outer join operator (+) without a FROM clause");
 
     std::vector<FromItem> items;
-    for (Nodes& piece : splitAtSymbol(Nodes(head.begin() + static_cast<long>(from) + 1, head.end()), ","))
+    for (Nodes& piece : splitAtSymbol(Nodes(std::make_move_iterator(head.begin() + static_cast<long>(from) + 1),
+                                            std::make_move_iterator(head.end())),
+                                      ","))
         items.push_back(describeItem(std::move(piece)));
 
     std::vector<Nodes> conjuncts, kept;
@@ -271,7 +275,7 @@ void rewriteBlock(Nodes& block) {
     }
     bool reordered = false;
     Nodes fromNodes = buildFrom(items, reordered);
-    Nodes out(head.begin(), head.begin() + static_cast<long>(from) + 1);
+    Nodes out(std::make_move_iterator(head.begin()), std::make_move_iterator(head.begin() + static_cast<long>(from) + 1));
     if (reordered) {
         Nodes selectList(out.begin() + static_cast<long>(select) + 1, out.begin() + static_cast<long>(from));
         expandStar(selectList, items);
@@ -290,8 +294,10 @@ void rewriteBlock(Nodes& block) {
 }  // namespace
 
 void rewriteOuterJoins(Nodes& level) {
-    if (!hasMark(level)) return;
+    // The cheap test first: the search for a mark looks into every parenthesis of the block, so it
+    // runs once per query block rather than once per nesting level.
     if (!containsWord(level, "SELECT")) return;  // an expression in parentheses: its query block decides
+    if (!hasMark(level)) return;
     Nodes out;
     Nodes block;
     auto flush = [&] {
@@ -302,11 +308,11 @@ void rewriteOuterJoins(Nodes& level) {
     for (size_t i = 0; i < level.size(); ++i) {
         if (isSetOperator(level[i])) {
             flush();
-            out.push_back(level[i]);
-            if (i + 1 < level.size() && level[i + 1].isWord("ALL")) out.push_back(level[++i]);
+            out.push_back(std::move(level[i]));
+            if (i + 1 < level.size() && level[i + 1].isWord("ALL")) out.push_back(std::move(level[++i]));
             continue;
         }
-        block.push_back(level[i]);
+        block.push_back(std::move(level[i]));
     }
     flush();
     level = std::move(out);

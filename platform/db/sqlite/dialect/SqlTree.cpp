@@ -45,10 +45,39 @@ NodeKind kindOf(TokenKind k) {
 
 bool isSignificant(const Token& t) { return t.kind != TokenKind::Space && t.kind != TokenKind::Comment; }
 
+// q'[...]', nq'...' and N'...' read as a name followed by a text anywhere but in Oracle.
+bool isPrefixedLiteral(const Token& word, const Token& next) {
+    if (word.kind != TokenKind::Word || next.kind != TokenKind::String || next.offset != word.offset + word.length)
+        return false;
+    return equalsNoCase(word.text, "Q") || equalsNoCase(word.text, "NQ") || equalsNoCase(word.text, "N");
+}
+
 }  // namespace
 
+std::string positionOf(std::string_view sql, size_t offset) {
+    offset = std::min(offset, sql.size());
+    size_t line = 1 + static_cast<size_t>(std::count(sql.begin(), sql.begin() + static_cast<long>(offset), '\n'));
+    size_t lineStart = sql.rfind('\n', offset == 0 ? 0 : offset - 1);
+    size_t column = lineStart == std::string_view::npos || offset == 0 ? offset + 1 : offset - lineStart;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 Nodes parseNodes(std::string_view sql) {
+    // SQLite would read the text only up to the NUL and complain about what it cut.
+    if (size_t nul = sql.find('\0'); nul != std::string_view::npos)
+        unsupported("a NUL character in the statement (at " + positionOf(sql, nul) + ")");
     std::vector<Token> all = tokenizeSql(sql);
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Token& t = all[i];
+        if (i + 1 < all.size() && isPrefixedLiteral(t, all[i + 1]))
+            unsupported("the text literal " + upperAscii(t.text) + "'...' (at " + positionOf(sql, t.offset) +
+                        "); write it as a plain '...' text with inner quotes doubled");
+        if (isUnterminated(t))
+            unsupported(std::string(t.kind == TokenKind::Comment  ? "a comment opened with /*"
+                                    : t.kind == TokenKind::String ? "a text opened with '"
+                                                                  : "a name opened with \"") +
+                        " and never closed (at " + positionOf(sql, t.offset) + ")");
+    }
     std::vector<Token> tokens;
     std::copy_if(all.begin(), all.end(), std::back_inserter(tokens), isSignificant);
     std::vector<Nodes> stack(1);
@@ -63,12 +92,17 @@ Nodes parseNodes(std::string_view sql) {
                 i += 2;
                 continue;
             }
+            if (stack.size() > kMaxNesting)
+                unsupported("parentheses nested more than " + std::to_string(kMaxNesting) + " deep (at " +
+                            positionOf(sql, t.offset) + "); the embedded database reads at most " +
+                            std::to_string(kMaxNesting) + " levels");
             stack.emplace_back();
             openedAt.push_back(t.offset);
             continue;
         }
         if (t.kind == TokenKind::Symbol && t.text == ")") {
-            if (stack.size() == 1) unsupported("unbalanced parentheses (a ')' without its '(')");
+            if (stack.size() == 1)
+                unsupported("unbalanced parentheses (a ')' without its '(' at " + positionOf(sql, t.offset) + ")");
             Node g = Node::group(std::move(stack.back()));
             g.offset = openedAt.back();
             stack.pop_back();
@@ -82,7 +116,8 @@ Nodes parseNodes(std::string_view sql) {
         n.offset = t.offset;
         stack.back().push_back(std::move(n));
     }
-    if (stack.size() != 1) unsupported("unbalanced parentheses (a '(' without its ')')");
+    if (stack.size() != 1)
+        unsupported("unbalanced parentheses (a '(' without its ')' at " + positionOf(sql, openedAt.back()) + ")");
     return std::move(stack.front());
 }
 
@@ -171,6 +206,18 @@ std::vector<Nodes> splitAtSymbol(const Nodes& nodes, std::string_view symbol) {
         else
             pieces.back().push_back(n);
     }
+    return pieces;
+}
+
+std::vector<Nodes> splitAtSymbol(Nodes&& nodes, std::string_view symbol) {
+    std::vector<Nodes> pieces(1);
+    for (Node& n : nodes) {
+        if (n.isSymbol(symbol))
+            pieces.emplace_back();
+        else
+            pieces.back().push_back(std::move(n));
+    }
+    nodes.clear();
     return pieces;
 }
 

@@ -15,6 +15,7 @@ struct Node {
     std::string text;         // Parameter: the name without the colon; Group: empty
     std::vector<Node> kids;   // Group: what stands between the parentheses
     size_t offset = 0;        // position in the Oracle text
+    bool dateColumn = false;  // Word or QuotedName starting a name of a column declared DATE
 
     bool isWord(std::string_view keyword) const;  // unquoted word, case ignored
     bool isSymbol(std::string_view symbol) const { return kind == NodeKind::Symbol && text == symbol; }
@@ -28,8 +29,15 @@ struct Node {
 };
 using Nodes = std::vector<Node>;
 
-// Splits the text; unbalanced parentheses raise an Unsupported error.
+// SQLite's parser holds at most 100 open constructs, so no statement nested deeper can run;
+// refusing it while parsing also keeps the translator's recursion shallow.
+inline constexpr size_t kMaxNesting = 100;
+
+// Splits the text. Unbalanced parentheses, a nesting deeper than kMaxNesting, a NUL character
+// and Oracle's prefixed literals (q'[...]', N'...') raise an Unsupported error naming the place.
 Nodes parseNodes(std::string_view sql);
+// "line L, column C" of an offset in the text (columns count bytes from 1).
+std::string positionOf(std::string_view sql, size_t offset);
 std::string emit(const Nodes& nodes);
 
 // Raises the Unsupported error naming an Oracle construct the embedded database cannot run.
@@ -46,6 +54,7 @@ std::string joinParts(const std::vector<std::string>& parts, size_t count);
 
 // Top-level pieces of a node list split at a separator word or symbol.
 std::vector<Nodes> splitAtSymbol(const Nodes& nodes, std::string_view symbol);
+std::vector<Nodes> splitAtSymbol(Nodes&& nodes, std::string_view symbol);
 // True when some node of this level (not inside groups) is the given word.
 bool containsWord(const Nodes& nodes, std::string_view keyword);
 bool containsOuterMark(const Nodes& nodes);  // this level only

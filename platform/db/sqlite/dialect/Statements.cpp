@@ -5,6 +5,7 @@
 #include "../../SqlLexer.h"
 #include "../../Text.h"
 #include "../ConnectionContext.h"
+#include "DateColumns.h"
 #include "Expressions.h"
 #include "SqlTree.h"
 
@@ -34,8 +35,10 @@ void qualifyTarget(Nodes& nodes) {
 
 std::string translateDml(Nodes nodes, const ConnectionContext& context) {
     if (nodes.front().isWord("DELETE") || nodes.front().isWord("UPDATE")) qualifyTarget(nodes);
+    markDateColumns(nodes, context);
     rewriteLevel(nodes, context);
     rejectOuterMarks(nodes);
+    numberSequenceReads(nodes);
     return emit(nodes);
 }
 
@@ -196,17 +199,14 @@ void translateDdl(Nodes nodes, const ConnectionContext& context, Translation& t)
 Translation translate(std::string_view oracleSql, const ConnectionContext& context) {
     Nodes nodes = parseNodes(oracleSql);
     Translation t;
-    if (nodes.empty()) {
-        t.statements.emplace_back();
-        return t;
-    }
+    if (nodes.empty() || (nodes.size() == 1 && nodes.front().isSymbol(";")))
+        unsupported("an empty statement (nothing but blanks, comments or ';')");
     if (nodes.front().isWord("BEGIN")) {
         translateBlock(nodes, context, t);
         return t;
     }
     // One statement may end with ';' as SQL*Plus writes it.
     if (nodes.back().isSymbol(";")) nodes.pop_back();
-    if (nodes.empty()) unsupported("an empty statement with only ';'");
     const Node& first = nodes.front();
     if (first.isWord("SET")) {
         translateSetRole(oracleSql, nodes, t);

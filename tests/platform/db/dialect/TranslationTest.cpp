@@ -61,8 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SELECT NVL(A,0)A FROM S", "SELECT COALESCE(NULLIF((A), ''), 0) A FROM S"},
         Case{"SELECT '('||to_char(c,'09')||') '||r r FROM e",
              "SELECT ORA_CONCAT('(', ORA_TO_CHAR(c, '09'), ') ', r) r FROM e"},
-        Case{"SELECT a * b || c, x / y / 2 FROM t", "SELECT ORA_CONCAT(a * b, c), ORA_DIV(ORA_DIV(x, y), 2) FROM t"},
-        Case{"SELECT -a / b FROM t", "SELECT ORA_DIV(- a, b) FROM t"},
+        Case{"SELECT a * b || c, x / y / 2 FROM t", "SELECT ORA_CONCAT(ORA_ARITH(a, '*', b), c), ORA_ARITH(x, '/', y, '/', 2) FROM t"},
+        Case{"SELECT -a / b FROM t", "SELECT ORA_ARITH(- a, '/', b) FROM t"},
+        // Arithmetic keeps Oracle's precedence: products are computed before the sum.
+        Case{"SELECT a + b * c - d x FROM t WHERE e > - f", "SELECT ORA_ARITH(a, '+', ORA_ARITH(b, '*', c), '-', d) x FROM t WHERE e > - f"},
+        Case{"SELECT (a - 1) * 2 FROM t", "SELECT ORA_ARITH((ORA_ARITH(a, '-', 1)), '*', 2) FROM t"},
+        Case{"CREATE TABLE NORVA_MAT.T (A NUMBER(4) DEFAULT -1)", "CREATE TABLE NORVA_MAT.T(A NUMBER(4) DEFAULT - 1)"},
         Case{"SELECT COUNT(1) OVER() CONTADOR FROM G", "SELECT COUNT(1) OVER () CONTADOR FROM G"},
         Case{"SELECT A FROM T MINUS SELECT A FROM U", "SELECT A FROM T EXCEPT SELECT A FROM U"},
         // Unquoted names with accents are upper-cased as Oracle does and then quoted.

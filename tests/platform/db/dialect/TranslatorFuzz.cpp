@@ -1,7 +1,8 @@
 // libFuzzer target: any text given to the translator either translates or raises the engine's
-// Unsupported error; it never crashes, hangs or trips a sanitizer.
+// Unsupported error; it never crashes, hangs or trips a sanitizer, however deep the nesting.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/db/Error.h"
@@ -24,5 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const db::Error&) {
     }
     (void)db::sqlite::redactSecrets(text);
+    // The same text nested as deep as its first two bytes say (up to 131,070 levels), so that
+    // nesting near and far past the limit is tried with every kind of content.
+    if (size >= 2) {
+        size_t depth = ((static_cast<size_t>(data[0]) << 8) | data[1]) * 2;
+        std::string nested = "SELECT " + std::string(depth, '(') + std::string(text.substr(2)) +
+                             std::string(depth, ')') + " X FROM DUAL";
+        try {
+            (void)db::sqlite::translateOracle(nested, context);
+        } catch (const db::Error&) {
+        }
+    }
     return 0;
 }
