@@ -157,9 +157,13 @@ TEST_F(StockRoutines, TheRoutinesReadTheLargeTablesThroughIndexes) {
         db::sqlite::RawStatement plan(c->raw(), "EXPLAIN QUERY PLAN " + sql);
         while (plan.step()) {
             const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(plan.get(), 3));
-            // Only the one-row configuration table may be read whole.
+            // Only the one-row configuration table may be read whole, and the requisitions are
+            // found by material (an index on the item would find nearly all of them).
             if (detail.rfind("SCAN", 0) == 0) {
                 EXPECT_NE(detail.find("CONFIG_NORVA"), std::string::npos) << detail << "\n" << sql;
+            }
+            if (detail.find("SOLICITACAO_COMPRA") != std::string::npos) {
+                EXPECT_NE(detail.find("(CODIGO_MATERIAL=?"), std::string::npos) << detail << "\n" << sql;
             }
         }
         ++explained;
