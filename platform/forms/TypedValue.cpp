@@ -3,15 +3,16 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/db/Error.h"
+#include "platform/db/ConversionError.h"
 #include "platform/db/Text.h"
 
 namespace forms {
 
 namespace {
 
-[[noreturn]] void refuse(std::string_view text, const char* what) {
-    db::throwConversion("'" + std::string(text) + "' não é " + what + ".");
+// The conversion error of its kind, so that a screen words it in its own language.
+[[noreturn]] void refuse(std::string_view text, db::Wanted wanted, const char* what) {
+    throw db::ConversionError(wanted, std::string(text), {}, "'" + std::string(text) + "' não é " + what + ".");
 }
 
 // Exactly `digits` digits from `pos`.
@@ -36,7 +37,7 @@ std::optional<db::DateTime> typedDate(std::string_view text) {
                         readDigits(t, 0, 2, part) && readDigits(t, 3, 2, part) &&
                         readDigits(t, 6, t.size() - 6, part);
     const auto date = shaped ? db::DateTime::tryParse(t) : std::nullopt;
-    if (!date) refuse(t, "uma data válida");
+    if (!date) refuse(t, db::Wanted::Date, "uma data válida");
     return date;
 }
 
@@ -44,7 +45,7 @@ db::Variant typedWholeNumber(std::string_view text) {
     const std::string t = db::trimBlanks(text);
     if (t.empty()) return {};
     std::int64_t value = 0;
-    if (!db::tryParseInteger(t, value)) refuse(t, "um número inteiro válido");
+    if (!db::tryParseInteger(t, value)) refuse(t, db::Wanted::WholeNumber, "um número inteiro válido");
     return db::Variant(static_cast<long long>(value));
 }
 
@@ -52,7 +53,7 @@ db::Variant typedDecimal(std::string_view text) {
     const std::string t = db::trimBlanks(text);
     if (t.empty()) return {};
     double value = 0;
-    if (!db::tryParseFloat(t, value)) refuse(t, "um número válido");
+    if (!db::tryParseFloat(t, value)) refuse(t, db::Wanted::Number, "um número válido");
     return db::Variant(value);
 }
 
