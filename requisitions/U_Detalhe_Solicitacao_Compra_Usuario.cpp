@@ -1,9 +1,12 @@
 #include "U_Detalhe_Solicitacao_Compra_Usuario.h"
 
 #include <array>
+#include <cmath>
 #include <iterator>
+#include <vector>
 
 #include "lookup/C_PesquisaGlobal5.h"
+#include "platform/db/ConversionError.h"
 #include "platform/db/Error.h"
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
@@ -278,6 +281,11 @@ forms::SpeedButton& attachmentButton(forms::Control& parent, const char* name, c
     return b;
 }
 
+template <class... C>
+std::vector<forms::Control*> controles(C&... c) {
+    return {static_cast<forms::Control*>(&c)...};
+}
+
 // A configuration value or a column as a whole number; empty reads as 0.
 int inteiro(const db::Variant& v) { return v.isNull() ? 0 : static_cast<int>(v.asFloat()); }
 db::Variant inteiroLongo(const db::Variant& v) { return db::Variant(static_cast<long long>(inteiro(v))); }
@@ -297,10 +305,8 @@ struct Fecha {
 std::string numeroSql(const db::Variant& v) {
     if (v.isNull()) return "NULL";
     double d = 0;
-    if (v.isNumeric())
-        d = v.asFloat();
-    else if (!db::tryParseFloat(v.asString(), d))
-        db::throwConversion("'" + v.asString() + "' não é um número válido.");
+    const bool number = v.isNumeric() ? (d = v.asFloat(), true) : db::tryParseFloat(v.asString(), d);
+    if (!number || !std::isfinite(d)) db::throwConversion(db::Wanted::Number, v.asString());
     return db::formatFloat(d);
 }
 
@@ -584,10 +590,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow(forms::Form& sender) {
     HabilitaEdicao(Panel1, true);
     HabilitaEdicao(PageControl1, true);
     B_Grava.setEnabled(true);
-    for (forms::Control* c :
-         {static_cast<forms::Control*>(&DBEdit2), static_cast<forms::Control*>(&DBEdit3),
-          static_cast<forms::Control*>(&SpeedButton6), static_cast<forms::Control*>(&DBEdit1),
-          static_cast<forms::Control*>(&b_Empresa)})
+    for (forms::Control* c : controles(DBEdit2, DBEdit3, SpeedButton6, DBEdit1, b_Empresa))
         c->setEnabled(true);
     for (forms::DBEdit* e : {&DBEdit2, &DBEdit3, &DBEdit1}) e->setColor(forms::colors::Window);
     GroupBox1.setVisible(true);
@@ -629,10 +632,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow(forms::Form& sender) {
             DBEdit7.setReadOnly(true);
             DBEdit8.setReadOnly(true);
             if (!vazioOuZero(campo("NUMERO_PROCESSO").value())) {
-                for (forms::Control* c :
-                     {static_cast<forms::Control*>(&DBEdit2), static_cast<forms::Control*>(&DBEdit3),
-                      static_cast<forms::Control*>(&SpeedButton6)})
-                    c->setEnabled(false);
+                for (forms::Control* c : controles(DBEdit2, DBEdit3, SpeedButton6)) c->setEnabled(false);
                 DBEdit2.setColor(forms::colors::Menu);
                 DBEdit3.setColor(forms::colors::Menu);
             }
@@ -739,7 +739,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit1Exit(forms::Control&) {
     }
     if (permitida) {
         campo("RAZAO_SOCIAL")
-            .setValue(BuscaValor("NORVA_FIS.EMPRESA", "Razao_social", "Codigo_Empresa", "", empresa));
+            .setValue(BuscaValor("NORVA_FIS.EMPRESA", "Razao_social", "Codigo_Empresa", empresa));
         return;
     }
     campo("RAZAO_SOCIAL").clear();
@@ -806,7 +806,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit11Exit(forms::Control&) {
         recusa(DBEdit11, forms::MessageKind::Error, kFuncionarioInexistente);
     }
     campo("NOME_FUNCIONARIO")
-        .setValue(BuscaValor("NORVA_RH.FUNCIONARIO", "nome", "codigo_funcionario", "", funcionario));
+        .setValue(BuscaValor("NORVA_RH.FUNCIONARIO", "nome", "codigo_funcionario", funcionario));
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::b_usuarioClick(forms::Control&) {

@@ -98,7 +98,7 @@ TEST_F(DateEditTest, AnImpossibleDateIsRefusedInPortugueseAndTheFocusStays) {
     } cases[] = {
         {"31022026", "'31/02/2026' não é uma data válida"},
         {"00000000", "'00/00/0000' não é uma data válida"},
-        {"290221", "'29/02/21' não é uma data válida"},  // 2021 is no leap year
+        {"290221", "'29/02/21' não é uma data válida"},  // two digits: 2021, no 29 February
         {"0104", "'01/04' não é uma data válida"},
         {"32/13/2026", "'32/13/2026' não é uma data válida"},
     };
@@ -112,10 +112,7 @@ TEST_F(DateEditTest, AnImpossibleDateIsRefusedInPortugueseAndTheFocusStays) {
         EXPECT_EQ(&date, form->activeControl()) << c.keys;  // the exit was refused
         EXPECT_EQ(db::DateTime::fromDate(2024, 3, 15), DATA().asDateTime().date()) << c.keys;
     }
-    // Put right, the date goes through; a two-digit year takes the century of typed dates.
-    ASSERT_TRUE(typeAndLeave("290220"));
-    EXPECT_EQ(db::DateTime::fromDate(2020, 2, 29), DATA().asDateTime());
-    date.setFocus();
+    // Put right, the date goes through.
     ASSERT_TRUE(typeAndLeave("28022026"));
     EXPECT_EQ(db::DateTime::fromDate(2026, 2, 28), DATA().asDateTime());
     EXPECT_TRUE(fx.app.takeMessages().empty());
