@@ -24,6 +24,7 @@ PluginLoader::PluginLoader(const std::string& path) {
         bind(handle_, "LibExit", LibExit);
         bind(handle_, "norva_last_error", lastError);
         bind(handle_, "norva_run_scenario", runScenario);
+        bind(handle_, "norva_screenshot_folder", screenshotFolder);
     } catch (...) {
         dlclose(handle_);
         throw;

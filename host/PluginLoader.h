@@ -16,6 +16,7 @@ class PluginLoader {
     void (*LibExit)() = nullptr;
     const char* (*lastError)() = nullptr;
     int (*runScenario)(const char*) = nullptr;
+    void (*screenshotFolder)(const char*) = nullptr;
 
     // The default place of the plug-in: beside the host, or in the build tree's plugin folder.
     static std::string defaultPath();

@@ -161,6 +161,8 @@ int runHost(Options o, int argc, char** argv) {
         } else if (scripted) {
             status = plugin.runScenario(o.script.c_str());
         } else if (!o.screenshots.empty()) {
+            std::filesystem::create_directories(o.screenshots);
+            plugin.screenshotFolder(std::filesystem::absolute(o.screenshots).string().c_str());
             if (o.script.empty())
                 plugin.ex_solicitacao_compra_usuario(0, 0);
             else

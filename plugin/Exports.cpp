@@ -37,3 +37,6 @@ NORVA_EXPORT int norva_run_scenario(const char* scriptPath) {
     return result;
 }
 
+NORVA_EXPORT void norva_screenshot_folder(const char* folder) {
+    library().guarded([&] { library().screenshotFolder = folder ? folder : ""; });
+}

@@ -21,3 +21,5 @@ NORVA_EXPORT const char* norva_last_error();
 // Scripted runs: opens the list modeless and replays a scenario script on the library's
 // headless application; prints the transcript to standard output; 0 when every check passed.
 NORVA_EXPORT int norva_run_scenario(const char* scriptPath);
+// Scripted runs: the folder in which a scenario's "screenshot" command saves its pictures.
+NORVA_EXPORT void norva_screenshot_folder(const char* folder);

@@ -166,6 +166,7 @@ int Library::runScenario(const std::string& scriptPath) {
     auto* headless = dynamic_cast<forms::HeadlessApplication*>(&application());
     ex_solicitacao_compra_usuario(false);
     forms::ScenarioRunner runner(application());
+    runner.screenshotFolder = screenshotFolder;
     runner.resolveForm = [](std::string_view name) -> forms::Form* {
         if (F_Solicitacao_Compra_Usuario && F_Solicitacao_Compra_Usuario->name() == name)
             return F_Solicitacao_Compra_Usuario;

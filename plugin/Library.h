@@ -26,6 +26,8 @@ class Library {
     void ex_solicitacao_compra_usuario(bool modal);
     void LibExit();
     int runScenario(const std::string& scriptPath);
+    // Where the "screenshot" command of a scenario saves its pictures.
+    std::string screenshotFolder;
 
     State state() const { return state_; }
     std::string lastError;

@@ -1,9 +1,676 @@
 #include "U_Detalhe_Solicitacao_Compra_Usuario.h"
 
+#include "lookup/C_PesquisaGlobal5.h"
+#include "platform/db/Error.h"
+#include "platform/db/Text.h"
+#include "platform/forms/Application.h"
+#include "requisitions/U_Solicitacao_Compra_Usuario.h"
+#include "session/HabilitaEdicao.h"
+#include "session/SessionRoutines.h"
+
 TF_Detalhe_Solicitacao_Compra_Usuario* F_Detalhe_Solicitacao_Compra_Usuario = nullptr;
 
-TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario()
-    : TF_DetailGrid2("F_Detalhe_Solicitacao_Compra_Usuario") {
+namespace {
+
+constexpr const char* kPermissaoEmpresa =
+    "select 1 from norva_fis.empresa e where norva.permissao_empresa(e.codigo_empresa) = 1 and "
+    "e.codigo_empresa = "
+    ":p_codigo_empresa";
+constexpr const char* kPesquisaEmpresa =
+    "select /*PRG #1598*/ codigo_empresa \"Código\", razao_social \"Razão Social\" from norva_fis.empresa  "
+    "where "
+    "norva.permissao_empresa(empresa.codigo_empresa) = 1";
+constexpr const char* kAlmoxarifado =
+    "SELECT /*PRG #1598*/ CODIGO_ALMOXARIFADO , NOME FROM NORVA_MAT.V_ALMOXARIFADO A WHERE CODIGO_EMPRESA = "
+    ":CODIGO_EMPRESA  AND CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO   AND EXISTS (SELECT 1 FROM "
+    "NORVA_MAT.ESTOQUE E "
+    "WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO ) ";
+constexpr const char* kPesquisaAlmoxarifadoAntes =
+    "SELECT /*PRG #1598*/ CODIGO_ALMOXARIFADO \"Código\", NOME \"Descrição\"   FROM NORVA_MAT.V_ALMOXARIFADO "
+    " A  WHERE "
+    "A.CODIGO_EMPRESA = ";
+constexpr const char* kPesquisaAlmoxarifadoDepois =
+    "   AND EXISTS (SELECT 1 FROM NORVA_MAT.ESTOQUE E WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO ) ";
+constexpr const char* kFuncionario[] = {
+    "SELECT /*PRG #1598*/ Codigo_Funcionario FROM NORVA_RH.Funcionario",
+    "WHERE Codigo_Funcionario = :funcionario",
+};
+constexpr const char* kPesquisaFuncionario =
+    "Select /*PRG #1598*/ codigo_funcionario \"Código\", nome \"Nome\" from norva_rh.funcionario ";
+constexpr const char* kAplicacaoDireta =
+    "SELECT /*PRG #1598*/ nvl(APLICACAO_DIRETA,0)APLICACAO_DIRETA, TIPO_MATERIAL FROM NORVA_MAT.Material  "
+    "WHERE "
+    "codigo_material = :cod_material";
+constexpr const char* kAnexos[] = {
+    "SELECT a.id_solicitacao_compra_anexos,",
+    "       a.ano_solicitacao,",
+    "       a.numero_solicitacao,",
+    "       a.nome_arquivo,",
+    "       a.observacao,",
+    "       a.anexo,",
+    "       a.enviar_fornecedor,",
+    "       a.usuario,",
+    "       a.data",
+    "  FROM norva_mat.solicitacao_compra_anexos a",
+    " WHERE a.ano_solicitacao    = :ano_solicitacao",
+    "   AND a.numero_solicitacao = :numero_solicitacao",
+};
+
+constexpr const char* kEmpresaSemPermissao = "Usuário não tem Permissão para esta Empresa! - Verifique!";
+constexpr const char* kAlmoxarifadoInvalido =
+    "Almoxarifado inexistente ou não pertence a empresa selecionada!";
+constexpr const char* kFuncionarioInexistente = "Funcionário Inexistente !";
+constexpr const char* kTipoDeveSerDireta = "Para o material informado, o tipo de Aplicação deve ser Direta.";
+
+// Columns of the edits and of the name texts.
+constexpr int kCaptionLeft = 12, kCaptionWidth = 92, kEditLeft = 108, kRow = 27;
+
+template <std::size_t N>
+void setLines(db::Query& query, const char* const (&lines)[N]) {
+    for (const char* line : lines) query.sql().add(line);
+}
+
+forms::Label& rotulo(forms::Control& parent, const char* name, const char* text, int left, int editTop,
+                     int width = kCaptionWidth) {
+    auto& l = parent.add<forms::Label>(name);
+    l.setCaption(text);
+    l.setBounds(left, editTop + 3, width, 16);  // on the line of the edit beside it
+    return l;
+}
+
+template <class T>
+T& dataEdit(forms::Control& parent, const char* name, forms::DataSource& source, const char* field, int left,
+            int top, int width, int height = 21) {
+    auto& e = parent.add<T>(name);
+    e.bind(&source, field);
+    e.setBounds(left, top, width, height);
+    e.setColor(forms::colors::Window);
+    return e;
+}
+
+forms::SpeedButton& searchButton(forms::Control& parent, const char* name, int left, int top) {
+    auto& b = parent.add<forms::SpeedButton>(name);
+    b.setBounds(left, top, 23, 21);
+    b.setCaption("...");
+    b.setHint("Pesquisa (F3)");
+    return b;
+}
+
+// A name shown beside its code: bold navy, never typed.
+forms::DBText& nameText(forms::Control& parent, const char* name, forms::DataSource& source,
+                        const char* field, int left, int editTop, int width) {
+    auto& t = parent.add<forms::DBText>(name);
+    t.bind(&source, field);
+    t.setBounds(left, editTop + 3, width, 16);
+    t.setFontColor(forms::colors::Navy);
+    t.setFontStyle({.bold = true, .italic = false, .underline = false});
+    return t;
+}
+
+// A figure of the stock panel: right-aligned in a single-line border.
+forms::Label& figure(forms::Control& parent, const char* name, int left, int top, int width) {
+    auto& f = parent.add<forms::Label>(name, forms::ControlKind::StaticText);
+    f.setBounds(left, top, width, 20);
+    f.setAlignment(forms::Alignment::Right);
+    return f;
+}
+
+forms::SpeedButton& attachmentButton(forms::Control& parent, const char* name, const char* hint, int top) {
+    auto& b = parent.add<forms::SpeedButton>(name);
+    b.setBounds(2, top, 25, 25);
+    b.flat = true;
+    b.setHint(hint);
+    return b;
+}
+
+// A configuration value or a column as a whole number; empty reads as 0.
+int inteiro(const db::Variant& v) { return v.isNull() ? 0 : static_cast<int>(v.asFloat()); }
+bool vazioOuZero(const db::Variant& v) { return v.isNull() || v.asString().empty() || v.asFloat() == 0; }
+
+// The number typed into a code edit, for a statement that takes it as a whole number.
+db::Variant inteiroDigitado(const std::string& texto) {
+    const std::string t = db::trimBlanks(texto);
+    if (t.empty()) return {};
+    std::int64_t value = 0;
+    if (!db::tryParseInteger(t, value)) db::throwConversion("'" + t + "' não é um número inteiro válido.");
+    return db::Variant(static_cast<long long>(value));
+}
+
+// A number of the record written into a statement's text: digits only, never typed text;
+// empty as NULL, which matches no row.
+std::string numeroSql(const db::Variant& v) {
+    if (v.isNull()) return "NULL";
+    double d = 0;
+    if (v.isNumeric())
+        d = v.asFloat();
+    else if (!db::tryParseFloat(v.asString(), d))
+        db::throwConversion("'" + v.asString() + "' não é um número válido.");
+    return db::formatFloat(d);
+}
+
+}  // namespace
+
+TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(
+    TF_Solicitacao_Compra_Usuario& lista)
+    : TF_DetailGrid2("F_Detalhe_Solicitacao_Compra_Usuario"),
+      DS_Anexos(addComponent<forms::DataSource>("DS_Anexos", &Q_Anexos)),
+      Panel1(add<forms::Panel>("Panel1")),
+      lblTipo(rotulo(Panel1, "lblTipo", "Tipo Solicitação", kCaptionLeft, 6)),
+      DBRadioGroupTipo(Panel1.add<forms::DBRadioGroup>("DBRadioGroupTipo")),
+      lblEmpresa(rotulo(Panel1, "lblEmpresa", "Empresa", kCaptionLeft, 33)),
+      DBEdit1(dataEdit<forms::DBEdit>(Panel1, "DBEdit1", lista.DS_MainTable, "CODIGO_EMPRESA", kEditLeft, 33,
+                                      56)),
+      b_Empresa(searchButton(Panel1, "b_Empresa", kEditLeft + 58, 33)),
+      DBTxtEmpresa(
+          nameText(Panel1, "DBTxtEmpresa", lista.DS_MainTable, "RAZAO_SOCIAL", kEditLeft + 88, 33, 560)),
+      lblSolicitacao(rotulo(Panel1, "lblSolicitacao", "Solicitação", kCaptionLeft, 33 + kRow)),
+      DBEdit8(dataEdit<forms::DBEdit>(Panel1, "DBEdit8", lista.DS_MainTable, "ANO_SOLICITACAO", kEditLeft,
+                                      33 + kRow, 34)),
+      DBEdit7(dataEdit<forms::DBEdit>(Panel1, "DBEdit7", lista.DS_MainTable, "NUMERO_SOLICITACAO",
+                                      kEditLeft + 38, 33 + kRow, 80)),
+      lblData(rotulo(Panel1, "lblData", "Data", kCaptionLeft, 33 + 2 * kRow)),
+      DBDateEditData(dataEdit<forms::DBDateEdit>(Panel1, "DBDateEditData", lista.DS_MainTable, "DATA",
+                                                 kEditLeft, 33 + 2 * kRow, 100)),
+      PageControl1(add<forms::PageControl>("PageControl1")),
+      TabSheet1(PageControl1.addPage("TabSheet1", "Geral")),
+      Anexos(PageControl1.addPage("Anexos", "Anexos")),
+      lblAlmoxarifado(rotulo(TabSheet1, "lblAlmoxarifado", "Almoxarifado", kCaptionLeft, 8)),
+      DBEdit13(dataEdit<forms::DBEdit>(TabSheet1, "DBEdit13", lista.DS_MainTable, "CODIGO_ALMOXARIFADO",
+                                       kEditLeft, 8, 56)),
+      B_Almoxarifado(searchButton(TabSheet1, "B_Almoxarifado", kEditLeft + 58, 8)),
+      DBTxtAlmoxarifado(nameText(TabSheet1, "DBTxtAlmoxarifado", lista.DS_MainTable, "NOME_ALMOXARIFADO",
+                                 kEditLeft + 88, 8, 560)),
+      lblMaterial(rotulo(TabSheet1, "lblMaterial", "Material", kCaptionLeft, 8 + kRow)),
+      DBEdit2(dataEdit<forms::DBEdit>(TabSheet1, "DBEdit2", lista.DS_MainTable, "CODIGO_MATERIAL", kEditLeft,
+                                      8 + kRow, 56)),
+      SpeedButton6(searchButton(TabSheet1, "SpeedButton6", kEditLeft + 58, 8 + kRow)),
+      DBTxtMaterial(nameText(TabSheet1, "DBTxtMaterial", lista.DS_MainTable, "MATERIAL", kEditLeft + 88,
+                             8 + kRow, 560)),
+      lblFamilia(rotulo(TabSheet1, "lblFamilia", "Família", kCaptionLeft, 8 + 2 * kRow - 4)),
+      DBText2(
+          nameText(TabSheet1, "DBText2", lista.DS_MainTable, "FAMILIA", kEditLeft, 8 + 2 * kRow - 4, 300)),
+      lblGrupo(rotulo(TabSheet1, "lblGrupo", "Grupo", kEditLeft + 316, 8 + 2 * kRow - 4, 44)),
+      DBText3(nameText(TabSheet1, "DBText3", lista.DS_MainTable, "GRUPO", kEditLeft + 362, 8 + 2 * kRow - 4,
+                       320)),
+      lblObservacao(rotulo(TabSheet1, "lblObservacao", "Observação", kCaptionLeft, 82)),
+      DBMemo1(dataEdit<forms::DBMemo>(TabSheet1, "DBMemo1", lista.DS_MainTable, "OBSERVACAO", kEditLeft, 82,
+                                      683, 74)),
+      lblMarca(rotulo(TabSheet1, "lblMarca", "Marca", kCaptionLeft, 163)),
+      DBEdit5(
+          dataEdit<forms::DBEdit>(TabSheet1, "DBEdit5", lista.DS_MainTable, "MARCA", kEditLeft, 163, 250)),
+      lblQtde(rotulo(TabSheet1, "lblQtde", "Qtde", kCaptionLeft, 163 + kRow)),
+      DBEdit3(dataEdit<forms::DBEdit>(TabSheet1, "DBEdit3", lista.DS_MainTable, "QUANTIDADE", kEditLeft,
+                                      163 + kRow, 80)),
+      DBTxtQuantidade(nameText(TabSheet1, "DBTxtQuantidade", lista.DS_MainTable, "UNIDADE_MEDIDA",
+                               kEditLeft + 88, 163 + kRow, 160)),
+      lblPrevisao(rotulo(TabSheet1, "lblPrevisao", "Prev. Entrega", kCaptionLeft, 163 + 2 * kRow)),
+      DBDateEditPrevisao(dataEdit<forms::DBDateEdit>(TabSheet1, "DBDateEditPrevisao", lista.DS_MainTable,
+                                                     "PREVISAO_ENTREGA", kEditLeft, 163 + 2 * kRow, 100)),
+      lblSolicitante(rotulo(TabSheet1, "lblSolicitante", "Solicitante", kCaptionLeft, 163 + 3 * kRow)),
+      DBEdit11(dataEdit<forms::DBEdit>(TabSheet1, "DBEdit11", lista.DS_MainTable, "CODIGO_FUNCIONARIO",
+                                       kEditLeft, 163 + 3 * kRow, 56)),
+      b_usuario(searchButton(TabSheet1, "b_usuario", kEditLeft + 58, 163 + 3 * kRow)),
+      DBTxtSolicitante(nameText(TabSheet1, "DBTxtSolicitante", lista.DS_MainTable, "NOME_FUNCIONARIO",
+                                kEditLeft + 88, 163 + 3 * kRow, 250)),
+      lblOrdemServico(rotulo(TabSheet1, "lblOrdemServico", "Ordem Serviço", kCaptionLeft, 163 + 4 * kRow)),
+      edtOrdemServico(dataEdit<forms::DBEdit>(TabSheet1, "edtOrdemServico", lista.DS_MainTable,
+                                              "SEQUENCIAL_ORDEM_SERVICO", kEditLeft, 163 + 4 * kRow, 56)),
+      btnOrdemServico(searchButton(TabSheet1, "btnOrdemServico", kEditLeft + 58, 163 + 4 * kRow)),
+      txtOrdemServico(rotulo(TabSheet1, "txtOrdemServico", "", kEditLeft + 88, 163 + 4 * kRow, 149)),
+      lblUsoInterno(rotulo(TabSheet1, "lblUsoInterno", "Uso Interno", kCaptionLeft, 163 + 5 * kRow)),
+      DBMemo2(dataEdit<forms::DBMemo>(TabSheet1, "DBMemo2", lista.DS_MainTable, "USO_INTERNO", kEditLeft,
+                                      163 + 5 * kRow, 340, 44)),
+      DBCheckBox1(TabSheet1.add<forms::DBCheckBox>("DBCheckBox1")),
+      GroupBox1(TabSheet1.add<forms::GroupBox>("GroupBox1")),
+      Label15(rotulo(GroupBox1, "Label15", "Empenho", kCaptionLeft - 8, 20)),
+      DBEdit14(dataEdit<forms::DBEdit>(GroupBox1, "DBEdit14", lista.DS_MainTable, "CODIGO_EMPENHO",
+                                       kEditLeft - 8, 20, 56)),
+      SpeedButton5(searchButton(GroupBox1, "SpeedButton5", kEditLeft + 50, 20)),
+      DBText1(
+          nameText(GroupBox1, "DBText1", lista.DS_MainTable, "DESCRICAO_EMPENHO", kEditLeft + 80, 20, 580)),
+      Label14(rotulo(GroupBox1, "Label14", "Objeto Custo", kCaptionLeft - 8, 20 + kRow)),
+      DBEdit12(dataEdit<forms::DBEdit>(GroupBox1, "DBEdit12", lista.DS_MainTable,
+                                       "CODIGO_OBJETO_CUSTO_ORCAMENTO", kEditLeft - 8, 20 + kRow, 56)),
+      SpeedButton4(searchButton(GroupBox1, "SpeedButton4", kEditLeft + 50, 20 + kRow)),
+      DBText4(nameText(GroupBox1, "DBText4", lista.DS_MainTable, "DESC_OBJETO_CUSTO_ORCAMENTO",
+                       kEditLeft + 80, 20 + kRow, 580)),
+      GroupBox2(TabSheet1.add<forms::GroupBox>("GroupBox2")),
+      lblAtual(rotulo(GroupBox2, "lblAtual", "Atual", 8, 18, 60)),
+      stEstoqueInicial(figure(GroupBox2, "stEstoqueInicial", 72, 18, 106)),
+      lblMinimo(rotulo(GroupBox2, "lblMinimo", "Mínimo", 8, 18 + 24, 60)),
+      stEstoqueMinimo(figure(GroupBox2, "stEstoqueMinimo", 72, 18 + 24, 106)),
+      lblMaximo(rotulo(GroupBox2, "lblMaximo", "Máximo", 8, 18 + 48, 60)),
+      stEstoqueMaximo(figure(GroupBox2, "stEstoqueMaximo", 72, 18 + 48, 106)),
+      GroupBox3(TabSheet1.add<forms::GroupBox>("GroupBox3")),
+      lblMesAtual(rotulo(GroupBox3, "lblMesAtual", "Mês atual", 8, 18, 92)),
+      stConsumoAtual(figure(GroupBox3, "stConsumoAtual", 100, 18, 86)),
+      lblMesAnterior(rotulo(GroupBox3, "lblMesAnterior", "Mês anterior", 8, 18 + 24, 92)),
+      stConsumoAnterior(figure(GroupBox3, "stConsumoAnterior", 100, 18 + 24, 86)),
+      lblConsumoMedio(rotulo(GroupBox3, "lblConsumoMedio", "Consumo Médio", 8, 18 + 48, 92)),
+      stConsumoTrimestral(figure(GroupBox3, "stConsumoTrimestral", 100, 18 + 48, 86)),
+      GroupBox4(TabSheet1.add<forms::GroupBox>("GroupBox4")),
+      lblSolicitacoesPendentes(
+          rotulo(GroupBox4, "lblSolicitacoesPendentes", "Solicitações Pendentes", 8, 12, 150)),
+      stSolicitacoesPendentes(figure(GroupBox4, "stSolicitacoesPendentes", 160, 12, 110)),
+      B_SolicitacoesPendentes(searchButton(GroupBox4, "B_SolicitacoesPendentes", 274, 12)),
+      lblOrdensPendentes(rotulo(GroupBox4, "lblOrdensPendentes", "Ordens Pendentes", 8, 12 + 24, 150)),
+      stOrdensPendentes(figure(GroupBox4, "stOrdensPendentes", 160, 12 + 24, 110)),
+      lblPrecoUltimaCompra(
+          rotulo(GroupBox4, "lblPrecoUltimaCompra", "Preço da última compra", 8, 12 + 48, 150)),
+      stPrecoUltimaCompra(figure(GroupBox4, "stPrecoUltimaCompra", 160, 12 + 48, 110)),
+      Panel2(Anexos.add<forms::Panel>("Panel2")),
+      B_AdicionaAnexo(attachmentButton(Panel2, "B_AdicionaAnexo", "Adiciona Anexo", 2)),
+      B_ExcluiAnexo(attachmentButton(Panel2, "B_ExcluiAnexo", "Exclui Anexo", 29)),
+      B_VisualizaAnexo(attachmentButton(Panel2, "B_VisualizaAnexo", "Visualizar Anexo", 56)),
+      cxGridAnexos(Anexos.add<forms::Panel>("cxGridAnexos")),
+      cxGridAnexosDBTV(cxGridAnexos.add<forms::DataGrid>("cxGridAnexosDBTV", forms::ControlKind::GridView)),
+      lista_(lista) {
     setCaption("Detalhe Solicitação de Compra");
     setClientSize(867, 649);
+    buildHeader();
+    buildGeral();
+    buildClassificacao();
+    buildEstoque();
+    buildAnexos();
+
+    DBRadioGroupTipo.onClick = [this](forms::Control& s) { DBRadioGroupTipoClick(s); };
+    DBEdit1.onExit = [this](forms::Control& s) { DBEdit1Exit(s); };
+    DBEdit13.onExit = [this](forms::Control& s) { DBEdit13Exit(s); };
+    DBEdit11.onExit = [this](forms::Control& s) { DBEdit11Exit(s); };
+    b_Empresa.onClick = [this](forms::Control& s) { b_EmpresaClick(s); };
+    B_Almoxarifado.onClick = [this](forms::Control& s) { B_AlmoxarifadoClick(s); };
+    b_usuario.onClick = [this](forms::Control& s) { b_usuarioClick(s); };
+    DBEdit1.onKeyDown = [this](forms::Control& s, forms::KeyStroke& k) { DBEdit1KeyDown(s, k); };
+    DBEdit13.onKeyDown = [this](forms::Control& s, forms::KeyStroke& k) { DBEdit13KeyDown(s, k); };
+    DBEdit11.onKeyDown = [this](forms::Control& s, forms::KeyStroke& k) { DBEdit11KeyDown(s, k); };
+    // The other fields' searches answer F3 the same way.
+    const std::pair<forms::DBEdit*, forms::SpeedButton*> outrasPesquisas[] = {
+        {&DBEdit2, &SpeedButton6},
+        {&DBEdit14, &SpeedButton5},
+        {&DBEdit12, &SpeedButton4},
+        {&edtOrdemServico, &btnOrdemServico}};
+    for (auto [edit, botao] : outrasPesquisas)
+        edit->onKeyDown = [this, botao](forms::Control&, forms::KeyStroke& k) { teclaPesquisa(k, *botao); };
 }
+
+TF_Detalhe_Solicitacao_Compra_Usuario::~TF_Detalhe_Solicitacao_Compra_Usuario() {
+    DS_Anexos.setDataset(nullptr);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::buildHeader() {
+    Panel1.setAlign(forms::Align::Top);
+    Panel1.setHeight(108);
+    DBRadioGroupTipo.bind(&lista_.DS_MainTable, "TIPO");
+    DBRadioGroupTipo.setCaption("Tipo Solicitação");
+    DBRadioGroupTipo.setItems({"Estoque", "Aplicação Direta"});
+    DBRadioGroupTipo.values = {"1", "2"};
+    DBRadioGroupTipo.columns = 2;
+    DBRadioGroupTipo.showBorder = false;
+    DBRadioGroupTipo.setTabStop(false);
+    DBRadioGroupTipo.setBounds(kEditLeft - 4, 4, 280, 24);
+    DBRadioGroupTipo.bind(&lista_.DS_MainTable, "TIPO");  // shows the record's type with the items in place
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::buildGeral() {
+    PageControl1.setAlign(forms::Align::Client);
+    DBMemo1.maxLength = 1024;
+    DBMemo2.maxLength = 250;
+    DBCheckBox1.bind(&lista_.DS_MainTable, "PRIORIDADE");
+    DBCheckBox1.setCaption("Prioridade Compra?");
+    DBCheckBox1.valueChecked = "1";
+    DBCheckBox1.valueUnchecked = "0";
+    DBCheckBox1.setBounds(kEditLeft, 163 + 5 * kRow + 51, 160, 17);
+    txtOrdemServico.setFontColor(forms::colors::Navy);
+    txtOrdemServico.setFontStyle({.bold = true, .italic = false, .underline = false});
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::buildClassificacao() {
+    GroupBox1.setCaption("Classificação Consumo");
+    GroupBox1.setBounds(8, 372, 783, 79);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::buildEstoque() {
+    GroupBox2.setCaption("Estoque");
+    GroupBox2.setBounds(460, 160, 188, 92);
+    GroupBox2.setEnabled(false);
+    GroupBox3.setCaption("Consumo");
+    GroupBox3.setBounds(654, 160, 194, 92);
+    GroupBox3.setEnabled(false);
+    GroupBox4.setBounds(460, 256, 388, 86);
+    B_SolicitacoesPendentes.setHint("Solicitações Pendentes");
+    B_SolicitacoesPendentes.setVisible(false);  // shown for a pending figure other than zero
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::buildAnexos() {
+    Panel2.setAlign(forms::Align::Right);
+    Panel2.setWidth(29);
+    cxGridAnexos.setAlign(forms::Align::Client);
+    setLines(Q_Anexos, kAnexos);
+    Q_Anexos.cachedUpdates = true;
+    forms::DataGrid& grid = cxGridAnexosDBTV;
+    grid.setAlign(forms::Align::Client);
+    grid.bind(&DS_Anexos);
+    // The rows are listed here; typing in them comes with the statements that write them back.
+    grid.editing = false;
+    grid.goToNextCellOnEnter = true;
+    struct Coluna {
+        const char* field;
+        const char* caption;
+        int width;
+        bool editable;
+    };
+    const Coluna colunas[] = {{"OBSERVACAO", "Descrição", 290, true},
+                              {"NOME_ARQUIVO", "Nome Arquivo", 146, false},
+                              {"ENVIAR_FORNECEDOR", "Envia p/ Fornecedor", 124, true},
+                              {"USUARIO", "Usuário", 101, false},
+                              {"DATA", "Data", 79, false}};
+    for (const Coluna& c : colunas) {
+        forms::GridColumn& col =
+            grid.addColumn(std::string("cxGridAnexosDBTV") + c.field, c.caption, c.field, c.width);
+        col.headerAlignment = forms::Alignment::Center;
+        col.editable = c.editable;
+        col.checkBox = std::string_view(c.field) == "ENVIAR_FORNECEDOR";
+    }
+}
+
+// ---- the record ----
+
+db::Query& TF_Detalhe_Solicitacao_Compra_Usuario::tabela() const {
+    return MainTable ? *MainTable : lista_.MainTable;
+}
+
+db::Field& TF_Detalhe_Solicitacao_Compra_Usuario::campo(std::string_view nome) const {
+    return tabela().fieldByName(nome);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::recusa(forms::Control& controle, forms::MessageKind kind,
+                                                   const std::string& texto) {
+    forms::application().messageBox(kind, texto);
+    // While the window opens the field is given the first focus instead.
+    if (!abrindo_ && controle.canFocus()) controle.setFocus();
+    throw db::Abort();
+}
+
+db::Variant TF_Detalhe_Solicitacao_Compra_Usuario::pesquisa(const std::string& sql) {
+    if (!F_PesquisaGlobal5) db::throwUsage("The search dialog is not available");
+    return F_PesquisaGlobal5->Open(sql, 1, 2, 3, pgWordSearch, "");
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::teclaPesquisa(forms::KeyStroke& key, forms::SpeedButton& botao) {
+    if (key.code == forms::vk::F3 && botao.enabled()) botao.click();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit1KeyDown(forms::Control&, forms::KeyStroke& key) {
+    teclaPesquisa(key, b_Empresa);
+}
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit13KeyDown(forms::Control&, forms::KeyStroke& key) {
+    teclaPesquisa(key, B_Almoxarifado);
+}
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit11KeyDown(forms::Control&, forms::KeyStroke& key) {
+    teclaPesquisa(key, b_usuario);
+}
+
+// ---- opening ----
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow(forms::Form& sender) {
+    forgetFocus();  // the field focused on the last record leaves without its check
+    aprovado_ = false;
+    PageControl1.setActivePage(&TabSheet1);
+    plano_contas_unificado = inteiro(ValorConfiguracao("plano_contas_unificado"));
+    Utiliza_Baixa_Solicit_Compra = inteiro(ValorConfiguracao("Utiliza_Baixa_Solicit_Compra"));
+
+    HabilitaEdicao(Panel1, true);
+    HabilitaEdicao(PageControl1, true);
+    B_Grava.setEnabled(true);
+    for (forms::Control* c :
+         {static_cast<forms::Control*>(&DBEdit2), static_cast<forms::Control*>(&DBEdit3),
+          static_cast<forms::Control*>(&SpeedButton6), static_cast<forms::Control*>(&DBEdit1),
+          static_cast<forms::Control*>(&b_Empresa)})
+        c->setEnabled(true);
+    for (forms::DBEdit* e : {&DBEdit2, &DBEdit3, &DBEdit1}) e->setColor(forms::colors::Window);
+    GroupBox1.setVisible(true);
+
+    HabilitaEmpenho();
+    const db::Variant material = campo("CODIGO_MATERIAL").value();
+    AtualizaPainelMaterial(material.isNull() ? 0 : material.asFloat());
+    txtOrdemServico.setCaption(vazioOuZero(campo("SEQUENCIAL_ORDEM_SERVICO").value())
+                                   ? std::string()
+                                   : campo("DESCRICAO_ORDEM_SERVICO").asString());
+
+    const db::DatasetState estado = tabela().state();
+    if (estado == db::DatasetState::Insert) {
+        FirstTabField = &DBRadioGroupTipo;
+        // Names for the defaults of a new requisition; a refused one is shown and the window
+        // still opens, on the refused field.
+        abrindo_ = true;
+        for (auto [edit, saida] :
+             {std::pair{&DBEdit1, &TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit1Exit},
+              std::pair{&DBEdit11, &TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit11Exit}}) {
+            try {
+                (this->*saida)(*edit);
+            } catch (const db::Abort&) {
+                if (FirstTabField == &DBRadioGroupTipo) FirstTabField = edit;
+            } catch (...) {
+                abrindo_ = false;
+                throw;
+            }
+        }
+        abrindo_ = false;
+    } else {
+        if (plano_contas_unificado == 1) {
+            const db::Variant conta = campo("CODIGO_EMPENHO").value();
+            verifica_conta_contabil(conta.isNull() ? 0 : conta.asFloat());
+        }
+        DBRadioGroupTipo.setEnabled(false);
+        FirstTabField = &DBDateEditData;
+        if (estado == db::DatasetState::Edit) {
+            DBEdit7.setReadOnly(true);
+            DBEdit8.setReadOnly(true);
+            if (!vazioOuZero(campo("NUMERO_PROCESSO").value())) {
+                for (forms::Control* c :
+                     {static_cast<forms::Control*>(&DBEdit2), static_cast<forms::Control*>(&DBEdit3),
+                      static_cast<forms::Control*>(&SpeedButton6)})
+                    c->setEnabled(false);
+                DBEdit2.setColor(forms::colors::Menu);
+                DBEdit3.setColor(forms::colors::Menu);
+            }
+            if (inteiro(ValorConfiguracao("utiliza_replicacao_dados")) == 1) {
+                DBEdit1.setEnabled(false);
+                b_Empresa.setEnabled(false);
+                DBEdit1.setColor(forms::colors::Menu);
+            }
+            if (campo("APROVADO").asString() == "S") {
+                aprovado_ = true;
+                HabilitaEdicao(Panel1, false);
+                HabilitaEdicao(PageControl1, false);
+                B_Grava.setEnabled(false);
+            }
+        }
+    }
+
+    const bool dataFixa = inteiro(ValorConfiguracao("DATA_SOLICITACAO_COMPRA")) == 0;
+    DBDateEditData.setReadOnly(dataFixa);
+    DBDateEditData.setColor(dataFixa ? forms::colors::Silver : forms::colors::Window);
+
+    AjustaClassificacao(DBRadioGroupTipo.itemIndex());
+    DisponibilidadeOrdemServico();
+    AbreAnexos();
+    TF_DetailGrid2::FormShow(sender);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::AjustaClassificacao(int itemIndex) {
+    if (plano_contas_unificado == 1) {
+        Label15.setCaption("Conta Contábil");
+        const bool estoque = itemIndex == 0;
+        GroupBox1.setVisible(!estoque);
+        setHeight(estoque ? kAltura - GroupBox1.height() : kAltura);
+    } else {
+        Label15.setCaption("Empenho");
+        GroupBox1.setVisible(true);
+        setHeight(kAltura);
+    }
+}
+
+// An approved requisition keeps the order's search disabled too: the window is read-only.
+void TF_Detalhe_Solicitacao_Compra_Usuario::DisponibilidadeOrdemServico() {
+    const int tipo = DBRadioGroupTipo.itemIndex();
+    if (tipo == 0) {
+        edtOrdemServico.setEnabled(false);
+        btnOrdemServico.setEnabled(false);
+        edtOrdemServico.setColor(forms::colors::ButtonFace);
+        if (tabela().editing()) {
+            campo("SEQUENCIAL_ORDEM_SERVICO").clear();
+            txtOrdemServico.setCaption("");
+        }
+    } else if (tipo == 1) {
+        edtOrdemServico.setEnabled(true);
+        btnOrdemServico.setEnabled(!aprovado_);
+        edtOrdemServico.setColor(forms::colors::Window);
+    }
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::AbreAnexos() {
+    Q_Anexos.close();
+    Q_Anexos.paramByName("ano_solicitacao") = campo("ANO_SOLICITACAO").value();
+    Q_Anexos.paramByName("numero_solicitacao") = campo("NUMERO_SOLICITACAO").value();
+    Q_Anexos.open();
+}
+
+// ---- type ----
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBRadioGroupTipoClick(forms::Control&) {
+    VerificaAplicacaoDireta();
+    AjustaClassificacao(DBRadioGroupTipo.itemIndex());
+    if (GroupBox1.visible()) DBEdit14Exit(DBEdit14);
+    DBEdit2Exit(DBEdit2);
+    if (campo("CODIGO_EMPENHO").isNull() && GroupBox1.visible())
+        campo("CODIGO_OBJETO_CUSTO_ORCAMENTO").clear();
+    DisponibilidadeOrdemServico();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::VerificaAplicacaoDireta() {
+    db::Query q("Data_Base");
+    q.sql().add(kAplicacaoDireta);
+    const db::Variant material = campo("CODIGO_MATERIAL").value();
+    q.paramByName("cod_material") = material.isNull() ? db::Variant(0.0) : db::Variant(material.asFloat());
+    q.open();
+    if (q.eof()) return;
+    const bool direta = inteiro(q.fieldByName("APLICACAO_DIRETA").value()) == 1;
+    const bool servico = q.fieldByName("TIPO_MATERIAL").asString() == "S";
+    if (!direta || servico || DBRadioGroupTipo.itemIndex() != 0) return;
+    campo("TIPO").setAsString("2");
+    recusa(DBRadioGroupTipo, forms::MessageKind::Warning, kTipoDeveSerDireta);
+}
+
+// ---- company ----
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit1Exit(forms::Control&) {
+    if (db::trimBlanks(DBEdit1.text()).empty()) return;
+    const db::Variant empresa = campo("CODIGO_EMPRESA").value();
+    bool permitida = false;
+    {
+        db::Query q("Data_Base");
+        q.sql().add(kPermissaoEmpresa);
+        q.paramByName("p_codigo_empresa") = empresa;
+        q.open();
+        permitida = !q.eof();
+    }
+    if (permitida) {
+        campo("RAZAO_SOCIAL")
+            .setValue(BuscaValor("NORVA_FIS.EMPRESA", "Razao_social", "Codigo_Empresa", "", empresa));
+        return;
+    }
+    campo("RAZAO_SOCIAL").clear();
+    recusa(DBEdit1, forms::MessageKind::Warning, kEmpresaSemPermissao);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::b_EmpresaClick(forms::Control&) {
+    if (DBEdit1.canFocus()) DBEdit1.setFocus();
+    const db::Variant escolhida = pesquisa(kPesquisaEmpresa);
+    if (escolhida.isNull()) return;
+    campo("CODIGO_EMPRESA").setValue(escolhida);
+    DBEdit1Exit(DBEdit1);
+}
+
+// ---- warehouse ----
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit13Exit(forms::Control&) {
+    if (db::trimBlanks(DBEdit13.text()).empty()) {
+        campo("NOME_ALMOXARIFADO").clear();
+        return;
+    }
+    db::Variant nome;
+    bool achou = false;
+    {
+        db::Query q("Data_Base");
+        q.sql().add(kAlmoxarifado);
+        q.paramByName("CODIGO_EMPRESA") = campo("CODIGO_EMPRESA").value();
+        q.paramByName("CODIGO_ALMOXARIFADO") = inteiroDigitado(DBEdit13.text());
+        q.open();
+        achou = !q.eof();
+        if (achou) nome = q.fieldByName("NOME").value();
+    }
+    if (!achou) recusa(DBEdit13, forms::MessageKind::Warning, kAlmoxarifadoInvalido);
+    campo("NOME_ALMOXARIFADO").setValue(nome);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::B_AlmoxarifadoClick(forms::Control&) {
+    const std::string sql =
+        kPesquisaAlmoxarifadoAntes + numeroSql(campo("CODIGO_EMPRESA").value()) + kPesquisaAlmoxarifadoDepois;
+    const db::Variant escolhido = pesquisa(sql);
+    if (escolhido.isNull()) return;
+    campo("CODIGO_ALMOXARIFADO").setValue(escolhido);
+    DBEdit13Exit(DBEdit13);
+}
+
+// ---- requester ----
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit11Exit(forms::Control&) {
+    if (db::trimBlanks(DBEdit11.text()).empty()) {
+        campo("NOME_FUNCIONARIO").clear();
+        return;
+    }
+    const db::Variant funcionario = inteiroDigitado(DBEdit11.text());
+    bool existe = false;
+    {
+        db::Query q("Data_Base");
+        setLines(q, kFuncionario);
+        q.paramByName("funcionario") = funcionario;
+        q.open();
+        existe = !q.eof();
+    }
+    if (!existe) {
+        campo("NOME_FUNCIONARIO").clear();
+        recusa(DBEdit11, forms::MessageKind::Error, kFuncionarioInexistente);
+    }
+    campo("NOME_FUNCIONARIO")
+        .setValue(BuscaValor("NORVA_RH.FUNCIONARIO", "nome", "codigo_funcionario", "", funcionario));
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::b_usuarioClick(forms::Control&) {
+    if (DBEdit11.canFocus()) DBEdit11.setFocus();
+    const db::Variant escolhido = pesquisa(kPesquisaFuncionario);
+    if (escolhido.isNull()) return;
+    campo("CODIGO_FUNCIONARIO").setValue(escolhido);
+    DBEdit11Exit(DBEdit11);
+}
+
+// ---- new record and closing ----
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::B_NovoClick(forms::Control& sender) {
+    TF_DetailGrid2::B_NovoClick(sender);
+    PageControl1.setActivePage(&TabSheet1);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::FormClose(forms::Form& sender, forms::CloseAction& action) {
+    TF_DetailGrid2::FormClose(sender, action);
+    if (Q_Anexos.editing()) Q_Anexos.post();
+}
+
+// ---- the material, account and cost-object fields ----
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::HabilitaEmpenho() {}
+void TF_Detalhe_Solicitacao_Compra_Usuario::AtualizaPainelMaterial(double) {}
+void TF_Detalhe_Solicitacao_Compra_Usuario::verifica_conta_contabil(double) {}
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit2Exit(forms::Control&) {}
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit14Exit(forms::Control&) {}

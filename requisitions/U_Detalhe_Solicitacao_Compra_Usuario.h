@@ -1,14 +1,180 @@
 #pragma once
 
 #include "framework/C_DetailGrid2.h"
+#include "platform/db/Query.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/DataControls.h"
+#include "platform/forms/DataSource.h"
+#include "platform/forms/Grid.h"
 
-// The window in which one requisition of the list is typed or changed. The list screen creates
-// one instance and hands it its record set for every command; the commands, the save and the
-// delete are those of the detail template.
+class TF_Solicitacao_Compra_Usuario;
+
+// The window in which one requisition of the list is typed or changed. Every data control is
+// bound to the list's data source, so what the user types lands in the list's current record;
+// saving is the detail template's. The list that creates the window is given to it and outlives
+// it.
 class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
   public:
-    TF_Detalhe_Solicitacao_Compra_Usuario();
+    explicit TF_Detalhe_Solicitacao_Compra_Usuario(TF_Solicitacao_Compra_Usuario& lista);
+    ~TF_Detalhe_Solicitacao_Compra_Usuario() override;
+
+    // Window height with the classification group; without it, less the group's height.
+    static constexpr int kAltura = 660;
+
+    // Read from the configuration row each time the window opens.
+    int plano_contas_unificado = 0;
+    int Utiliza_Baixa_Solicit_Compra = 0;
+
+    // The requisition's attachments; queries come before the data sources that follow them.
+    db::Query Q_Anexos{"Data_Base"};
+    forms::DataSource& DS_Anexos;
+
+    // Header.
+    forms::Panel& Panel1;
+    forms::Label& lblTipo;
+    forms::DBRadioGroup& DBRadioGroupTipo;
+    forms::Label& lblEmpresa;
+    forms::DBEdit& DBEdit1;
+    forms::SpeedButton& b_Empresa;
+    forms::DBText& DBTxtEmpresa;
+    forms::Label& lblSolicitacao;
+    forms::DBEdit& DBEdit8;
+    forms::DBEdit& DBEdit7;
+    forms::Label& lblData;
+    forms::DBDateEdit& DBDateEditData;
+
+    forms::PageControl& PageControl1;
+    forms::TabSheet& TabSheet1;
+    forms::TabSheet& Anexos;
+
+    // Page "Geral", in tab order.
+    forms::Label& lblAlmoxarifado;
+    forms::DBEdit& DBEdit13;
+    forms::SpeedButton& B_Almoxarifado;
+    forms::DBText& DBTxtAlmoxarifado;
+    forms::Label& lblMaterial;
+    forms::DBEdit& DBEdit2;
+    forms::SpeedButton& SpeedButton6;
+    forms::DBText& DBTxtMaterial;
+    forms::Label& lblFamilia;
+    forms::DBText& DBText2;
+    forms::Label& lblGrupo;
+    forms::DBText& DBText3;
+    forms::Label& lblObservacao;
+    forms::DBMemo& DBMemo1;
+    forms::Label& lblMarca;
+    forms::DBEdit& DBEdit5;
+    forms::Label& lblQtde;
+    forms::DBEdit& DBEdit3;
+    forms::DBText& DBTxtQuantidade;
+    forms::Label& lblPrevisao;
+    forms::DBDateEdit& DBDateEditPrevisao;
+    forms::Label& lblSolicitante;
+    forms::DBEdit& DBEdit11;
+    forms::SpeedButton& b_usuario;
+    forms::DBText& DBTxtSolicitante;
+    forms::Label& lblOrdemServico;
+    forms::DBEdit& edtOrdemServico;
+    forms::SpeedButton& btnOrdemServico;
+    forms::Label& txtOrdemServico;
+    forms::Label& lblUsoInterno;
+    forms::DBMemo& DBMemo2;
+    forms::DBCheckBox& DBCheckBox1;
+    forms::GroupBox& GroupBox1;
+    forms::Label& Label15;
+    forms::DBEdit& DBEdit14;
+    forms::SpeedButton& SpeedButton5;
+    forms::DBText& DBText1;
+    forms::Label& Label14;
+    forms::DBEdit& DBEdit12;
+    forms::SpeedButton& SpeedButton4;
+    forms::DBText& DBText4;
+
+    // The read-only stock panel beside the fields.
+    forms::GroupBox& GroupBox2;  // "Estoque"
+    forms::Label& lblAtual;
+    forms::Label& stEstoqueInicial;
+    forms::Label& lblMinimo;
+    forms::Label& stEstoqueMinimo;
+    forms::Label& lblMaximo;
+    forms::Label& stEstoqueMaximo;
+    forms::GroupBox& GroupBox3;  // "Consumo"
+    forms::Label& lblMesAtual;
+    forms::Label& stConsumoAtual;
+    forms::Label& lblMesAnterior;
+    forms::Label& stConsumoAnterior;
+    forms::Label& lblConsumoMedio;
+    forms::Label& stConsumoTrimestral;
+    forms::GroupBox& GroupBox4;
+    forms::Label& lblSolicitacoesPendentes;
+    forms::Label& stSolicitacoesPendentes;
+    forms::SpeedButton& B_SolicitacoesPendentes;
+    forms::Label& lblOrdensPendentes;
+    forms::Label& stOrdensPendentes;
+    forms::Label& lblPrecoUltimaCompra;
+    forms::Label& stPrecoUltimaCompra;
+
+    // Page "Anexos".
+    forms::Panel& Panel2;
+    forms::SpeedButton& B_AdicionaAnexo;
+    forms::SpeedButton& B_ExcluiAnexo;
+    forms::SpeedButton& B_VisualizaAnexo;
+    forms::Panel& cxGridAnexos;
+    forms::DataGrid& cxGridAnexosDBTV;
+
+    void FormShow(forms::Form& sender) override;
+    void FormClose(forms::Form& sender, forms::CloseAction& action) override;
+    void B_NovoClick(forms::Control& sender) override;
+    void DBRadioGroupTipoClick(forms::Control& sender);
+    // Refuses "Estoque" for a direct-application material that is not a service: the type goes
+    // back to "Aplicação Direta" and the action ends.
+    void VerificaAplicacaoDireta();
+    void DBEdit1Exit(forms::Control& sender);
+    void b_EmpresaClick(forms::Control& sender);
+    void DBEdit13Exit(forms::Control& sender);
+    void B_AlmoxarifadoClick(forms::Control& sender);
+    void DBEdit11Exit(forms::Control& sender);
+    void b_usuarioClick(forms::Control& sender);
+    // F3 in a code edit clicks its search button when the button is enabled.
+    void DBEdit1KeyDown(forms::Control& sender, forms::KeyStroke& key);
+    void DBEdit13KeyDown(forms::Control& sender, forms::KeyStroke& key);
+    void DBEdit11KeyDown(forms::Control& sender, forms::KeyStroke& key);
+
+    // The routines of the material, account and cost-object fields that the opening and the type
+    // choice run; the material and account checks are not part of this window yet and do
+    // nothing.
+    void HabilitaEmpenho();
+    void AtualizaPainelMaterial(double codigo_material);
+    void verifica_conta_contabil(double codigo_empenho);
+    void DBEdit2Exit(forms::Control& sender);
+    void DBEdit14Exit(forms::Control& sender);
+
+  private:
+    db::Query& tabela() const;
+    db::Field& campo(std::string_view nome) const;
+    // Classification group, its label and the window height for the type item given.
+    void AjustaClassificacao(int itemIndex);
+    // The service-order field is offered to direct-application requisitions only.
+    void DisponibilidadeOrdemServico();
+    // The attachments of the record's year and number.
+    void AbreAnexos();
+    // Tells why a field is refused, gives it the focus back and ends the action silently.
+    [[noreturn]] void recusa(forms::Control& campo, forms::MessageKind kind, const std::string& texto);
+    // Opens the search dialog; null when the user cancelled.
+    db::Variant pesquisa(const std::string& sql);
+    void teclaPesquisa(forms::KeyStroke& key, forms::SpeedButton& botao);
+    void buildHeader();
+    void buildGeral();
+    void buildClassificacao();
+    void buildEstoque();
+    void buildAnexos();
+
+    TF_Solicitacao_Compra_Usuario& lista_;
+    // While the window opens a new requisition, a refused default does not end the opening.
+    bool abrindo_ = false;
+    // The record is approved: the window is read-only.
+    bool aprovado_ = false;
 };
 
-// The detail window of the open list screen, or null.
+// The detail window of the list screen most recently created, or null.
 extern TF_Detalhe_Solicitacao_Compra_Usuario* F_Detalhe_Solicitacao_Compra_Usuario;

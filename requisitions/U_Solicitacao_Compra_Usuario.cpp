@@ -229,7 +229,7 @@ void TF_Solicitacao_Compra_Usuario::buildGrid() {
 
 void TF_Solicitacao_Compra_Usuario::FormCreate(forms::Form& sender) {
     TF_EntryGrid5::FormCreate(sender);
-    detalhe_ = forms::createForm<TF_Detalhe_Solicitacao_Compra_Usuario>();
+    detalhe_ = forms::createForm<TF_Detalhe_Solicitacao_Compra_Usuario>(*this);
     F_Detalhe_Solicitacao_Compra_Usuario = detalhe_.get();
 }
 

@@ -87,6 +87,9 @@ class TF_Solicitacao_Compra_Usuario : public TF_EntryGrid5 {
     // material itself) says blocked; an unknown material is not blocked.
     bool Material_Bloqueado(double codigo_material);
 
+    // This list's own detail window, created with the list.
+    TF_Detalhe_Solicitacao_Compra_Usuario& Detalhe() const { return *detalhe_; }
+
   private:
     void buildFilterPanel();
     void buildGrid();

@@ -92,6 +92,8 @@ void companies(sqlite3* db) {
           "CAMPINAS", "SP");
     e.row(kCompanyOther, "SÃO JOÃO COMÉRCIO DE FERRAGENS LTDA", "FERRAGENS SÃO JOÃO", "98.765.432/0001-10",
           "SÃO JOSÉ DOS CAMPOS", "SP");
+    e.row(kCompanyForbidden, "METALÚRGICA VALE DO PARAÍBA LTDA", "METALÚRGICA VALE", "45.678.901/0001-23", "TAUBATÉ",
+          "SP");
     Inserter f(db, "NORVA_FIS.FILIAL", {"CODIGO_EMPRESA", "CODIGO_EMPRESA_FILIAL"});
     f.row(kCompanyHead, kCompanyBranch);
 }
@@ -382,6 +384,7 @@ void people(sqlite3* db, World& w, const Scale& scale, Random& r) {
         ue.row(kDemoUser, c);
         ue.row(kApprover, c);
     }
+    ue.row(kApprover, kCompanyForbidden);
     ue.row(kClerk, kCompanyBranch);
 }
 
@@ -611,6 +614,35 @@ long long requisitions(sqlite3* db, World& w, const Scale& scale, DateTime today
     return number;
 }
 
+// The detail window's cases of DemoFacts.h, numbered after `last`; returns the last number.
+long long detailCases(sqlite3* db, const World& w, long long last, DateTime today) {
+    Inserter s(db, "NORVA_MAT.SOLICITACAO_COMPRA",
+               {"ANO_SOLICITACAO", "NUMERO_SOLICITACAO", "CODIGO_EMPRESA", "TIPO", "DATA", "CODIGO_MATERIAL", "QUANTIDADE",
+                "CODIGO_UNIDADE_MEDIDA", "MARCA", "PREVISAO_ENTREGA", "OBSERVACAO", "USO_INTERNO", "PRIORIDADE", "FORMA",
+                "CODIGO_ALMOXARIFADO", "CODIGO_FUNCIONARIO", "CODIGO_OBJETO_CUSTO_ORCAMENTO", "CODIGO_OBJETO_CUSTO",
+                "CODIGO_EMPENHO", "SEQUENCIAL_ORDEM_SERVICO", "APROVADO", "DATA_APROVACAO", "AUTORIZANTE",
+                "CODIGO_USUARIO", "ANO_PROCESSO", "NUMERO_PROCESSO"});
+    const double day = std::floor(today.days());
+    const int year = yearOf(day);
+    int paperAccount = 0;
+    for (const auto& m : w.materials)
+        if (m.code == kMaterialPlain) paperAccount = m.account;
+    const std::optional<int> order =
+        w.serviceOrders.empty() ? std::nullopt : std::optional<int>(w.serviceOrders.back());  // the newest: open
+    const std::optional<int> noProcess;
+    s.row(year, last + 1, kCompanyHead, 2, day + 8.5 / 24, kMaterialDirectApplication, 1.0, "UN", "WEG", day + 10,
+          "Motor da ponte rolante 2 queimado; substituição urgente.", nullptr, 1, 2, kWarehouseCentral, 1, 131, 131,
+          kAccountHeadOnly, order, "P", nullptr, nullptr, kDemoUser, noProcess, noProcess);
+    s.row(year, last + 2, kCompanyHead, 1, day + 9.25 / 24, kMaterialPlain, 5.0, "RESMA", nullptr, day + 10,
+          "Reposição do estoque de papel do escritório.", nullptr, 0, 1, kWarehouseCentral, 1, kCostObjectDemoUser,
+          kCostObjectDemoUser, paperAccount, std::optional<int>(), "S", day, nullptr, kDemoUser, noProcess, noProcess);
+    s.row(year, last + 3, kCompanyHead, 1, day + 10.0 / 24, kMaterialPlain, 12.0, "RESMA", nullptr, day + 10,
+          "Compra do trimestre.", "Cotação em andamento.", 0, 1, kWarehouseCentral, 1, kCostObjectDemoUser,
+          kCostObjectDemoUser, paperAccount, std::optional<int>(), "S", day, nullptr, kDemoUser,
+          std::optional<int>(year), std::optional<int>(kProcessOfDetailCase));
+    return last + kDetailCases;
+}
+
 long long attachments(sqlite3* db, const Scale& scale, const std::vector<int>& years, DateTime today, Random& r) {
     Inserter a(db, "NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS",
                {"ID_SOLICITACAO_COMPRA_ANEXOS", "ANO_SOLICITACAO", "NUMERO_SOLICITACAO", "NOME_ARQUIVO", "OBSERVACAO",
@@ -637,7 +669,7 @@ long long attachments(sqlite3* db, const Scale& scale, const std::vector<int>& y
 
 }  // namespace
 
-Scale demoScale() { return Scale{600, 300, 22, 40, 6, 30, kHistoryDays}; }
+Scale demoScale() { return Scale{600, 300, 22, 40, 6, 30, kHistoryDays, true}; }
 
 Scale generatorScale(long long requisitions, int requisitionDays) {
     auto clamp = [](long long v, long long lo, long long hi) { return static_cast<int>(std::clamp(v, lo, hi)); };
@@ -671,6 +703,7 @@ DataSummary buildData(sqlite3* db, const Scale& scale, std::uint32_t seed, DateT
     years.reserve(static_cast<std::size_t>(scale.requisitions));
     summary.lastRequisitionNumber = requisitions(db, w, scale, today, r, purchasing, years);
     summary.lastAttachmentId = attachments(db, scale, years, today, r);
+    if (scale.detailCases) summary.lastRequisitionNumber = detailCases(db, w, summary.lastRequisitionNumber, today);
     return summary;
 }
 

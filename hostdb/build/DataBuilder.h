@@ -19,6 +19,7 @@ struct Scale {
     int attachments = 0;
     int openOrders = 0;       // purchase orders still open, beside the requisitions' own
     int requisitionDays = 400;  // requisition dates spread evenly over this many days up to today
+    bool detailCases = false;   // the fixed requisitions of DemoFacts.h after the generated ones
 };
 
 Scale demoScale();

@@ -4,10 +4,11 @@
 
 namespace hostdb::facts {
 
-// Companies: 2 is a branch of 1; 3 stands alone.
+// Companies: 2 is a branch of 1; 3 stands alone; the demo user may not work with 4.
 inline constexpr int kCompanyHead = 1;
 inline constexpr int kCompanyBranch = 2;
 inline constexpr int kCompanyOther = 3;
+inline constexpr int kCompanyForbidden = 4;
 
 // Warehouses: 11-14 of company 1 (14 inactive), 21-22 of company 2, 31-32 of company 3.
 inline constexpr int kWarehouseCentral = 11;
@@ -46,5 +47,12 @@ inline constexpr int kAccountCostCentreOpen = 3203;
 inline constexpr int kAccountParent = 3000;
 inline constexpr int kAccountInactive = 3299;
 inline constexpr int kAccountHeadOnly = 3301;
+
+// The demo's three newest requisitions (company 1, dated today), one for each way the detail
+// window opens an existing requisition: awaiting approval, direct application with a service
+// order (editable); approved (read-only); approved and in purchase process 5 (material and
+// quantity locked). Their numbers follow the generated ones.
+inline constexpr int kDetailCases = 3;
+inline constexpr int kProcessOfDetailCase = 5;
 
 }  // namespace hostdb::facts

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/db/Error.h"
+#include "platform/db/Text.h"
 #include "platform/forms/Translation.h"
 
 namespace forms {
@@ -182,5 +183,20 @@ BusyCursor::BusyCursor() {
 BusyCursor::~BusyCursor() {
     if (hasApplication()) application().setCursor(Cursor::Default);
 }
+
+void Application::answerModal(std::string formName, std::function<void(Form&)> action) {
+    modalAnswers_.push_back({std::move(formName), std::move(action)});
+}
+
+std::optional<std::function<void(Form&)>> Application::takeModalAnswer(const Form& form) {
+    auto it = std::find_if(modalAnswers_.begin(), modalAnswers_.end(),
+                           [&](const ModalAnswer& a) { return db::equalsNoCase(a.formName, form.name()); });
+    if (it == modalAnswers_.end()) return std::nullopt;
+    std::function<void(Form&)> action = std::move(it->action);
+    modalAnswers_.erase(it);
+    return action;
+}
+
+void Application::saveScreenshot(Form&, const std::string&) {}
 
 }  // namespace forms

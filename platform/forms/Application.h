@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -78,6 +79,15 @@ class Application {
     std::function<void(report::Report& report, const std::string& title)> printReport;
     void print(report::Report& report, const std::string& title);
 
+    // Scripted runs: the next modal run of the form named `formName` runs `action` once the
+    // window shows, and the window is closed afterwards when it is still open.
+    void answerModal(std::string formName, std::function<void(Form&)> action);
+    bool modalAnswersPending() const { return !modalAnswers_.empty(); }
+    void clearModalAnswers() { modalAnswers_.clear(); }
+    // Saves a picture of the window as the desktop shows it (PNG); without a desktop nothing
+    // is drawn and nothing is saved.
+    virtual void saveScreenshot(Form& form, const std::string& path);
+
     // Forms the application owns (modeless windows that free themselves on close).
     void adoptForm(FormPtr<Form> form);
     void scheduleRelease(Form& form);
@@ -91,10 +101,17 @@ class Application {
     MessageTexts messageTexts(MessageKind kind, MessageButtons buttons) const;
     virtual ModalResult showMessage(MessageKind kind, const std::string& text, const MessageTexts& texts) = 0;
     virtual void cursorChanged(Cursor) {}
+    // The answer given for this form's modal run, taken from the queue; none when there is none.
+    std::optional<std::function<void(Form&)>> takeModalAnswer(const Form& form);
 
   private:
     void freeReleased();
 
+    struct ModalAnswer {
+        std::string formName;
+        std::function<void(Form&)> action;
+    };
+    std::deque<ModalAnswer> modalAnswers_;
     std::vector<FormPtr<Form>> owned_;
     std::vector<Form*> releasing_;
     const LangDispatcher* dispatcher_ = nullptr;

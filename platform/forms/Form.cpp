@@ -91,6 +91,12 @@ void Form::focusControl(Control* to) {
     enterChain(from, to);
 }
 
+void Form::forgetFocus() {
+    Control* from = active_;
+    active_ = nullptr;
+    if (from) from->changed(Prop::Focus);
+}
+
 void Form::enterChain(Control* from, Control* to) {
     std::vector<Control*> chain;
     for (Control* c = to; c && c != this && !(from && c->contains(from)); c = c->parent()) chain.push_back(c);

@@ -46,6 +46,9 @@ class Form : public Control {
     // Moves the focus (null: no control keeps it). Exit handlers of what is left run first,
     // then enter handlers; an error raised by an exit handler keeps the focus where it was.
     void focusControl(Control* control);
+    // No control keeps the focus, and none runs its exit handler: a window opened again on
+    // another record starts afresh.
+    void forgetFocus();
     // Focusable controls in tab order, nested containers included.
     std::vector<Control*> tabOrderList() const;
     // Focuses the next (or previous) tab stop after `from`; false when there is none.

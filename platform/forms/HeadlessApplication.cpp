@@ -17,10 +17,6 @@ HeadlessApplication::~HeadlessApplication() = default;
 
 void HeadlessApplication::answerMessage(ModalResult answer) { messageAnswers_.push_back(answer); }
 
-void HeadlessApplication::answerModal(std::string formName, std::function<void(Form&)> action) {
-    modalAnswers_.push_back({std::move(formName), std::move(action)});
-}
-
 void HeadlessApplication::answerModal(std::string formName, ModalResult result) {
     answerModal(std::move(formName), [result](Form& form) { form.setModalResult(result); });
 }
@@ -31,7 +27,7 @@ void HeadlessApplication::answerFileDialog(std::optional<std::string> path) {
 
 void HeadlessApplication::clearAnswers() {
     messageAnswers_.clear();
-    modalAnswers_.clear();
+    clearModalAnswers();
     fileAnswers_.clear();
 }
 
@@ -71,15 +67,11 @@ ModalResult HeadlessApplication::showMessage(MessageKind kind, const std::string
 
 void HeadlessApplication::runModal(Form& form) {
     transcript_.push_back("modal " + form.name());
-    auto it = std::find_if(modalAnswers_.begin(), modalAnswers_.end(),
-                           [&](const ModalAnswer& a) { return db::equalsNoCase(a.formName, form.name()); });
-    if (it == modalAnswers_.end())
-        db::throwUsage("No answer was given for the modal window '" + form.name() + "'");
-    ModalAnswer answer = std::move(*it);
-    modalAnswers_.erase(it);
+    std::optional<std::function<void(Form&)>> action = takeModalAnswer(form);
+    if (!action) db::throwUsage("No answer was given for the modal window '" + form.name() + "'");
     form.show();
     if (!form.visible()) return;
-    if (answer.action) answer.action(form);
+    if (*action) (*action)(form);
     if (form.visible()) form.close();
     if (form.visible()) db::throwUsage("The modal window '" + form.name() + "' refused to close");
 }
@@ -111,6 +103,10 @@ std::optional<std::string> HeadlessApplication::openFileDialog(const FileDialogO
 void HeadlessApplication::shellOpen(const std::string& path) {
     opened_.push_back(path);
     transcript_.push_back("open " + path);
+}
+
+void HeadlessApplication::saveScreenshot(Form&, const std::string& path) {
+    transcript_.push_back("screenshot " + path);
 }
 
 void HeadlessApplication::cursorChanged(Cursor cursor) {

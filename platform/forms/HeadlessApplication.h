@@ -29,19 +29,20 @@ class HeadlessApplication : public Application {
     void answerMessage(ModalResult answer);
     // The next modal run of the form named `formName` performs `action` (clicks, typing); a
     // form still open afterwards is closed as by its close box.
-    void answerModal(std::string formName, std::function<void(Form&)> action);
+    using Application::answerModal;
     void answerModal(std::string formName, ModalResult result);
     void answerFileDialog(std::optional<std::string> path);
     void clearAnswers();
     bool allAnswersUsed() const {
-        return messageAnswers_.empty() && modalAnswers_.empty() && fileAnswers_.empty();
+        return messageAnswers_.empty() && !modalAnswersPending() && fileAnswers_.empty();
     }
 
     // What the user saw.
     const std::vector<Message>& messages() const { return messages_; }
     std::vector<Message> takeMessages();
     // One line per event: "message warning: text", "modal F_X", "show F_X", "hide F_X",
-    // "cursor hourglass", "file dialog -> path", "open path", "clipboard text", "preview title", "print title".
+    // "cursor hourglass", "file dialog -> path", "open path", "clipboard text", "preview title", "print title",
+    // "screenshot path".
     const std::vector<std::string>& transcript() const { return transcript_; }
     std::vector<std::string> takeTranscript();
     const std::vector<std::string>& openedFiles() const { return opened_; }
@@ -55,18 +56,14 @@ class HeadlessApplication : public Application {
     std::string clipboardText() const override { return clipboard_; }
     std::optional<std::string> openFileDialog(const FileDialogOptions& options) override;
     void shellOpen(const std::string& path) override;
+    void saveScreenshot(Form& form, const std::string& path) override;
 
   protected:
     ModalResult showMessage(MessageKind kind, const std::string& text, const MessageTexts& texts) override;
     void cursorChanged(Cursor cursor) override;
 
   private:
-    struct ModalAnswer {
-        std::string formName;
-        std::function<void(Form&)> action;
-    };
     std::deque<ModalResult> messageAnswers_;
-    std::deque<ModalAnswer> modalAnswers_;
     std::deque<std::optional<std::string>> fileAnswers_;
     std::vector<Message> messages_;
     std::vector<std::string> transcript_, opened_;

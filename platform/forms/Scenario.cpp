@@ -125,9 +125,10 @@ ScenarioRunner::Result ScenarioRunner::run(std::string_view script, std::string_
     Result result;
     messagesChecked_ = headless_ ? headless_->messages().size() : 0;
     runLines(lines, 0, lines.size(), nullptr, result);
-    if (headless_ && !headless_->allAnswersUsed()) {
+    if ((headless_ && !headless_->allAnswersUsed()) || app_.modalAnswersPending()) {
         result.failures.push_back({number, "(end)", "Answers given in the script were never asked for"});
-        headless_->clearAnswers();  // they refer to this script's lines
+        if (headless_) headless_->clearAnswers();  // they refer to this script's lines
+        app_.clearModalAnswers();
     }
     return result;
 }
@@ -216,7 +217,8 @@ void ScenarioRunner::runLines(const std::vector<Line>& lines, size_t begin, size
                     std::string name(nextWord(rest));
                     std::string answer = valueOf(rest);
                     if (!answer.empty()) {
-                        headless().answerModal(name, parseResult(answer));
+                        const ModalResult r = parseResult(answer);
+                        app_.answerModal(name, [r](Form& f) { f.setModalResult(r); });
                     } else {
                         size_t blockEnd = i + 1;
                         while (blockEnd < end &&
@@ -224,7 +226,7 @@ void ScenarioRunner::runLines(const std::vector<Line>& lines, size_t begin, size
                             ++blockEnd;
                         if (blockEnd == end) db::throwUsage("\"answer modal\" without its \"end\"");
                         size_t from = i + 1;
-                        headless().answerModal(name, [this, &lines, from, blockEnd, &result](Form& f) {
+                        app_.answerModal(name, [this, &lines, from, blockEnd, &result](Form& f) {
                             runLines(lines, from, blockEnd, &f, result);
                         });
                         i = blockEnd;
@@ -232,6 +234,12 @@ void ScenarioRunner::runLines(const std::vector<Line>& lines, size_t begin, size
                 } else {
                     db::throwUsage("Unknown answer kind '" + what + "'");
                 }
+            } else if (command == "screenshot") {
+                const std::string name = valueOf(rest);
+                if (name.empty() || name.find_first_of("/\\") != std::string::npos || name[0] == '.')
+                    db::throwUsage("A screenshot is named by a plain file name, not '" + name + "'");
+                const std::string file = name + ".png";
+                app_.saveScreenshot(need(), screenshotFolder.empty() ? file : screenshotFolder + "/" + file);
             } else if (command == "expect") {
                 std::string what(nextWord(rest));
                 auto check = [&](const std::string& actual, const std::string& want) {

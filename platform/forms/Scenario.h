@@ -26,10 +26,12 @@ class HeadlessApplication;
 //   answer message yes|no|ok|cancel the next message box
 //   answer file PATH | answer file cancel
 //   answer modal F_X ok|cancel      the next modal run of F_X closes with that result
-//   answer modal F_X                ... or runs the indented lines below it (up to "end")
-//     type Word_Search parafuso
+//   answer modal F_X                ... or runs the indented lines below it (up to "end");
+//     type Word_Search parafuso     on the desktop too, once the window shows
 //     click B_OK
 //   end
+//   screenshot NAME                 a PNG of the window as shown, NAME.png in the screenshot
+//                                   folder (on the desktop only; recorded without one)
 //   expect focus NAME | expect text NAME VALUE | expect caption NAME VALUE
 //   expect enabled|visible|readonly|checked NAME true|false
 //   expect itemindex NAME N | expect modal RESULT
@@ -61,6 +63,8 @@ class ScenarioRunner {
     // The windows a script may name; `resolveForm` may supply others (the host's screens).
     void addForm(Form& form);
     std::function<Form*(std::string_view name)> resolveForm;
+    // Where "screenshot" saves its pictures; empty: the current folder.
+    std::string screenshotFolder;
 
     Result run(std::string_view script, std::string_view source = "script");
     Result runFile(const std::string& path);

@@ -7,8 +7,10 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
+#include "platform/db/Error.h"
 #include "platform/qt/FormView.h"
 #include "platform/report/qt/ReportOutput.h"
 #include "platform/report/qt/ReportPreview.h"
@@ -51,7 +53,26 @@ void QtApplication::runModal(forms::Form& form) {
         ~Forget() { loops.erase(form); }
     } forget{loops_, &form};
     form.show();
-    if (form.visible()) loop.exec(QEventLoop::DialogExec);
+    if (!form.visible()) return;
+    // A scripted answer acts once the window is on the screen, then closes it.
+    if (std::optional<std::function<void(forms::Form&)>> answer = takeModalAnswer(form)) {
+        QTimer::singleShot(0, &loop, [this, &form, action = std::move(*answer)] {
+            processMessages();
+            dispatch([&] {
+                if (action) action(form);
+            });
+            if (form.visible()) dispatch([&] { form.close(); });
+            if (form.visible()) form.hide();  // a script must not leave a window waiting for a user
+        });
+    }
+    loop.exec(QEventLoop::DialogExec);
+}
+
+void QtApplication::saveScreenshot(forms::Form& form, const std::string& path) {
+    FormView* view = findView(form);
+    if (!view || !form.visible()) db::throwUsage("The window '" + form.name() + "' is not shown");
+    processMessages();
+    if (!view->window()->grab().save(qs(path), "PNG")) db::throwUsage("Cannot write the picture " + path);
 }
 
 void QtApplication::formShown(forms::Form& form) { viewOf(form).showWindow(form.isModal()); }

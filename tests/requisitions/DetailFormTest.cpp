@@ -184,7 +184,7 @@ TEST_F(DetailFormTest, TheListsCommandsOpenTheWindowOnTheirRecordAndADoubleClick
     whenShown([&](TF_Detalhe_Solicitacao_Compra_Usuario& f) {
         EXPECT_EQ(&table(), f.MainTable);
         EXPECT_EQ(db::DatasetState::Insert, table().state());
-        EXPECT_EQ(quantidade_, f.activeControl());
+        EXPECT_EQ(f.FirstTabField, f.activeControl());
         user::click(f.B_Sair);  // nothing filled in: no question
     });
     ASSERT_TRUE(user::click(list_->B_Novo));
@@ -324,7 +324,7 @@ TEST_F(DetailFormTest, NovoInTheWindowSavesTheRecordAndShowsAnEmptyNewOne) {
         EXPECT_EQ(102, table().fieldByName("NUMERO_SOLICITACAO").asInteger());
         EXPECT_TRUE(table().fieldByName("OBSERVACAO").isNull());
         EXPECT_EQ("", observacao_->text());
-        EXPECT_EQ(quantidade_, f.activeControl());  // the show handler ran again
+        EXPECT_EQ(f.FirstTabField, f.activeControl());  // the show handler ran again
         app_.answerMessage(ModalResult::No);        // the defaults of the second one
         user::click(f.B_Sair);
     });
