@@ -272,6 +272,7 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(
     buildClassificacao();
     buildEstoque();
     buildAnexos();
+    buildConta();
 
     DBRadioGroupTipo.onClick = [this](forms::Control& s) { DBRadioGroupTipoClick(s); };
     DBEdit1.onExit = [this](forms::Control& s) { DBEdit1Exit(s); };
@@ -283,12 +284,15 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(
     DBEdit1.onKeyDown = [this](forms::Control& s, forms::KeyStroke& k) { DBEdit1KeyDown(s, k); };
     DBEdit13.onKeyDown = [this](forms::Control& s, forms::KeyStroke& k) { DBEdit13KeyDown(s, k); };
     DBEdit11.onKeyDown = [this](forms::Control& s, forms::KeyStroke& k) { DBEdit11KeyDown(s, k); };
+    DBEdit14.onExit = [this](forms::Control& s) { DBEdit14Exit(s); };
+    DBEdit12.onExit = [this](forms::Control& s) { DBEdit12Exit(s); };
+    SpeedButton5.onClick = [this](forms::Control& s) { SpeedButton5Click(s); };
+    SpeedButton4.onClick = [this](forms::Control& s) { SpeedButton4Click(s); };
+    DBEdit14.onKeyDown = [this](forms::Control& s, forms::KeyStroke& k) { DBEdit14KeyDown(s, k); };
+    DBEdit12.onKeyDown = [this](forms::Control& s, forms::KeyStroke& k) { DBEdit12KeyDown(s, k); };
     // The other fields' searches answer F3 the same way.
     const std::pair<forms::DBEdit*, forms::SpeedButton*> outrasPesquisas[] = {
-        {&DBEdit2, &SpeedButton6},
-        {&DBEdit14, &SpeedButton5},
-        {&DBEdit12, &SpeedButton4},
-        {&edtOrdemServico, &btnOrdemServico}};
+        {&DBEdit2, &SpeedButton6}, {&edtOrdemServico, &btnOrdemServico}};
     for (auto [edit, botao] : outrasPesquisas)
         edit->onKeyDown = [this, botao](forms::Control&, forms::KeyStroke& k) { teclaPesquisa(k, *botao); };
 }
@@ -669,8 +673,5 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormClose(forms::Form& sender, forms
 
 // ---- the material, account and cost-object fields ----
 
-void TF_Detalhe_Solicitacao_Compra_Usuario::HabilitaEmpenho() {}
 void TF_Detalhe_Solicitacao_Compra_Usuario::AtualizaPainelMaterial(double) {}
-void TF_Detalhe_Solicitacao_Compra_Usuario::verifica_conta_contabil(double) {}
 void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit2Exit(forms::Control&) {}
-void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit14Exit(forms::Control&) {}

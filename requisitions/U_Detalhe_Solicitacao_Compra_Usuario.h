@@ -25,6 +25,17 @@ class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
     int plano_contas_unificado = 0;
     int Utiliza_Baixa_Solicit_Compra = 0;
 
+    // Accounts valid for a material group in a company, in a check form (one code) and a list
+    // form (every valid code); set the form with FormaVerificaContaContabil before each use.
+    db::Query Q_Verifica_conta_contabil{"Data_Base"};
+    // The cost-centre facts of the last account given to verifica_conta_contabil.
+    db::Query Q_ContaContabil{"Data_Base"};
+    // The cost object a group pairs with a commitment; the group's own commitment.
+    db::Query Q_Checagem3{"Data_Base"};
+    db::Query Q_Checagem2{"Data_Base"};
+    enum class FormaVerificacao { Checagem, Lista };
+    void FormaVerificaContaContabil(FormaVerificacao forma);
+
     // The requisition's attachments; queries come before the data sources that follow them.
     db::Query Q_Anexos{"Data_Base"};
     forms::DataSource& DS_Anexos;
@@ -140,14 +151,21 @@ class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
     void DBEdit13KeyDown(forms::Control& sender, forms::KeyStroke& key);
     void DBEdit11KeyDown(forms::Control& sender, forms::KeyStroke& key);
 
-    // The routines of the material, account and cost-object fields that the opening and the type
-    // choice run; the material and account checks are not part of this window yet and do
-    // nothing.
-    void HabilitaEmpenho();
+    // The routines of the material field that the opening and the type choice run; the material
+    // check is not part of this window yet and does nothing.
     void AtualizaPainelMaterial(double codigo_material);
-    void verifica_conta_contabil(double codigo_empenho);
     void DBEdit2Exit(forms::Control& sender);
+
+    // Account and cost object of the classification group.
+    void HabilitaEmpenho();
+    // Applies the account's cost-centre rules to the cost-object field.
+    void verifica_conta_contabil(double codigo_empenho);
     void DBEdit14Exit(forms::Control& sender);
+    void DBEdit14KeyDown(forms::Control& sender, forms::KeyStroke& key);
+    void SpeedButton5Click(forms::Control& sender);
+    void DBEdit12Exit(forms::Control& sender);
+    void DBEdit12KeyDown(forms::Control& sender, forms::KeyStroke& key);
+    void SpeedButton4Click(forms::Control& sender);
 
   private:
     db::Query& tabela() const;
@@ -168,6 +186,10 @@ class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
     void buildClassificacao();
     void buildEstoque();
     void buildAnexos();
+    void buildConta();
+    // Shows why the account or cost object is refused and moves the focus to `foco` without
+    // running the check of the field being left again.
+    [[noreturn]] void recusaConta(forms::Control& foco, forms::MessageKind kind, const std::string& texto);
 
     TF_Solicitacao_Compra_Usuario& lista_;
     // While the window opens a new requisition, a refused default does not end the opening.
