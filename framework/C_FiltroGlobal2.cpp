@@ -105,6 +105,17 @@ std::string trimmed(const std::string& s) {
     return s.substr(begin, s.find_last_not_of(' ') - begin + 1);
 }
 
+// The number as typed, once it reads as one: only digits, a point, signs and an exponent reach
+// SQL, and every digit typed is compared (a number printed back would round 17 digits).
+std::optional<std::string> numberLiteral(const std::string& value) {
+    double number = 0;
+    if (!db::tryParseFloat(value, number)) return std::nullopt;
+    std::string text = trimmed(value);
+    if (text.front() == '+') text.erase(0, 1);
+    if (text.find('.') == std::string::npos) std::replace(text.begin(), text.end(), ',', '.');
+    return text;
+}
+
 // A value may not break a line nor carry a marker: the marker routines work line by line and
 // would take a literal for the statement's own layout.
 bool acceptableValue(const std::string& value) {
@@ -291,15 +302,13 @@ std::optional<std::string> TF_FiltroGlobal2::literal(const db::Field& field, con
                                                  "Data Inválida!\n\rFormato válido : DD/MM/AAAA");
                 throw DateRejected{};
             }
+            // A time typed with the date is kept, not dropped.
+            if (date->timeOfDay() != 0) return "TO_DATE('" + date->toString() + "', 'DD-MM-YYYY HH24:MI:SS')";
             return "TO_DATE('" + date->toDateString() + "', 'DD-MM-YYYY')";
         }
         case db::FieldKind::Integer:
-        case db::FieldKind::Float: {
-            double number = 0;
-            // Written back from the number read, so only digits, a point and a sign reach SQL.
-            if (!db::tryParseFloat(value, number)) return std::nullopt;
-            return db::formatFloat(number);
-        }
+        case db::FieldKind::Float:
+            return numberLiteral(value);
         case db::FieldKind::Blob:
             break;
     }

@@ -1,5 +1,6 @@
 #include "lookup/C_PesquisaGlobal.h"
 
+#include "platform/db/CaseMapping.h"
 #include "platform/db/Error.h"
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
@@ -86,7 +87,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal()
 
 // The pattern goes to the caller's WordSearch parameter; how it is compared is the caller's.
 void TF_PesquisaGlobal::B_PesquisaClick(forms::Control&) {
-    const std::string text = db::trimBlanks(db::upperAscii(Word_Search.text()));
+    const std::string text = db::trimBlanks(db::upperCase(Word_Search.text()));
     std::string pattern = RadioIniciado.checked()     ? text + "%"
                           : RadioFinalizado.checked() ? "%" + text
                                                       : "%" + text + "%";

@@ -1,5 +1,6 @@
 #include "lookup/C_PesquisaGlobalBase.h"
 
+#include "platform/db/CaseMapping.h"
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Form.h"
@@ -164,10 +165,10 @@ SearchDialog::Found SearchDialog::runSearch() {
     std::string word = Word_Search.text();
     std::string expression = quotedName(ComboBox1.text());
     if (RadioMaiuscula.checked()) {
-        word = db::upperAscii(word);
+        word = db::upperCase(word);
         expression = "Upper(" + expression + ")";
     } else if (RadioMinuscula.checked()) {
-        word = db::lowerAscii(word);
+        word = db::lowerCase(word);
         expression = "Lower(" + expression + ")";
     }
     // The condition Predicado describes, with the literal replaced by a bound parameter.

@@ -32,7 +32,17 @@ std::string messageOf(std::exception_ptr error) {
 
 }  // namespace
 
+// Runs inside the host's dlopen: a failure is kept for the first export to report, never thrown.
 Library::Library() {
+    try {
+        start();
+    } catch (...) {
+        startFailure_ = messageOf(std::current_exception());
+        lastError = startFailure_;
+    }
+}
+
+void Library::start() {
     // In the order the library has always made them; the data module does not connect yet.
     pesquisa_ = forms::createForm<TF_PesquisaGlobal>();
     F_PesquisaGlobal = pesquisa_.get();
@@ -94,7 +104,13 @@ void Library::guarded(const std::function<void()>& body) {
     }
 }
 
+void Library::checkStarted() const {
+    if (!startFailure_.empty())
+        throw db::Error(db::ErrorKind::Usage, "The library could not start: " + startFailure_);
+}
+
 void Library::DBSync(const void* handle) {
+    checkStarted();
     if (state_ == State::Released || !DataModule_Library)
         throw db::Error(db::ErrorKind::Usage, "DBSync called after LibExit");
     application().onException = [](std::exception_ptr error) {
@@ -116,6 +132,7 @@ void Library::DBSync(const void* handle) {
 }
 
 void Library::ex_solicitacao_compra_usuario(bool modal) {
+    checkStarted();
     if (state_ == State::Released) throw db::Error(db::ErrorKind::Usage, "The library was released by LibExit");
     forms::Application& app = application();
     auto form = forms::createForm<TF_Solicitacao_Compra_Usuario>();
@@ -134,11 +151,23 @@ void Library::ex_solicitacao_compra_usuario(bool modal) {
         list.show();
         return;
     }
-    if (server.days() - kClockTolerance > local.days() || server.days() + kClockTolerance < local.days())
-        app.messageBox(forms::MessageKind::Warning, "Data/hora do servidor é muito diferente do computador local.");
-    else
+    // The modal form goes when this call returns, whichever way: so does the reference to it.
+    struct ClearReference {
+        const TF_Solicitacao_Compra_Usuario* form;
+        ~ClearReference() {
+            if (F_Solicitacao_Compra_Usuario == form) F_Solicitacao_Compra_Usuario = nullptr;
+        }
+    } clearReference{form.get()};
+    if (clocksAgree(server, local))
         form->showModal();
-    if (F_Solicitacao_Compra_Usuario == form.get()) F_Solicitacao_Compra_Usuario = nullptr;
+    else
+        app.messageBox(forms::MessageKind::Warning,
+                       "Data/hora do servidor é muito diferente do computador local.");
+}
+
+bool Library::clocksAgree(db::DateTime server, db::DateTime local) {
+    return !(server.days() - kClockTolerance > local.days() ||
+             server.days() + kClockTolerance < local.days());
 }
 
 // Each global reference is cleared before its object goes.

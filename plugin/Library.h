@@ -8,6 +8,7 @@
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
+#include "platform/db/DateTime.h"
 #include "platform/forms/Application.h"
 #include "session/U_Erro.h"
 
@@ -18,6 +19,7 @@ class Library {
     enum class State { Loaded, Attached, Released };
 
     // Start-up, when the library is loaded: the single instances, in their order. One at a time.
+    // Never throws: a failure is kept, reported by lastError and by every later export.
     Library();
     // Unload: whatever LibExit left, and the application object with its windows.
     ~Library();
@@ -28,6 +30,8 @@ class Library {
     int runScenario(const std::string& scriptPath);
     // Where the "screenshot" command of a scenario saves its pictures.
     std::string screenshotFolder;
+    // The server's and the workstation's clocks differ by three hours at most, either way.
+    static bool clocksAgree(db::DateTime server, db::DateTime local);
 
     State state() const { return state_; }
     std::string lastError;
@@ -39,6 +43,8 @@ class Library {
     void guarded(const std::function<void()>& body);
 
   private:
+    void start();
+    void checkStarted() const;
     void report(std::exception_ptr error);
     void releaseSearchDialogs();
 
@@ -51,4 +57,5 @@ class Library {
     forms::FormPtr<TF_PesquisaGlobal5Report> pesquisa5Report_;
     forms::FormPtr<TF_Erro> erro_;
     State state_ = State::Loaded;
+    std::string startFailure_;
 };

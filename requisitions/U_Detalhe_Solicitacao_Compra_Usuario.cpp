@@ -4,6 +4,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/TypedValue.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/HabilitaEdicao.h"
 #include "session/SessionRoutines.h"
@@ -12,23 +13,21 @@ TF_Detalhe_Solicitacao_Compra_Usuario* F_Detalhe_Solicitacao_Compra_Usuario = nu
 
 namespace {
 
+// Each statement is one text as the system sends it; the pieces below only wrap it.
 constexpr const char* kPermissaoEmpresa =
-    "select 1 from norva_fis.empresa e where norva.permissao_empresa(e.codigo_empresa) = 1 and "
-    "e.codigo_empresa = "
-    ":p_codigo_empresa";
+    "select 1 from norva_fis.empresa e where norva.permissao_empresa(e.codigo_empresa) = 1 "
+    "and e.codigo_empresa = :p_codigo_empresa";
 constexpr const char* kPesquisaEmpresa =
-    "select /*PRG #1598*/ codigo_empresa \"Código\", razao_social \"Razão Social\" from norva_fis.empresa  "
-    "where "
-    "norva.permissao_empresa(empresa.codigo_empresa) = 1";
+    "select /*PRG #1598*/ codigo_empresa \"Código\", razao_social \"Razão Social\" "
+    "from norva_fis.empresa  where norva.permissao_empresa(empresa.codigo_empresa) = 1";
 constexpr const char* kAlmoxarifado =
-    "SELECT /*PRG #1598*/ CODIGO_ALMOXARIFADO , NOME FROM NORVA_MAT.V_ALMOXARIFADO A WHERE CODIGO_EMPRESA = "
-    ":CODIGO_EMPRESA  AND CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO   AND EXISTS (SELECT 1 FROM "
-    "NORVA_MAT.ESTOQUE E "
-    "WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO ) ";
+    "SELECT /*PRG #1598*/ CODIGO_ALMOXARIFADO , NOME FROM NORVA_MAT.V_ALMOXARIFADO A "
+    "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA  AND CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO   "
+    "AND EXISTS (SELECT 1 FROM NORVA_MAT.ESTOQUE E WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO ) ";
+// The company's number goes between these two.
 constexpr const char* kPesquisaAlmoxarifadoAntes =
-    "SELECT /*PRG #1598*/ CODIGO_ALMOXARIFADO \"Código\", NOME \"Descrição\"   FROM NORVA_MAT.V_ALMOXARIFADO "
-    " A  WHERE "
-    "A.CODIGO_EMPRESA = ";
+    "SELECT /*PRG #1598*/ CODIGO_ALMOXARIFADO \"Código\", NOME \"Descrição\"   "
+    "FROM NORVA_MAT.V_ALMOXARIFADO  A  WHERE A.CODIGO_EMPRESA = ";
 constexpr const char* kPesquisaAlmoxarifadoDepois =
     "   AND EXISTS (SELECT 1 FROM NORVA_MAT.ESTOQUE E WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO ) ";
 constexpr const char* kFuncionario[] = {
@@ -38,9 +37,8 @@ constexpr const char* kFuncionario[] = {
 constexpr const char* kPesquisaFuncionario =
     "Select /*PRG #1598*/ codigo_funcionario \"Código\", nome \"Nome\" from norva_rh.funcionario ";
 constexpr const char* kAplicacaoDireta =
-    "SELECT /*PRG #1598*/ nvl(APLICACAO_DIRETA,0)APLICACAO_DIRETA, TIPO_MATERIAL FROM NORVA_MAT.Material  "
-    "WHERE "
-    "codigo_material = :cod_material";
+    "SELECT /*PRG #1598*/ nvl(APLICACAO_DIRETA,0)APLICACAO_DIRETA, TIPO_MATERIAL "
+    "FROM NORVA_MAT.Material  WHERE codigo_material = :cod_material";
 constexpr const char* kAnexos[] = {
     "SELECT a.id_solicitacao_compra_anexos,",
     "       a.ano_solicitacao,",
@@ -63,7 +61,7 @@ constexpr const char* kFuncionarioInexistente = "Funcionário Inexistente !";
 constexpr const char* kTipoDeveSerDireta = "Para o material informado, o tipo de Aplicação deve ser Direta.";
 
 // Columns of the edits and of the name texts.
-constexpr int kCaptionLeft = 12, kCaptionWidth = 92, kEditLeft = 108, kRow = 27;
+constexpr int kCaptionLeft = 12, kCaptionWidth = 100, kEditLeft = 116, kRow = 27;
 
 template <std::size_t N>
 void setLines(db::Query& query, const char* const (&lines)[N]) {
@@ -91,7 +89,7 @@ T& dataEdit(forms::Control& parent, const char* name, forms::DataSource& source,
 forms::SpeedButton& searchButton(forms::Control& parent, const char* name, int left, int top) {
     auto& b = parent.add<forms::SpeedButton>(name);
     b.setBounds(left, top, 23, 21);
-    b.setCaption("...");
+    b.icon = "search";
     b.setHint("Pesquisa (F3)");
     return b;
 }
@@ -112,13 +110,16 @@ forms::Label& figure(forms::Control& parent, const char* name, int left, int top
     auto& f = parent.add<forms::Label>(name, forms::ControlKind::StaticText);
     f.setBounds(left, top, width, 20);
     f.setAlignment(forms::Alignment::Right);
+    f.showBorder = true;
     return f;
 }
 
-forms::SpeedButton& attachmentButton(forms::Control& parent, const char* name, const char* hint, int top) {
+forms::SpeedButton& attachmentButton(forms::Control& parent, const char* name, const char* icon,
+                                     const char* hint, int top) {
     auto& b = parent.add<forms::SpeedButton>(name);
     b.setBounds(2, top, 25, 25);
     b.flat = true;
+    b.icon = icon;
     b.setHint(hint);
     return b;
 }
@@ -126,15 +127,6 @@ forms::SpeedButton& attachmentButton(forms::Control& parent, const char* name, c
 // A configuration value or a column as a whole number; empty reads as 0.
 int inteiro(const db::Variant& v) { return v.isNull() ? 0 : static_cast<int>(v.asFloat()); }
 bool vazioOuZero(const db::Variant& v) { return v.isNull() || v.asString().empty() || v.asFloat() == 0; }
-
-// The number typed into a code edit, for a statement that takes it as a whole number.
-db::Variant inteiroDigitado(const std::string& texto) {
-    const std::string t = db::trimBlanks(texto);
-    if (t.empty()) return {};
-    std::int64_t value = 0;
-    if (!db::tryParseInteger(t, value)) db::throwConversion("'" + t + "' não é um número inteiro válido.");
-    return db::Variant(static_cast<long long>(value));
-}
 
 // A number of the record written into a statement's text: digits only, never typed text;
 // empty as NULL, which matches no row.
@@ -216,10 +208,10 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(
       edtOrdemServico(dataEdit<forms::DBEdit>(TabSheet1, "edtOrdemServico", lista.DS_MainTable,
                                               "SEQUENCIAL_ORDEM_SERVICO", kEditLeft, 163 + 4 * kRow, 56)),
       btnOrdemServico(searchButton(TabSheet1, "btnOrdemServico", kEditLeft + 58, 163 + 4 * kRow)),
-      txtOrdemServico(rotulo(TabSheet1, "txtOrdemServico", "", kEditLeft + 88, 163 + 4 * kRow, 149)),
+      txtOrdemServico(rotulo(TabSheet1, "txtOrdemServico", "", kEditLeft + 88, 163 + 4 * kRow, 350)),
       lblUsoInterno(rotulo(TabSheet1, "lblUsoInterno", "Uso Interno", kCaptionLeft, 163 + 5 * kRow)),
       DBMemo2(dataEdit<forms::DBMemo>(TabSheet1, "DBMemo2", lista.DS_MainTable, "USO_INTERNO", kEditLeft,
-                                      163 + 5 * kRow, 340, 44)),
+                                      163 + 5 * kRow, 436, 44)),
       DBCheckBox1(TabSheet1.add<forms::DBCheckBox>("DBCheckBox1")),
       GroupBox1(TabSheet1.add<forms::GroupBox>("GroupBox1")),
       Label15(rotulo(GroupBox1, "Label15", "Empenho", kCaptionLeft - 8, 20)),
@@ -235,33 +227,33 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(
       DBText4(nameText(GroupBox1, "DBText4", lista.DS_MainTable, "DESC_OBJETO_CUSTO_ORCAMENTO",
                        kEditLeft + 80, 20 + kRow, 580)),
       GroupBox2(TabSheet1.add<forms::GroupBox>("GroupBox2")),
-      lblAtual(rotulo(GroupBox2, "lblAtual", "Atual", 8, 18, 60)),
-      stEstoqueInicial(figure(GroupBox2, "stEstoqueInicial", 72, 18, 106)),
-      lblMinimo(rotulo(GroupBox2, "lblMinimo", "Mínimo", 8, 18 + 24, 60)),
-      stEstoqueMinimo(figure(GroupBox2, "stEstoqueMinimo", 72, 18 + 24, 106)),
-      lblMaximo(rotulo(GroupBox2, "lblMaximo", "Máximo", 8, 18 + 48, 60)),
-      stEstoqueMaximo(figure(GroupBox2, "stEstoqueMaximo", 72, 18 + 48, 106)),
+      lblAtual(rotulo(GroupBox2, "lblAtual", "Atual", 8, 18, 56)),
+      stEstoqueInicial(figure(GroupBox2, "stEstoqueInicial", 66, 18, 96)),
+      lblMinimo(rotulo(GroupBox2, "lblMinimo", "Mínimo", 8, 18 + 24, 56)),
+      stEstoqueMinimo(figure(GroupBox2, "stEstoqueMinimo", 66, 18 + 24, 96)),
+      lblMaximo(rotulo(GroupBox2, "lblMaximo", "Máximo", 8, 18 + 48, 56)),
+      stEstoqueMaximo(figure(GroupBox2, "stEstoqueMaximo", 66, 18 + 48, 96)),
       GroupBox3(TabSheet1.add<forms::GroupBox>("GroupBox3")),
-      lblMesAtual(rotulo(GroupBox3, "lblMesAtual", "Mês atual", 8, 18, 92)),
-      stConsumoAtual(figure(GroupBox3, "stConsumoAtual", 100, 18, 86)),
-      lblMesAnterior(rotulo(GroupBox3, "lblMesAnterior", "Mês anterior", 8, 18 + 24, 92)),
-      stConsumoAnterior(figure(GroupBox3, "stConsumoAnterior", 100, 18 + 24, 86)),
-      lblConsumoMedio(rotulo(GroupBox3, "lblConsumoMedio", "Consumo Médio", 8, 18 + 48, 92)),
-      stConsumoTrimestral(figure(GroupBox3, "stConsumoTrimestral", 100, 18 + 48, 86)),
+      lblMesAtual(rotulo(GroupBox3, "lblMesAtual", "Mês atual", 8, 18, 104)),
+      stConsumoAtual(figure(GroupBox3, "stConsumoAtual", 114, 18, 96)),
+      lblMesAnterior(rotulo(GroupBox3, "lblMesAnterior", "Mês anterior", 8, 18 + 24, 104)),
+      stConsumoAnterior(figure(GroupBox3, "stConsumoAnterior", 114, 18 + 24, 96)),
+      lblConsumoMedio(rotulo(GroupBox3, "lblConsumoMedio", "Consumo Médio", 8, 18 + 48, 104)),
+      stConsumoTrimestral(figure(GroupBox3, "stConsumoTrimestral", 114, 18 + 48, 96)),
       GroupBox4(TabSheet1.add<forms::GroupBox>("GroupBox4")),
       lblSolicitacoesPendentes(
-          rotulo(GroupBox4, "lblSolicitacoesPendentes", "Solicitações Pendentes", 8, 12, 150)),
-      stSolicitacoesPendentes(figure(GroupBox4, "stSolicitacoesPendentes", 160, 12, 110)),
-      B_SolicitacoesPendentes(searchButton(GroupBox4, "B_SolicitacoesPendentes", 274, 12)),
-      lblOrdensPendentes(rotulo(GroupBox4, "lblOrdensPendentes", "Ordens Pendentes", 8, 12 + 24, 150)),
-      stOrdensPendentes(figure(GroupBox4, "stOrdensPendentes", 160, 12 + 24, 110)),
+          rotulo(GroupBox4, "lblSolicitacoesPendentes", "Solicitações Pendentes", 8, 12, 146)),
+      stSolicitacoesPendentes(figure(GroupBox4, "stSolicitacoesPendentes", 156, 12, 96)),
+      B_SolicitacoesPendentes(searchButton(GroupBox4, "B_SolicitacoesPendentes", 255, 12)),
+      lblOrdensPendentes(rotulo(GroupBox4, "lblOrdensPendentes", "Ordens Pendentes", 8, 12 + 24, 146)),
+      stOrdensPendentes(figure(GroupBox4, "stOrdensPendentes", 156, 12 + 24, 96)),
       lblPrecoUltimaCompra(
-          rotulo(GroupBox4, "lblPrecoUltimaCompra", "Preço da última compra", 8, 12 + 48, 150)),
-      stPrecoUltimaCompra(figure(GroupBox4, "stPrecoUltimaCompra", 160, 12 + 48, 110)),
+          rotulo(GroupBox4, "lblPrecoUltimaCompra", "Preço da última compra", 8, 12 + 48, 146)),
+      stPrecoUltimaCompra(figure(GroupBox4, "stPrecoUltimaCompra", 156, 12 + 48, 96)),
       Panel2(Anexos.add<forms::Panel>("Panel2")),
-      B_AdicionaAnexo(attachmentButton(Panel2, "B_AdicionaAnexo", "Adiciona Anexo", 2)),
-      B_ExcluiAnexo(attachmentButton(Panel2, "B_ExcluiAnexo", "Exclui Anexo", 29)),
-      B_VisualizaAnexo(attachmentButton(Panel2, "B_VisualizaAnexo", "Visualizar Anexo", 56)),
+      B_AdicionaAnexo(attachmentButton(Panel2, "B_AdicionaAnexo", "add", "Adiciona Anexo", 2)),
+      B_ExcluiAnexo(attachmentButton(Panel2, "B_ExcluiAnexo", "remove", "Exclui Anexo", 29)),
+      B_VisualizaAnexo(attachmentButton(Panel2, "B_VisualizaAnexo", "open", "Visualizar Anexo", 56)),
       cxGridAnexos(Anexos.add<forms::Panel>("cxGridAnexos")),
       cxGridAnexosDBTV(cxGridAnexos.add<forms::DataGrid>("cxGridAnexosDBTV", forms::ControlKind::GridView)),
       lista_(lista) {
@@ -330,18 +322,19 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildGeral() {
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::buildClassificacao() {
     GroupBox1.setCaption("Classificação Consumo");
-    GroupBox1.setBounds(8, 372, 783, 79);
+    GroupBox1.setBounds(8, 372, 844, 79);
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::buildEstoque() {
     GroupBox2.setCaption("Estoque");
-    GroupBox2.setBounds(460, 160, 188, 92);
+    GroupBox2.setBounds(460, 160, 170, 92);
     GroupBox2.setEnabled(false);
     GroupBox3.setCaption("Consumo");
-    GroupBox3.setBounds(654, 160, 194, 92);
+    GroupBox3.setBounds(636, 160, 216, 92);
     GroupBox3.setEnabled(false);
-    GroupBox4.setBounds(460, 256, 388, 86);
+    GroupBox4.setBounds(566, 256, 286, 86);
     B_SolicitacoesPendentes.setHint("Solicitações Pendentes");
+    B_SolicitacoesPendentes.icon = "details";
     B_SolicitacoesPendentes.setVisible(false);  // shown for a pending figure other than zero
 }
 
@@ -609,7 +602,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit13Exit(forms::Control&) {
         db::Query q("Data_Base");
         q.sql().add(kAlmoxarifado);
         q.paramByName("CODIGO_EMPRESA") = campo("CODIGO_EMPRESA").value();
-        q.paramByName("CODIGO_ALMOXARIFADO") = inteiroDigitado(DBEdit13.text());
+        q.paramByName("CODIGO_ALMOXARIFADO") = forms::typedWholeNumber(DBEdit13.text());
         q.open();
         achou = !q.eof();
         if (achou) nome = q.fieldByName("NOME").value();
@@ -634,7 +627,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit11Exit(forms::Control&) {
         campo("NOME_FUNCIONARIO").clear();
         return;
     }
-    const db::Variant funcionario = inteiroDigitado(DBEdit11.text());
+    const db::Variant funcionario = forms::typedWholeNumber(DBEdit11.text());
     bool existe = false;
     {
         db::Query q("Data_Base");

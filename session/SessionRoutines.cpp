@@ -61,6 +61,10 @@ db::Variant BuscaValor(SqlCode table, SqlCode column, SqlCode keyColumn, SqlCode
     return q.eof() ? db::Variant() : q.field(0).value();
 }
 
+db::Variant BuscaValor(SqlCode table, SqlCode column, SqlCode keyColumn, const db::Variant& key) {
+    return BuscaValor(table, column, keyColumn, "", key);
+}
+
 db::Variant ValorConfiguracao(SqlCode column) {
     return withQuery({"SELECT " + column.str() + " FROM NORVA.CONFIG_NORVA"}, [](db::Query& q) {
         return q.eof() ? db::Variant() : q.field(0).value();

@@ -18,6 +18,8 @@ std::string UsuarioBanco();
 // First column of the row of `table` whose `keyColumn` equals `key` (compared as text), and
 // that meets `condition` when one is given; null when there is no such row.
 db::Variant BuscaValor(SqlCode table, SqlCode column, SqlCode keyColumn, SqlCode condition, const db::Variant& key);
+// The same without a condition: the one-line statement.
+db::Variant BuscaValor(SqlCode table, SqlCode column, SqlCode keyColumn, const db::Variant& key);
 // A column of the configuration row; null when there is no row.
 db::Variant ValorConfiguracao(SqlCode column);
 // The session's current company (null reads as 0).

@@ -61,7 +61,12 @@ void TDataModule_Library::DataModuleCreate() {
     std::string path = translationFilePath();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
-    cxLocalizer.loadFromFile(path);
+    // Runs while the host loads the library: a file it may not read counts as missing.
+    try {
+        cxLocalizer.loadFromFile(path);
+    } catch (const std::exception&) {
+        return;
+    }
     cxLocalizer.setLanguageIndex(1);
     cxLocalizer.setActive(true);
 }

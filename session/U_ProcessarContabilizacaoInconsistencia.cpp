@@ -83,8 +83,10 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     coluna(cxGrid1, "cxGrid1DBTableView1CHAVE", "Chave", "CHAVE", 69);
     coluna(cxGrid1, "cxGrid1DBTableView1ESPECIE", "Espécie", "ESPECIE", 126);
     coluna(cxGrid1, "cxGrid1DBTableView1DOCUMENTO", "Documento", "DOCUMENTO", 146);
-    // The rest of the window's width at its designed size.
-    coluna(cxGrid1, "cxGrid1DBTableView1DESCRICAO", "Descrição", "DESCRICAO", 885 - 491 - 24);
+    // The rest of the window's width, also when the window is resized.
+    auto& descricao =
+        coluna(cxGrid1, "cxGrid1DBTableView1DESCRICAO", "Descrição", "DESCRICAO", 885 - 491 - 24);
+    descricao.fillsRest = true;
 
     Relatorio.page.paper = report::PaperSize::A4;
     Relatorio.page.orientation = report::Orientation::Portrait;

@@ -163,7 +163,34 @@ void DialogOverRaw(benchmark::State& state) {
     state.counters["ratio"] = std::chrono::duration<double>(dialogTime).count() / std::chrono::duration<double>(raw).count();
 }
 
+// The database's UPPER (every letter, accented ones too) against SQLite's own upper (a to z
+// only) in the search over every row, both on the raw handle in every iteration; "ratio" is the
+// cost of the full case mapping.
+void OracleUpperOverBuiltIn(benchmark::State& state) {
+    Catalogue& c = catalogue();
+    sqlite3* db = c.connection->raw();
+    const std::string open = "SELECT * FROM (" + kCaller + ")";
+    const std::string builtIn = open + " WHERE upper(\"Descrição\") LIKE ?1";
+    const std::string oracle = open + " WHERE ORA_UPPER(\"Descrição\") LIKE ?1";
+    const std::string pattern = "%" + kWord + "%";
+    using Clock = std::chrono::steady_clock;
+    Clock::duration sqliteTime{}, oracleTime{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        stepPage(db, builtIn, pattern.c_str(), kMaterials);
+        auto t1 = Clock::now();
+        stepPage(db, oracle, pattern.c_str(), kMaterials);
+        auto t2 = Clock::now();
+        sqliteTime += t1 - t0;
+        oracleTime += t2 - t1;
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    }
+    state.counters["ratio"] =
+        std::chrono::duration<double>(oracleTime).count() / std::chrono::duration<double>(sqliteTime).count();
+}
+
 BENCHMARK(RawSqlite)->Arg(30)->Arg(kMaterials)->Unit(benchmark::kMillisecond);
+BENCHMARK(OracleUpperOverBuiltIn)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(DialogOpenAndSearch)->Arg(30)->Arg(kMaterials)->Unit(benchmark::kMillisecond);
 BENCHMARK(DialogOverRaw)->Arg(30)->Arg(kMaterials)->UseManualTime()->Unit(benchmark::kMillisecond);
 

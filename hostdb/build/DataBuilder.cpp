@@ -629,9 +629,11 @@ long long detailCases(sqlite3* db, const World& w, long long last, DateTime toda
                 "CODIGO_USUARIO", "ANO_PROCESSO", "NUMERO_PROCESSO"});
     const double day = std::floor(today.days());
     const int year = yearOf(day);
-    int paperAccount = 0;
-    for (const auto& m : w.materials)
+    int paperAccount = 0, notebookAccount = 0;
+    for (const auto& m : w.materials) {
         if (m.code == kMaterialPlain) paperAccount = m.account;
+        if (m.code == kMaterialNeedsApproval) notebookAccount = m.account;
+    }
     const std::optional<int> order =
         w.serviceOrders.empty() ? std::nullopt : std::optional<int>(w.serviceOrders.back());  // the newest: open
     const std::optional<int> noProcess;
@@ -641,10 +643,10 @@ long long detailCases(sqlite3* db, const World& w, long long last, DateTime toda
     s.row(year, last + 2, kCompanyHead, 1, day + 9.25 / 24, kMaterialPlain, 5.0, "RESMA", nullptr, day + 10,
           "Reposição do estoque de papel do escritório.", nullptr, 0, 1, kWarehouseCentral, 1, kCostObjectDemoUser,
           kCostObjectDemoUser, paperAccount, std::optional<int>(), "S", day, nullptr, kDemoUser, noProcess, noProcess);
-    s.row(year, last + 3, kCompanyHead, 1, day + 10.0 / 24, kMaterialPlain, 12.0, "RESMA", nullptr, day + 10,
-          "Compra do trimestre.", "Cotação em andamento.", 0, 1, kWarehouseCentral, 1, kCostObjectDemoUser,
-          kCostObjectDemoUser, paperAccount, std::optional<int>(), "S", day, nullptr, kDemoUser,
-          std::optional<int>(year), std::optional<int>(kProcessOfDetailCase));
+    s.row(year, last + 3, kCompanyHead, 1, day + 10.0 / 24, kMaterialNeedsApproval, 2.0, "UN", "DELL", day + 10,
+          "Notebooks para a equipe de projetos.", "Cotação em andamento.", 0, 1, kWarehouseCentral, 1,
+          kCostObjectDemoUser, kCostObjectDemoUser, notebookAccount, std::optional<int>(), "P", nullptr, nullptr,
+          kDemoUser, std::optional<int>(year), std::optional<int>(kProcessOfDetailCase));
     return last + kDetailCases;
 }
 

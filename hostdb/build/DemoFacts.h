@@ -61,8 +61,8 @@ inline constexpr GroupKey kGroupWithoutAccounts{6, 1};
 
 // The demo's three newest requisitions (company 1, dated today), one for each way the detail
 // window opens an existing requisition: awaiting approval, direct application with a service
-// order (editable); approved (read-only); approved and in purchase process 5 (material and
-// quantity locked). Their numbers follow the generated ones.
+// order (editable); approved (read-only); awaiting approval and already in purchase process 5
+// (material and quantity locked). Their numbers follow the generated ones.
 inline constexpr int kDetailCases = 3;
 inline constexpr int kProcessOfDetailCase = 5;
 

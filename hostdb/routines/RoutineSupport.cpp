@@ -146,6 +146,14 @@ db::Variant queryValue(sqlite3* db, const char* sql, std::initializer_list<db::V
     return columnValue(st.get(), 0);
 }
 
+std::vector<db::Variant> queryColumn(sqlite3* db, const char* sql, std::initializer_list<db::Variant> args) {
+    Statement st(db, sql);
+    st.bind(args);
+    std::vector<db::Variant> values;
+    while (st.step()) values.push_back(columnValue(st.get(), 0));
+    return values;
+}
+
 int execute(sqlite3* db, const char* sql, std::initializer_list<db::Variant> args) {
     Statement st(db, sql);
     st.bind(args);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/db/Variant.h"
 
@@ -47,6 +48,9 @@ void guarded(sqlite3_context* fn, Body&& body) {
 // The first column of the first row of `sql` (parameters ?1, ?2, ... from `args`); null
 // without a row.
 db::Variant queryValue(sqlite3* db, const char* sql, std::initializer_list<db::Variant> args = {});
+// The first column of every row of `sql`.
+std::vector<db::Variant> queryColumn(sqlite3* db, const char* sql,
+                                     std::initializer_list<db::Variant> args = {});
 // Runs a statement that returns no rows; the number of rows it changed.
 int execute(sqlite3* db, const char* sql, std::initializer_list<db::Variant> args = {});
 

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <set>
 
 #include "hostdb/routines/RoutineSupport.h"
 #include "hostdb/routines/Routines.h"
@@ -67,18 +68,38 @@ constexpr char kNoInsert[] = "NO_INSERT";
 constexpr char kNoUpdate[] = "NO_UPDATE";
 constexpr char kNoDelete[] = "NO_DELETE";
 
+// The companies the session's user may work with.
+using Companies = std::set<double>;
+Companies companiesOf(const ConnectionContext& ctx) {
+    Companies companies;
+    for (const db::Variant& code :
+         queryColumn(ctx.db, "SELECT CODIGO_EMPRESA FROM NORVA.USUARIO_EMPRESA WHERE USUARIO = ?1",
+                     {db::Variant(ctx.user)}))
+        if (!code.isNull()) companies.insert(code.asFloat());
+    return companies;
+}
+
+void resultPermitted(sqlite3_context* fn, sqlite3_value* company, const Companies& companies) {
+    auto code = numberArg(company);
+    sqlite3_result_int(fn, code && companies.count(*code) ? 1 : 0);
+}
+
 void permissaoEmpresa(sqlite3_context* fn, int, sqlite3_value** argv) {
+    guarded(fn, [&] { resultPermitted(fn, argv[0], companiesOf(contextOf(fn))); });
+}
+
+// NORVA.PERMISSAO_EMPRESA for views that ask it for every row: the user's companies are read once
+// per statement and kept on the second argument, a constant.
+void empresaPermitida(sqlite3_context* fn, int, sqlite3_value** argv) {
     guarded(fn, [&] {
-        ConnectionContext& ctx = contextOf(fn);
-        auto code = numberArg(argv[0]);
-        if (!code) {
-            sqlite3_result_int(fn, 0);
+        if (const auto* kept = static_cast<const Companies*>(sqlite3_get_auxdata(fn, 1))) {
+            resultPermitted(fn, argv[0], *kept);
             return;
         }
-        db::Variant found = queryValue(ctx.db,
-                                       "SELECT 1 FROM NORVA.USUARIO_EMPRESA WHERE USUARIO = ?1 AND CODIGO_EMPRESA = ?2",
-                                       {db::Variant(ctx.user), db::Variant(*code)});
-        sqlite3_result_int(fn, found.isNull() ? 0 : 1);
+        const Companies companies = companiesOf(contextOf(fn));
+        resultPermitted(fn, argv[0], companies);
+        sqlite3_set_auxdata(fn, 1, new Companies(companies),
+                            [](void* p) { delete static_cast<Companies*>(p); });
     });
 }
 
@@ -93,6 +114,7 @@ void registerSessionRoutines(ConnectionContext& context) {
     context.addRoutine("NORVA.PKG_NORVA.GET_NO_UPDATE", 0, userRight<kNoUpdate>);
     context.addRoutine("NORVA.PKG_NORVA.GET_NO_DELETE", 0, userRight<kNoDelete>);
     context.addRoutine("NORVA.PERMISSAO_EMPRESA", 1, permissaoEmpresa);
+    context.addFunction("NORVA_EMPRESA_PERMITIDA", 2, empresaPermitida);
 }
 
 }  // namespace hostdb::routines

@@ -274,7 +274,8 @@ CREATE INDEX NORVA_MAT.IX_SOLICITACAO_COMPRA_ANEXOS ON SOLICITACAO_COMPRA_ANEXOS
 
 -- The requisitions as the ERP's screens read them: every column of the table plus the origin,
 -- the material, family, group and unit names, the purchase order (0 when none) and the service
--- order's description (kept in another schema, hence read through its package function).
+-- order's description (kept in another schema, hence read through its package function). Only
+-- the requisitions of the companies the connected user may see (NORVA.PERMISSAO_EMPRESA).
 CREATE VIEW NORVA_MAT.V_SOLICITACAO_COMPRA_USUARIO AS
 SELECT S.ID_SOLICITACAO_COMPRA,
        S.ANO_SOLICITACAO,
@@ -319,7 +320,8 @@ SELECT S.ID_SOLICITACAO_COMPRA,
   LEFT JOIN FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA
   LEFT JOIN GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO
   LEFT JOIN UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = COALESCE(S.CODIGO_UNIDADE_MEDIDA, M.CODIGO_UNIDADE_MEDIDA)
-  LEFT JOIN ITEM_COMPRA IC ON IC.ID_ITEM_COMPRA = S.ID_ITEM_COMPRA;
+  LEFT JOIN ITEM_COMPRA IC ON IC.ID_ITEM_COMPRA = S.ID_ITEM_COMPRA
+ WHERE NORVA_EMPRESA_PERMITIDA(S.CODIGO_EMPRESA, 0) = 1;
 
 INSERT INTO NORVA_MAT.FORMA_SOLICITACAO (FORMA, DESCRICAO) VALUES
  (1, 'SOLICITAÇÃO USUÁRIO'),

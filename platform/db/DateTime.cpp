@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "Error.h"
+#include "ConversionError.h"
 
 namespace db {
 namespace {
@@ -29,6 +29,17 @@ long serialOf(int y, int m, int d) {
 // Whole milliseconds of the day, rounded so that 23:59:59 stored as a double reads back exactly.
 long long totalMs(double days) { return std::llround(days * 86400000.0); }
 
+// A year typed with one or two digits, as desktop date fields read it: the one of the hundred
+// years from 50 before the current year (in 2026: 76 is 1976, 75 is 2075, 26 is 2026).
+int withCentury(int twoDigits) {
+    int today, month, day;
+    DateTime::today().decode(today, month, day);
+    const int first = today - 50;
+    int year = first / 100 * 100 + twoDigits;
+    if (year < first) year += 100;
+    return year;
+}
+
 }  // namespace
 
 bool isValidDate(int year, int month, int day) {
@@ -39,15 +50,15 @@ bool isValidDate(int year, int month, int day) {
 DateTime DateTime::fromDate(int year, int month, int day) {
     if (!isValidDate(year, month, day)) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d is not a valid date", day, month, year);
-        throwConversion(buf);
+        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", day, month, year);
+        throw ConversionError(Wanted::Date, buf, {}, std::string(buf) + " is not a valid date");
     }
     return DateTime(static_cast<double>(serialOf(year, month, day)));
 }
 
 DateTime DateTime::fromParts(int year, int month, int day, int hour, int minute, int second, int ms) {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || ms < 0 || ms > 999)
-        throwConversion("Invalid time of day");
+        throwConversion(Wanted::TimeOfDay, {});
     double t = (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + ms) / 86400000.0;
     double d = fromDate(year, month, day).days();
     return DateTime(d >= 0 ? d + t : d - t);
@@ -136,8 +147,10 @@ std::optional<DateTime> DateTime::tryParse(std::string_view text) {
     };
     int d, m, y, h = 0, mi = 0, s = 0;
     skipBlanks();
-    if (!number(2, d) || !separator(true, 0) || !number(2, m) || !separator(true, 0) || !number(4, y))
-        return std::nullopt;
+    if (!number(2, d) || !separator(true, 0) || !number(2, m) || !separator(true, 0)) return std::nullopt;
+    const size_t yearStart = i;
+    if (!number(4, y)) return std::nullopt;
+    if (i - yearStart <= 2) y = withCentury(y);
     skipBlanks();
     if (i < text.size()) {
         if (!number(2, h) || !separator(false, ':') || !number(2, mi)) return std::nullopt;
@@ -151,7 +164,7 @@ std::optional<DateTime> DateTime::tryParse(std::string_view text) {
 
 DateTime DateTime::parse(std::string_view text) {
     if (auto dt = tryParse(text)) return *dt;
-    throwConversion("'" + std::string(text) + "' is not a valid date");
+    throwConversion(Wanted::Date, std::string(text));
 }
 
 }  // namespace db

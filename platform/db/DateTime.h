@@ -30,6 +30,7 @@ public:
     std::string toString() const;
     std::string toDateString() const;  // "dd/mm/yyyy"
     // Reads "dd/mm/yyyy" with an optional " hh:nn[:ss]"; any single non-digit separates the date.
+    // A year of one or two digits is one of the hundred years from 50 before the current year.
     static std::optional<DateTime> tryParse(std::string_view text);
     static DateTime parse(std::string_view text);  // throws a conversion error naming the text
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ConversionError.h"
 #include "Dataset.h"
 #include "Error.h"
 
@@ -39,7 +40,7 @@ Variant Field::coerce(const Variant& v) const {
                 double d;
                 if (tryParseFloat(v.textRef(), d) && d == std::trunc(d) && std::fabs(d) < 9e18)
                     return Variant(static_cast<long long>(d));
-                throwConversion("'" + v.textRef() + "' is not a valid whole number for field " + def_.name);
+                throwConversion(Wanted::WholeNumber, v.textRef(), def_.name);
             }
             return Variant(static_cast<long long>(v.asInteger()));
         }
@@ -48,13 +49,13 @@ Variant Field::coerce(const Variant& v) const {
             if (v.type() == VariantType::Text) {
                 double d;
                 if (tryParseFloat(v.textRef(), d)) return Variant(d);
-                throwConversion("'" + v.textRef() + "' is not a valid number for field " + def_.name);
+                throwConversion(Wanted::Number, v.textRef(), def_.name);
             }
             return Variant(v.asFloat());
         case FieldKind::DateTime:
             if (v.type() == VariantType::Text) {
                 if (auto dt = DateTime::tryParse(v.textRef())) return Variant(*dt);
-                throwConversion("'" + v.textRef() + "' is not a valid date for field " + def_.name);
+                throwConversion(Wanted::Date, v.textRef(), def_.name);
             }
             return Variant(v.asDateTime());
         case FieldKind::Text: {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "ConversionError.h"
 #include "Error.h"
 
 namespace db {
@@ -18,16 +19,29 @@ std::string_view trimBlanks(std::string_view s) {
     return s;
 }
 
-[[noreturn]] void cannotConvert(const Variant& v, const char* wanted) {
+const char* wantedName(Wanted wanted) {
+    switch (wanted) {
+        case Wanted::WholeNumber: return "a whole number";
+        case Wanted::Number: return "a decimal number";
+        case Wanted::Date: return "a date";
+        case Wanted::TimeOfDay: return "a time of day";
+        case Wanted::TruthValue: return "a truth value";
+        case Wanted::BinaryData: return "binary data";
+    }
+    return "?";
+}
+
+[[noreturn]] void cannotConvert(const Variant& v, Wanted wanted) {
+    const std::string value = v.type() == VariantType::Bytes ? "(binary value)" : v.asString();
     // Built by appending: GCC 12 warns falsely on chains of operator+ here.
     std::string message = "Could not convert ";
     if (v.type() == VariantType::Bytes) {
-        message.append("(binary value)");
+        message.append(value);
     } else {
-        message.append(1, '\'').append(v.asString()).append(1, '\'');
+        message.append(1, '\'').append(value).append(1, '\'');
     }
-    message.append(" (").append(typeName(v.type())).append(") to ").append(wanted);
-    throwConversion(message);
+    message.append(" (").append(typeName(v.type())).append(") to ").append(wantedName(wanted));
+    throw ConversionError(wanted, value, {}, message);
 }
 
 }  // namespace
@@ -105,7 +119,7 @@ std::int64_t Variant::asInteger() const {
         case VariantType::Float:
         case VariantType::DateTime: {
             double d = type() == VariantType::Float ? std::get<double>(v_) : std::get<DateTime>(v_).days();
-            if (!std::isfinite(d) || std::fabs(d) > 9.2e18) cannotConvert(*this, "a whole number");
+            if (!std::isfinite(d) || std::fabs(d) > 9.2e18) cannotConvert(*this, Wanted::WholeNumber);
             return static_cast<std::int64_t>(std::llround(d));
         }
         case VariantType::Text: {
@@ -113,9 +127,9 @@ std::int64_t Variant::asInteger() const {
             if (tryParseInteger(textRef(), i)) return i;
             double d;
             if (tryParseFloat(textRef(), d) && std::fabs(d) < 9.2e18) return std::llround(d);
-            cannotConvert(*this, "a whole number");
+            cannotConvert(*this, Wanted::WholeNumber);
         }
-        case VariantType::Bytes: cannotConvert(*this, "a whole number");
+        case VariantType::Bytes: cannotConvert(*this, Wanted::WholeNumber);
     }
     return 0;
 }
@@ -130,9 +144,9 @@ double Variant::asFloat() const {
         case VariantType::Text: {
             double d;
             if (tryParseFloat(textRef(), d)) return d;
-            cannotConvert(*this, "a decimal number");
+            cannotConvert(*this, Wanted::Number);
         }
-        case VariantType::Bytes: cannotConvert(*this, "a decimal number");
+        case VariantType::Bytes: cannotConvert(*this, Wanted::Number);
     }
     return 0;
 }
@@ -145,8 +159,8 @@ DateTime Variant::asDateTime() const {
         case VariantType::Float: return DateTime(asFloat());
         case VariantType::Text:
             if (auto dt = DateTime::tryParse(textRef())) return *dt;
-            cannotConvert(*this, "a date");
-        default: cannotConvert(*this, "a date");
+            cannotConvert(*this, Wanted::Date);
+        default: cannotConvert(*this, Wanted::Date);
     }
 }
 
@@ -168,9 +182,9 @@ bool Variant::asBoolean() const {
             if (is("FALSE")) return false;
             double d;
             if (tryParseFloat(t, d)) return d != 0;
-            cannotConvert(*this, "a truth value");
+            cannotConvert(*this, Wanted::TruthValue);
         }
-        default: cannotConvert(*this, "a truth value");
+        default: cannotConvert(*this, Wanted::TruthValue);
     }
 }
 
@@ -179,7 +193,7 @@ Bytes Variant::asBytes() const {
         case VariantType::Null: return {};
         case VariantType::Bytes: return std::get<Bytes>(v_);
         case VariantType::Text: return Bytes(textRef().begin(), textRef().end());
-        default: cannotConvert(*this, "binary data");
+        default: cannotConvert(*this, Wanted::BinaryData);
     }
 }
 

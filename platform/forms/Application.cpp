@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/db/ConversionError.h"
 #include "platform/db/Error.h"
 #include "platform/db/Text.h"
 #include "platform/forms/Translation.h"
@@ -11,7 +12,20 @@ namespace forms {
 
 namespace {
 Application* current = nullptr;
+
+// The engine words conversion failures in English; the user reads them in the screen's language.
+std::exception_ptr inScreenLanguage(std::exception_ptr error, const LangDispatcher* words) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::ConversionError& e) {
+        const std::string text = words ? words->conversionMessage(e) : LangDispatcher().conversionMessage(e);
+        return std::make_exception_ptr(db::ConversionError(e.wanted(), e.value(), e.field(), text));
+    } catch (...) {
+    }
+    return error;
 }
+
+}  // namespace
 
 const char* modalResultName(ModalResult r) {
     switch (r) {
@@ -73,6 +87,7 @@ void Application::handleException(std::exception_ptr error) {
         return;
     } catch (...) {
     }
+    error = inScreenLanguage(error, dispatcher_);
     if (onException) {
         try {
             onException(error);

@@ -49,6 +49,8 @@ class GridColumn : public Component {
     std::string caption, fieldName;
     int width = 64;
     int minWidth = 0;
+    // Takes the width the other columns leave, following the grid when the window is resized.
+    bool fillsRest = false;
     Alignment headerAlignment = Alignment::Left;
     Alignment alignment = Alignment::Left;
     bool editable = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/db/ConversionError.h"
 #include "platform/db/Error.h"
 #include "platform/db/Text.h"
 #include "platform/forms/Controls.h"
@@ -156,6 +157,33 @@ std::string LangDispatcher::messageTitle(MessageKind kind) const {
     if (kind == MessageKind::Warning) t = &warning;
     const std::string& cell = (*t)[static_cast<size_t>(texts_ - 1)];
     return cell.empty() ? (*t)[0] : cell;
+}
+
+std::string LangDispatcher::conversionMessage(const db::ConversionError& error) const {
+    if (texts_ == English) return error.what();  // the engine's own words
+    using db::Wanted;
+    struct Words {
+        Wanted wanted;
+        Translator::Texts texts;  // "%" stands for the value; English is the engine's
+    };
+    static const Words kWords[] = {
+        {Wanted::WholeNumber,
+         {"'%' não é um número inteiro válido", "'%' no es un número entero válido", ""}},
+        {Wanted::Number, {"'%' não é um número válido", "'%' no es un número válido", ""}},
+        {Wanted::Date, {"'%' não é uma data válida", "'%' no es una fecha válida", ""}},
+        {Wanted::TimeOfDay, {"Hora inválida", "Hora no válida", ""}},
+        {Wanted::TruthValue, {"'%' não é um valor lógico válido", "'%' no es un valor lógico válido", ""}},
+        {Wanted::BinaryData, {"'%' não é um dado binário válido", "'%' no es un dato binario válido", ""}},
+    };
+    static const Translator::Texts kForField{" para o campo ", " para el campo ", ""};
+    const auto words = std::find_if(std::begin(kWords), std::end(kWords),
+                                    [&](const Words& w) { return w.wanted == error.wanted(); });
+    if (words == std::end(kWords)) return error.what();
+    const size_t language = static_cast<size_t>(texts_ - 1);
+    std::string text = words->texts[language];
+    if (auto at = text.find('%'); at != std::string::npos) text.replace(at, 1, error.value());
+    if (!error.field().empty()) text += kForField[language] + error.field();
+    return text;
 }
 
 }  // namespace forms

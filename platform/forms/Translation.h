@@ -8,6 +8,10 @@
 #include "platform/forms/Component.h"
 #include "platform/forms/Types.h"
 
+namespace db {
+class ConversionError;
+}
+
 namespace forms {
 
 class LangDispatcher;
@@ -76,6 +80,8 @@ class LangDispatcher {
     // Message box words of the active language.
     std::string buttonWord(ModalResult result) const;
     std::string messageTitle(MessageKind kind) const;
+    // The engine's message for a value that did not convert, in the active language.
+    std::string conversionMessage(const db::ConversionError& error) const;
 
   private:
     int active_ = Portuguese;

@@ -77,7 +77,9 @@ void AlignLayout::setGeometry(const QRect& rect) {
                     r = free;
                     break;
                 case forms::Align::None:
-                    r = QRect(rect.left() + c.left(), rect.top() + c.top(), c.width(), c.height());
+                    // Placed from the container's corner, also in a group box whose caption
+                    // takes room from the aligned ones: the form's design counts so.
+                    r = QRect(c.left(), c.top(), c.width(), c.height());
                     break;
             }
             e.item->setGeometry(r);

@@ -485,6 +485,8 @@ class Binding : public forms::ControlView {
         if (!control_.color().isDefault()) {
             pal.setColor(bg, toQColor(control_.color(), base, bg));
             if (isPanel) widget_->setAutoFillBackground(true);
+            // The desktop's disabled grey vanishes on a grey field (a silver date): a darker one.
+            if (!isPanel) pal.setColor(QPalette::Disabled, QPalette::Text, QColor(96, 96, 96));
         }
         if (!control_.fontColor().isDefault()) {
             // A disabled control keeps the desktop's grey text, so that it shows as disabled.
@@ -557,8 +559,13 @@ class Binding : public forms::ControlView {
         if (!model) return;
         model->reset();
         auto& grid = static_cast<forms::DataGrid&>(control_);
-        for (int s = 0; s < model->columnCount(); ++s)
-            if (forms::GridColumn* c = model->columnAt(s)) table->setColumnWidth(s, c->width);
+        QHeaderView* header = table->horizontalHeader();
+        for (int s = 0; s < model->columnCount(); ++s) {
+            forms::GridColumn* c = model->columnAt(s);
+            if (!c) continue;
+            header->setSectionResizeMode(s, c->fillsRest ? QHeaderView::Stretch : QHeaderView::Interactive);
+            if (!c->fillsRest) table->setColumnWidth(s, c->width);
+        }
         gridFooter(grid);
         gridCurrent();
     }

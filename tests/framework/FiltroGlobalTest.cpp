@@ -76,8 +76,9 @@ TEST_F(FiltroGlobal, TextAndNumberCriteriaJoinedWithOuBecomeTheWhereLinesBeforeT
 
 TEST_F(FiltroGlobal, DatesGoThroughToDateNullEndsWithABlankAndInListsAreQuoted) {
     ASSERT_TRUE(filter({{"", "DATA", "ENTRE", "01/01/2024", "31/1/2024"}}));
-    EXPECT_EQ("  \"DATA\" BETWEEN TO_DATE('01/01/2024', 'DD-MM-YYYY') AND TO_DATE('31/01/2024', 'DD-MM-YYYY')",
-              conditions().back());
+    EXPECT_EQ(
+        "  \"DATA\" BETWEEN TO_DATE('01/01/2024', 'DD-MM-YYYY') AND TO_DATE('31/01/2024', 'DD-MM-YYYY')",
+        conditions().back());
     EXPECT_EQ((std::vector<long long>{3, 5, 12}), codes());
 
     ASSERT_TRUE(filter({{"", "NOME", "NULO", "", ""}}));
@@ -117,6 +118,59 @@ TEST_F(FiltroGlobal, ParametersKeepTheirValuesByPositionAfterFiltering) {
     EXPECT_EQ(db::Variant(1), table.paramByName("EMPRESA").value());
     EXPECT_EQ(db::Variant(4), table.paramByName("MINIMO").value());
     EXPECT_EQ((std::vector<long long>{12}), codes());
+}
+
+// A date typed with a two-digit year is this century's; a time typed with it is kept.
+TEST_F(FiltroGlobal, DatesTypedShortOrWithATimeAreTakenAsTyped) {
+    run("UPDATE NORVA.LISTA_TESTE SET DATA = TO_DATE('15/01/2024 10:30:00', 'DD/MM/YYYY HH24:MI:SS') "
+        "WHERE CODIGO = 12");
+    ASSERT_TRUE(filter({{"", "DATA", "ENTRE", "01/01/24", "31/1/24"}}));
+    EXPECT_EQ(
+        "  \"DATA\" BETWEEN TO_DATE('01/01/2024', 'DD-MM-YYYY') AND TO_DATE('31/01/2024', 'DD-MM-YYYY')",
+        conditions().back());
+    EXPECT_EQ((std::vector<long long>{3, 5, 12}), codes());
+
+    ASSERT_TRUE(filter({{"", "DATA", "IGUAL", "15/01/24 10:30", ""}}));
+    EXPECT_EQ("  \"DATA\" = TO_DATE('15/01/2024 10:30:00', 'DD-MM-YYYY HH24:MI:SS')", conditions().back());
+    EXPECT_EQ((std::vector<long long>{12}), codes());
+    ASSERT_TRUE(filter({{"", "DATA", "MENOR", "15/01/2024 10:30:01", ""}}));
+    EXPECT_EQ((std::vector<long long>{5, 12}), codes());
+}
+
+// A number is compared as typed: no digit is rounded away and no exponent form appears.
+TEST_F(FiltroGlobal, NumbersAreWrittenAsTypedWithTheDecimalCommaAsAPoint) {
+    run("CREATE TABLE NORVA.VALOR_TESTE (CODIGO NUMBER(6), VALOR NUMBER)");
+    run("INSERT INTO NORVA.VALOR_TESTE VALUES (1, 1234567890123456), (2, 1234567890123457), "
+        "(3, 0.12345678901234567), (4, 0.123456789012346), (5, 1000000000000000), (6, 2.5)");
+    table.close();
+    table.sql().clear();
+    table.sql() << "SELECT CODIGO, VALOR FROM NORVA.VALOR_TESTE"
+                << "/* Clausula WHERE */"
+                << "/* Clausula ORDER BY */"
+                << "ORDER BY \"CODIGO\"";
+    table.open();
+    struct Case {
+        const char* operador;
+        const char* typed;
+        const char* written;
+        std::vector<long long> found;
+    };
+    const Case cases[] = {
+        {"IGUAL", "1234567890123456", "1234567890123456", {1}},
+        {"IGUAL", "0.12345678901234567", "0.12345678901234567", {3}},
+        {"IGUAL", "0,12345678901234567", "0.12345678901234567", {3}},
+        {"IGUAL", "1000000000000000", "1000000000000000", {5}},
+        {"IGUAL", "+2,5", "2.5", {6}},
+        {"MAIOR", "1234567890123456", "1234567890123456", {2}},
+        {"DENTRO", "1234567890123457, 2.5", "(1234567890123457, 2.5)", {2, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(filter({{"", "VALOR", c.operador, c.typed, ""}}));
+        const std::string line = conditions().back();
+        EXPECT_EQ(line.substr(line.size() - std::string(c.written).size()), c.written) << line;
+        EXPECT_EQ(c.found, codes());
+    }
 }
 
 TEST_F(FiltroGlobal, CancelAnInvalidDateAndARejectedCriterionLeaveTheQueryUntouched) {

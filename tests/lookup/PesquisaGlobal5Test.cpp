@@ -158,15 +158,16 @@ TEST_F(PesquisaGlobal5Test, SearchWordsAreTakenLiterallyWhateverTheyHold) {
     exec("SELECT COUNT(*) FROM NORVA_MAT.ITEM");  // the table is still there
 }
 
-TEST_F(PesquisaGlobal5Test, CaseChoicesRaiseOrLowerOnlyTheLettersAToZ) {
+TEST_F(PesquisaGlobal5Test, CaseChoicesRaiseOrLowerEveryLetterAsTheDatabaseDoes) {
     struct Case {
         forms::CheckBox* radio;
         std::string word;
         std::vector<std::string> found;
     };
     const std::vector<Case> cases{
-        {&dialog->RadioMaiuscula, "açúcar", {}},  // "AçúCAR" does not match "AÇÚCAR"
+        {&dialog->RadioMaiuscula, "açúcar", {"AÇÚCAR"}},  // the accented small letters are raised too
         {&dialog->RadioMaiuscula, "AÇÚ", {"AÇÚCAR"}},
+        {&dialog->RadioMinuscula, "AÇÚCAR", {"AÇÚCAR"}},
         {&dialog->RadioMinuscula, "algodao", {"100% ALGODAO"}},
         {&dialog->RadioIdentico, "AÇÚCAR", {"AÇÚCAR"}},
     };

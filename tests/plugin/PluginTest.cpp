@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "../session/SessionTestSupport.h"
+#include "../session/UnreadableFile.h"
 #include "platform/forms/HeadlessApplication.h"
 #include "plugin/Library.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
@@ -90,6 +92,86 @@ TEST_F(PluginTest, ModalScreenOpensOnlyWhenTheClocksAgreeWithinThreeHours) {
         }
         EXPECT_EQ(F_Solicitacao_Compra_Usuario, nullptr);  // a modal list is destroyed in both outcomes
     }
+}
+
+TEST_F(PluginTest, ExactlyThreeHoursApartTheClocksStillAgree) {
+    const db::DateTime local = db::DateTime::fromParts(2026, 3, 10, 12, 0, 0);
+    const double second = 1.0 / 86400;
+    struct Case {
+        double serverMinusLocal;
+        bool agree;
+    };
+    for (const Case& c : {Case{0.125, true}, Case{-0.125, true}, Case{0.125 + second, false},
+                          Case{-0.125 - second, false}, Case{0, true}})
+        EXPECT_EQ(Library::clocksAgree(local + c.serverMinusLocal, local), c.agree) << c.serverMinusLocal;
+}
+
+// The modal list goes when the call returns, also when its opening fails: so does its reference.
+TEST_F(PluginTest, AModalListWhoseOpeningFailsLeavesNoReferenceBehind) {
+    sync();
+    exec("DROP VIEW NORVA_MAT.V_SOLICITACAO_COMPRA_USUARIO");
+    app().answerModal("F_Solicitacao_Compra_Usuario", forms::ModalResult::Cancel);
+    app().answerModal("F_Erro", forms::ModalResult::Ok);
+    library->guarded([&] { library->ex_solicitacao_compra_usuario(true); });
+    EXPECT_NE(library->lastError.find("V_SOLICITACAO_COMPRA_USUARIO"), std::string::npos)
+        << library->lastError;
+    EXPECT_TRUE(sawInTranscript("modal F_Solicitacao_Compra_Usuario"));
+    EXPECT_EQ(F_Solicitacao_Compra_Usuario, nullptr);
+}
+
+// Without the server's time the call ends: the list made for it stays, neither shown nor destroyed.
+TEST_F(PluginTest, AFailureReadingTheServerTimeKeepsTheListUnshown) {
+    sync();
+    // The connection is lost: opening it again needs the role password, which is not set.
+    unsetenv("NORVA_ROLE_PASSWORD");
+    db::Database& database = DataModule_Library->Database1;
+    database.detachHandle();
+    db::ParamList params;
+    params.set("SERVER NAME", dir_.string());
+    params.set("USER NAME", hostdb::kDemoUser);
+    database.setParams(params);
+    app().takeTranscript();
+    for (bool modal : {true, false}) {
+        library->guarded([&] { library->ex_solicitacao_compra_usuario(modal); });
+        EXPECT_NE(library->lastError.find("role password"), std::string::npos) << library->lastError;
+        ASSERT_NE(F_Solicitacao_Compra_Usuario, nullptr);
+        EXPECT_FALSE(F_Solicitacao_Compra_Usuario->visible());
+        EXPECT_EQ(F_Solicitacao_Compra_Usuario->name(), "F_Solicitacao_Compra_Usuario");  // still alive
+    }
+    for (const std::string& line : app().transcript())
+        EXPECT_EQ(line.find("F_Solicitacao_Compra_Usuario"), std::string::npos) << line;
+}
+
+TEST_F(PluginTest, ASessionSyncFailureKeepsTheHandleTheParametersAndTheLanguage) {
+    sessionRow("USER NAME", 1, "ana");
+    sessionRow("LANGUAGE", 2, "3");
+    sync();
+    ASSERT_EQ(DataModule_Library->siLangDispatcher_Main.activeLanguage(), 3);
+    exec("DROP VIEW NORVA.NORVA_SESSION");
+    library->guarded([&] { library->DBSync(host_); });
+    EXPECT_NE(library->lastError.find("norva.norva_session"), std::string::npos) << library->lastError;
+    EXPECT_TRUE(DataModule_Library->Database1.handleAttached());
+    EXPECT_EQ(DataModule_Library->Database1.params().value("USER NAME"), "ana");
+    EXPECT_EQ(DataModule_Library->Database1.params().value("LANGUAGE"), "3");
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.activeLanguage(), 3);
+    EXPECT_EQ(library->state(), Library::State::Attached);
+}
+
+// Start-up runs inside the host's dlopen: a translation file the library may not read must not
+// end the host; the built-in texts stay.
+TEST_F(PluginTest, AnUnreadableTranslationFileDoesNotStopTheStartUp) {
+    library.reset();
+    sessiontest::UnreadableFile file(TDataModule_Library::translationFilePath(),
+                                     sessiontest::UnreadableFile::Kind::Socket);
+    ASSERT_TRUE(file.ready());
+    EXPECT_NO_THROW(library = std::make_unique<Library>());
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(library->lastError, "");
+    ASSERT_NE(DataModule_Library, nullptr);
+    EXPECT_FALSE(DataModule_Library->cxLocalizer.active());
+    EXPECT_NE(F_Erro, nullptr);
+    sync();
+    EXPECT_EQ(library->lastError, "");
 }
 
 TEST_F(PluginTest, ModelessScreenIgnoresTheClock) {

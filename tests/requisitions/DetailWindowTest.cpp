@@ -55,7 +55,7 @@ class DetailWindowTest : public ::testing::Test {
         approved_ = last_ - 1;
         inProcess_ = last_;
         exec(
-            "UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET NUMERO_PROCESSO = 5, APROVADO = 'S' WHERE "
+            "UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET NUMERO_PROCESSO = 5, APROVADO = 'P' WHERE "
             "NUMERO_SOLICITACAO = " +
             std::to_string(inProcess_));
         exec(

@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "hostdb/build/DemoFacts.h"
+#include "platform/db/Error.h"
 #include "platform/forms/HeadlessApplication.h"
+#include "platform/forms/Translation.h"
 #include "platform/forms/UserInput.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
@@ -66,6 +68,12 @@ class ListScreenTest : public ::testing::Test {
         exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA");
         exec("DELETE FROM NORVA_MAT.ITEM_COMPRA WHERE ID_ITEM_COMPRA >= 990000");
         exec("DELETE FROM NORVA_MAT.ORDEM_COMPRA WHERE NUMERO_ORDEM_COMPRA = 990000");
+        exec(std::string(
+                 "UPDATE NORVA.USUARIO SET NO_INSERT = 0, NO_UPDATE = 0, NO_DELETE = 0 WHERE USUARIO = '") +
+             hostdb::kDemoUser + "'");
+        exec(std::string("DELETE FROM NORVA.USUARIO_EMPRESA WHERE USUARIO = '") + hostdb::kDemoUser + "'");
+        exec(std::string("INSERT INTO NORVA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('") +
+             hostdb::kDemoUser + "', 1), ('" + hostdb::kDemoUser + "', 2), ('" + hostdb::kDemoUser + "', 3)");
         exec("INSERT INTO NORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA, DATA_EMISSAO) "
              "VALUES (2024, 990000, 1, 45300)");
         for (const Req& r : kSet) insert(r);
@@ -280,15 +288,97 @@ TEST_F(ListScreenTest, DescriptionsAreOuterJoined) {
     EXPECT_FALSE(f.MainTable.fieldByName("NOME_ALMOXARIFADO").isNull());
 }
 
-TEST_F(ListScreenTest, AnInvalidDateKeepsTheLastList) {
+TEST_F(ListScreenTest, AnInvalidDateKeepsTheLastListAndIsToldInTheScreensLanguage) {
     auto& f = open();
     const std::vector<int> before = listed();
     f.edtDataFinal.setTextFromUser("31/02/2026");
     EXPECT_FALSE(forms::user::click(f.B_Localiza));
-    EXPECT_EQ(app_.takeMessages().size(), 1u);
+    auto messages = app_.takeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "'31/02/2026' não é uma data válida");
     EXPECT_TRUE(f.MainTable.active());
     EXPECT_EQ(listed(), before);
     EXPECT_TRUE(f.B_Altera.enabled());
+
+    forms::LangDispatcher spanish;
+    spanish.setActiveLanguage(forms::Spanish);
+    app_.setDispatcher(&spanish);
+    EXPECT_FALSE(forms::user::click(f.B_Localiza));
+    EXPECT_EQ(app_.takeMessages().at(0).text, "'31/02/2026' no es una fecha válida");
+    app_.setDispatcher(nullptr);
+}
+
+TEST_F(ListScreenTest, APeriodTypedWithTwoDigitYearsIsThisCentury) {
+    auto& f = open();
+    const std::vector<int> before = listed();
+    auto twoDigitYear = [](double days) {
+        const std::string text = db::DateTime(days).toDateString();  // dd/mm/yyyy
+        return text.substr(0, 6) + text.substr(8, 2);
+    };
+    f.edtDataInicial.setTextFromUser(twoDigitYear(today_ - 365));
+    f.edtDataFinal.setTextFromUser(twoDigitYear(today_));
+    ASSERT_TRUE(forms::user::click(f.B_Localiza));
+    EXPECT_EQ(listed(), before);
+    EXPECT_EQ(f.MainTable.paramByName("DATA_INICIAL").value().asDateTime().days(), today_ - 365);
+    EXPECT_EQ(f.MainTable.paramByName("DATA_FINAL").value().asDateTime().days(), today_);
+}
+
+// The view lists the requisitions of the companies the connected user may see; "<Todos>" is all
+// of those, not every company of the database.
+TEST_F(ListScreenTest, OnlyTheCompaniesTheUserMaySeeAreListed) {
+    auto rights = [&](std::initializer_list<int> companies) {
+        exec(std::string("DELETE FROM NORVA.USUARIO_EMPRESA WHERE USUARIO = '") + hostdb::kDemoUser + "'");
+        for (int c : companies)
+            exec(std::string("INSERT INTO NORVA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('") +
+                 hostdb::kDemoUser + "', " + std::to_string(c) + ")");
+    };
+    auto everySituation = [&](TF_Solicitacao_Compra_Usuario& f) {
+        tick({&f.ckbAguardandoAprovacao, &f.ckbAprovadas, &f.ckbNaoAprovado, &f.ckbEmCompra, &f.ckbCompradas,
+              &f.ckbBaixadas});
+        ASSERT_TRUE(forms::user::click(f.B_Localiza));
+    };
+
+    rights({});
+    auto& none = open();
+    EXPECT_EQ(none.DBComboBoxEmpresa.items, (std::vector<std::string>{"<Todos>"}));
+    everySituation(none);
+    EXPECT_EQ(none.Q_Empresa.fieldByName("CODIGO_EMPRESA").asInteger(), 0);
+    EXPECT_EQ(listed(), std::vector<int>{});
+
+    rights({facts::kCompanyBranch});
+    auto& one = open();
+    ASSERT_EQ(one.DBComboBoxEmpresa.items.size(), 2u);
+    ASSERT_TRUE(forms::user::choose(one.DBComboBoxEmpresa, companyIndex("<Todos>")));
+    everySituation(one);
+    EXPECT_EQ(listed(), std::vector<int>{7});  // the one requisition of that company
+
+    rights({facts::kCompanyHead, facts::kCompanyBranch, facts::kCompanyOther});  // read again at every search
+    ASSERT_TRUE(forms::user::click(one.B_Localiza));
+    EXPECT_EQ(listed(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16}));
+}
+
+// A failing rights query or list statement while the window shows is raised and the buttons keep
+// the state they had, even though the user may not insert or delete.
+TEST_F(ListScreenTest, AFailureWhileShowingLeavesTheButtonsAsTheyWere) {
+    exec(std::string("UPDATE NORVA.USUARIO SET NO_INSERT = 1, NO_DELETE = 1 WHERE USUARIO = '") +
+         hostdb::kDemoUser + "'");
+    for (const char* failing : {"get_NO_INSERT", "V_SOLICITACAO_COMPRA_USUARIO"}) {
+        SCOPED_TRACE(failing);
+        form_ = forms::createForm<TF_Solicitacao_Compra_Usuario>();
+        auto& f = *form_;
+        std::vector<forms::Control*> buttons{&f.B_Novo, &f.B_Altera, &f.B_Exclui, &f.B_Print};
+        std::vector<bool> before;
+        for (forms::Control* b : buttons) before.push_back(b->enabled());
+        session_->host->trace = [failing](std::string_view statement) {
+            if (statement.find(failing) != std::string_view::npos)
+                throw db::Error(db::ErrorKind::Connection, "ORA-03113: end-of-file on communication channel");
+        };
+        EXPECT_THROW(f.show(), db::Error);
+        session_->host->trace = nullptr;
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            EXPECT_EQ(buttons[i]->enabled(), before[i]) << buttons[i]->name();
+        EXPECT_FALSE(f.MainTable.active());
+    }
 }
 
 TEST_F(ListScreenTest, MenuLegendAndPrint) {

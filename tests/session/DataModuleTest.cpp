@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "SessionTestSupport.h"
+#include "UnreadableFile.h"
 #include "platform/db/Error.h"
 #include "session/SessionRoutines.h"
 #include "session/U_Datamodule_Library.h"
@@ -90,6 +91,23 @@ TEST_F(DataModuleTest, AttachingTheHostHandleRunsNoAfterConnectStatement) {
     EXPECT_TRUE(sent.empty());
     module_->SetEmpresa(2);
     EXPECT_EQ(EmpresaAtual().asInteger(), 2);
+}
+
+// Made while the host loads the library: a translation file it may not read counts as missing.
+TEST(DataModule, ATranslationFileThatCannotBeReadLeavesTheBuiltInTexts) {
+    std::vector<sessiontest::UnreadableFile::Kind> kinds{sessiontest::UnreadableFile::Kind::Socket};
+    if (geteuid() != 0)
+        kinds.push_back(sessiontest::UnreadableFile::Kind::NoPermission);  // root reads anything
+    for (auto kind : kinds) {
+        sessiontest::UnreadableFile file(TDataModule_Library::translationFilePath(), kind);
+        ASSERT_TRUE(file.ready());
+        ASSERT_TRUE(std::filesystem::exists(TDataModule_Library::translationFilePath()));
+        std::unique_ptr<TDataModule_Library> module;
+        EXPECT_NO_THROW(module = std::make_unique<TDataModule_Library>());
+        ASSERT_NE(module, nullptr);
+        EXPECT_FALSE(module->cxLocalizer.active());
+        EXPECT_EQ(module->cxLocalizer.text("GridNoData", "<No data>"), "<No data>");
+    }
 }
 
 TEST(ToolkitLocalizer, SelectsTheSectionOfTheLanguageIndex) {

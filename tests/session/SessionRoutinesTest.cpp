@@ -44,6 +44,17 @@ TEST_F(SessionRoutinesTest, BuscaValorAddsTheConditionAsASecondLine) {
     EXPECT_TRUE(BuscaValor("NORVA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", "1 OR 1=1").isNull());
 }
 
+// The detail form's calls: table, column, key column and key, no condition.
+TEST_F(SessionRoutinesTest, BuscaValorWithFourArgumentsSendsTheOneLine) {
+    EXPECT_EQ(BuscaValor("NORVA_FIS.EMPRESA", "Razao_social", "Codigo_Empresa", db::Variant(1LL)).asString(),
+              "Indústria São João");
+    EXPECT_EQ(sent.back(), "SELECT Razao_social FROM NORVA_FIS.EMPRESA WHERE Codigo_Empresa = :1\r\n");
+    EXPECT_EQ(BuscaValor("NORVA_FIS.EMPRESA", "UF", "CODIGO_EMPRESA", db::Variant("2")).asString(), "PA");
+    EXPECT_TRUE(
+        BuscaValor("NORVA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", db::Variant(77.0)).isNull());
+    EXPECT_TRUE(BuscaValor("NORVA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", db::Variant()).isNull());
+}
+
 TEST_F(SessionRoutinesTest, ConfigurationUserAndCompany) {
     EXPECT_EQ(ValorConfiguracao("UTILIZA_LEAD_TIME").asInteger(), 1);
     EXPECT_EQ(UsuarioBanco(), hostdb::kDemoUser);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/db/DateTime.h"
 #include "platform/db/Error.h"
+#include "platform/db/Variant.h"
 
 using db::DateTime;
 
@@ -37,4 +41,34 @@ TEST(DateTime, DayArithmeticWorksOnTheDouble) {
     EXPECT_EQ((d + 365).toDateString(), "31/12/2024");
     EXPECT_DOUBLE_EQ((d + 0.125) - d, 0.125);
     EXPECT_EQ((d + 0.125).toString(), "01/01/2024 03:00:00");
+}
+
+// A year typed with one or two digits falls in the hundred years from 50 before the current one,
+// as desktop date fields read it; three or four digits are the year as written.
+TEST(DateTime, TwoDigitYearsFallWithinFiftyYearsOfToday) {
+    int today, month, day;
+    DateTime::today().decode(today, month, day);
+    auto yearOf = [](const std::string& text) {
+        int y, m, d;
+        DateTime::parse(text).decode(y, m, d);
+        return y;
+    };
+    auto windowYear = [&](int digits) {
+        for (int y = today - 50; y < today + 50; ++y)
+            if (y % 100 == digits) return y;
+        return -1;
+    };
+    for (int digits : {0, 5, 9, 10, 49, 50, 51, 75, 76, 99, today % 100, (today + 1) % 100,
+                       (today + 49) % 100, (today + 50) % 100}) {
+        char two[8];
+        std::snprintf(two, sizeof two, "%02d", digits);
+        EXPECT_EQ(yearOf(std::string("01/01/") + two), windowYear(digits)) << two;
+        EXPECT_EQ(yearOf(std::string("15-6-") + two + " 10:30"), windowYear(digits)) << two;
+    }
+    EXPECT_EQ(yearOf("01/01/7"), windowYear(7));
+    EXPECT_EQ(yearOf("01/01/026"), 26);
+    EXPECT_EQ(yearOf("01/01/0026"), 26);
+    EXPECT_EQ(yearOf("01/01/1926"), 1926);
+    // Values read from text take the same window.
+    EXPECT_EQ(db::Variant("29/02/24").asDateTime(), DateTime::fromDate(windowYear(24), 2, 29));
 }

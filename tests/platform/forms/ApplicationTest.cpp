@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/db/ConversionError.h"
+#include "platform/db/DateTime.h"
 #include "platform/db/Error.h"
+#include "platform/db/Variant.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Menu.h"
@@ -63,6 +68,49 @@ TEST(Application, MessageBoxesTakeTheWordsOfTheActiveLanguageAndTheGivenAnswers)
         fx.app.dispatch([&] { fx.app.messageBox(MessageKind::Confirmation, "?", MessageButtons::YesNo); }));
     fx.app.answerMessage(ModalResult::Yes);
     EXPECT_FALSE(fx.app.dispatch([&] { fx.app.messageBox(MessageKind::Information, "Só OK"); }));
+}
+
+// Values that do not convert are told in the screen's language, whoever shows the error.
+TEST(Application, ConversionMessagesFollowTheActiveLanguage) {
+    formstest::Fixture fx;
+    LangDispatcher dispatcher;
+    fx.app.setDispatcher(&dispatcher);
+    struct Case {
+        int language;
+        std::function<void()> fail;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {Portuguese, [] { db::DateTime::parse("31/02/2026"); }, "'31/02/2026' não é uma data válida"},
+        {Spanish, [] { db::DateTime::parse("31/02/2026"); }, "'31/02/2026' no es una fecha válida"},
+        {English, [] { db::DateTime::parse("31/02/2026"); }, "'31/02/2026' is not a valid date"},
+        {Portuguese, [] { (void)db::Variant("dez").asInteger(); }, "'dez' não é um número inteiro válido"},
+        {Spanish, [] { (void)db::Variant("1,2,3").asFloat(); }, "'1,2,3' no es un número válido"},
+        {English, [] { (void)db::Variant("dez").asFloat(); },
+         "Could not convert 'dez' (text) to a decimal number"},
+        {Portuguese, [] { db::DateTime::fromDate(2026, 2, 30); }, "'30/02/2026' não é uma data válida"},
+        {Portuguese, [] { db::DateTime::fromParts(2026, 1, 1, 25, 0, 0); }, "Hora inválida"},
+        // Another number keeps the texts in the last language.
+        {7, [] { db::DateTime::parse("x"); }, "'x' não é uma data válida"},
+    };
+    std::string seen;
+    for (const Case& c : cases) {
+        dispatcher.setActiveLanguage(c.language);
+        EXPECT_FALSE(fx.app.dispatch(c.fail));
+        ASSERT_FALSE(fx.app.messages().empty());
+        EXPECT_EQ(c.shown, fx.app.messages().back().text);
+    }
+    // The installed handler (the error dialog) gets the message in the language as well.
+    fx.app.onException = [&](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const db::ConversionError& ex) {
+            seen = ex.what();
+        }
+    };
+    dispatcher.setActiveLanguage(Portuguese);
+    fx.app.dispatch([] { throw db::ConversionError(db::Wanted::Number, "abc", "QUANTIDADE", "English"); });
+    EXPECT_EQ("'abc' não é um número válido para o campo QUANTIDADE", seen);
 }
 
 TEST(Application, ModalFormsRunTheScriptedAnswerAndReturnTheirResult) {

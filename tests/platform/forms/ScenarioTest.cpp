@@ -145,3 +145,27 @@ TEST(Scenario, FailuresNameTheLineWhatWasExpectedAndWhatWasShown) {
     EXPECT_NE(std::string::npos, result.failures[5].message.find("never asked"));
     EXPECT_TRUE(fx.app.allAnswersUsed());
 }
+
+TEST(Scenario, AScreenshotIsNamedByAPlainFileNameInTheScreenshotFolder) {
+    formstest::Fixture fx;
+    Screens s(fx);
+    ScenarioRunner runner(fx.app);
+    runner.addForm(*s.detail);
+    runner.screenshotFolder = "/tmp/shots";
+    auto result = runner.run(
+        "form F_Detalhe\n"
+        "show\n"
+        "screenshot detalhe\n"
+        "screenshot ../fora\n"
+        "screenshot sub/dentro\n");
+    ASSERT_EQ(2u, result.failures.size()) << result.report();
+    EXPECT_EQ(4, result.failures[0].line);
+    EXPECT_EQ(5, result.failures[1].line);
+    int shots = 0;
+    for (const auto& line : fx.app.transcript())
+        if (line.rfind("screenshot ", 0) == 0) {
+            EXPECT_EQ("screenshot /tmp/shots/detalhe.png", line);
+            ++shots;
+        }
+    EXPECT_EQ(1, shots);
+}

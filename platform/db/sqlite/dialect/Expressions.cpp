@@ -21,7 +21,7 @@ const std::map<std::string, std::string>& renamedFunctions() {
         {"LTRIM", "ORA_LTRIM"},     {"RTRIM", "ORA_RTRIM"},         {"REPLACE", "ORA_REPLACE"},
         {"MOD", "ORA_MOD"},         {"GREATEST", "ORA_GREATEST"},   {"LEAST", "ORA_LEAST"},
         {"CONCAT", "ORA_CONCAT"},   {"FLOOR", "ORA_FLOOR"},         {"CEIL", "ORA_CEIL"},
-        {"SIGN", "ORA_SIGN"}};
+        {"SIGN", "ORA_SIGN"},       {"INITCAP", "ORA_INITCAP"}};
     return names;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../../CaseMapping.h"
 #include "../../DateTime.h"
 #include "../../Error.h"
 #include "../../Text.h"
@@ -318,17 +319,42 @@ void fnLength(sqlite3_context* fn, int argc, sqlite3_value** argv) {
     });
 }
 
-// Only the letters a to z change case, as the ERP expects.
-void caseChange(sqlite3_context* fn, int argc, sqlite3_value** argv, bool up) {
+// Every letter changes case, accented ones too, as in Oracle. Called for every row a search
+// reads: the text is read in place, and a short result is copied by SQLite into the buffer its
+// result register keeps from row to row, so that no row allocates.
+void caseChange(sqlite3_context* fn, int argc, sqlite3_value** argv, LetterCase to) {
     guarded(fn, [&] {
         if (anyNull(argc, argv)) return sqlite3_result_null(fn);
-        std::string s = text(argv[0]);
-        resultText(fn, up ? upperAscii(s) : lowerAscii(s));
+        std::string number;
+        std::string_view in;
+        if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+            in = {reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                  static_cast<size_t>(sqlite3_value_bytes(argv[0]))};
+        } else {
+            number = text(argv[0]);  // numbers print as Oracle prints them
+            in = number;
+        }
+        char shortText[256];
+        if (in.size() <= sizeof shortText) {
+            const size_t length = changeCase(in, to, shortText);
+            return sqlite3_result_text64(fn, shortText, length, SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        auto* out = static_cast<char*>(sqlite3_malloc64(in.size()));
+        if (!out) return sqlite3_result_error_nomem(fn);
+        const size_t length = changeCase(in, to, out);
+        sqlite3_result_text64(fn, out, length, sqlite3_free, SQLITE_UTF8);
     });
 }
 
-void fnUpper(sqlite3_context* fn, int argc, sqlite3_value** argv) { caseChange(fn, argc, argv, true); }
-void fnLower(sqlite3_context* fn, int argc, sqlite3_value** argv) { caseChange(fn, argc, argv, false); }
+void fnUpper(sqlite3_context* fn, int argc, sqlite3_value** argv) {
+    caseChange(fn, argc, argv, LetterCase::Upper);
+}
+void fnLower(sqlite3_context* fn, int argc, sqlite3_value** argv) {
+    caseChange(fn, argc, argv, LetterCase::Lower);
+}
+void fnInitcap(sqlite3_context* fn, int argc, sqlite3_value** argv) {
+    caseChange(fn, argc, argv, LetterCase::InitCap);
+}
 
 void trimSides(sqlite3_context* fn, int argc, sqlite3_value** argv, bool left, bool right) {
     guarded(fn, [&] {
@@ -492,6 +518,7 @@ void registerFunctions(ConnectionContext& context) {
         {"ORA_RPAD", -1, fnRpad, true},        {"ORA_SUBSTR", -1, fnSubstr, true},
         {"ORA_INSTR", -1, fnInstr, true},      {"ORA_LENGTH", 1, fnLength, true},
         {"ORA_UPPER", 1, fnUpper, true},       {"ORA_LOWER", 1, fnLower, true},
+        {"ORA_INITCAP", 1, fnInitcap, true},
         {"ORA_TRIM", 1, fnTrim, true},         {"ORA_LTRIM", -1, fnLtrim, true},
         {"ORA_RTRIM", -1, fnRtrim, true},      {"ORA_REPLACE", -1, fnReplace, true},
         {"ORA_MOD", 2, fnMod, true},           {"ORA_DIV", 2, fnDiv, true},

@@ -54,20 +54,38 @@ INSTANTIATE_TEST_SUITE_P(
         Expr{SHOW("LAST_DAY(" D("10/02/2023 08:30:00") ")"), "28/02/2023 08:30:00"},
         Expr{SHOW("TRUNC(" D("31/01/2024 00:00:00") ") + 0.99999"), "31/01/2024 23:59:59"},
         Expr{"TO_CHAR(" D("05/03/2024 14:07:09") ", 'DD/MM/YY HH:MI PM DY Mon')", "05/03/24 02:07 PM TUE Mar"},
-        // Texts: characters, not bytes; Oracle's positions; only a to z change case.
+        // Texts: characters, not bytes; Oracle's positions; every letter changes case.
         Expr{"RPAD(' ', 2) || '|'", "  |"}, Expr{"RPAD('abc', 2)", "ab"}, Expr{"LPAD('7', 3, '0')", "007"},
         Expr{"RPAD('ção', 5, '.')", "ção.."}, Expr{"SUBSTR('abcdef', 0, 2)", "ab"}, Expr{"SUBSTR('abcdef', -2)", "ef"},
         Expr{"SUBSTR('abc', 5)", "~"}, Expr{"SUBSTR('São João', 2, 3)", "ão "}, Expr{"INSTR('banana', 'an')", "2"},
         Expr{"INSTR('banana', 'an', 1, 2)", "4"}, Expr{"INSTR('banana', 'an', -1)", "4"}, Expr{"INSTR('banana', 'x')", "0"},
-        Expr{"UPPER('Indústria São João')", "INDúSTRIA SãO JOãO"}, Expr{"LOWER('ÁGUA Clara')", "Água clara"},
+        Expr{"UPPER('Indústria São João')", "INDÚSTRIA SÃO JOÃO"}, Expr{"LOWER('ÁGUA Clara')", "água clara"},
         Expr{"TRIM('  a  ')", "a"}, Expr{"TRIM('   ')", "~"}, Expr{"LTRIM('xxa', 'x')", "a"},
         Expr{"REPLACE('a-b-c', '-')", "abc"}, Expr{"LENGTH('João')", "4"}));
 
+// Portuguese and Spanish words as Oracle's UPPER, LOWER and INITCAP give them.
+INSTANTIATE_TEST_SUITE_P(
+    AccentedWords, OracleFunctions,
+    ::testing::Values(Expr{"UPPER('flexível')", "FLEXÍVEL"}, Expr{"UPPER('ção')", "ÇÃO"},
+                      Expr{"UPPER('pão de açúcar')", "PÃO DE AÇÚCAR"}, Expr{"UPPER('ônibus à vista')", "ÔNIBUS À VISTA"},
+                      Expr{"UPPER('pingüim')", "PINGÜIM"}, Expr{"UPPER('señor niño')", "SEÑOR NIÑO"},
+                      Expr{"LOWER('AÇÃO ÊXITO')", "ação êxito"}, Expr{"LOWER('ÁRBOL Ñandú')", "árbol ñandú"},
+                      Expr{"INITCAP('joão DA silva')", "João Da Silva"}, Expr{"INITCAP('ÁGUA-DE-COCO')", "Água-De-Coco"},
+                      Expr{"INITCAP('d''ávila ñandú')", "D'Ávila Ñandú"}, Expr{"INITCAP('')", "~"},
+                      Expr{"UPPER(12.5)", "12.5"}, Expr{"LOWER(NULL)", "~"}));
+
 TEST_F(DialectFixture, LikeTellsCapitalsFromSmallLetters) {
     exec("CREATE TABLE NORVA_MAT.M (NOME VARCHAR2(20))");
-    exec("INSERT INTO NORVA_MAT.M VALUES ('Parafuso'), ('PARAFUSO')");
+    exec("INSERT INTO NORVA_MAT.M VALUES ('Parafuso'), ('PARAFUSO'), ('Tubo flexível'), ('TUBO FLEXÍVEL')");
     EXPECT_EQ(rows("SELECT NOME FROM NORVA_MAT.M WHERE NOME LIKE 'Par%'"), std::vector<std::string>{"Parafuso"});
     EXPECT_EQ(rows("SELECT NOME FROM NORVA_MAT.M WHERE UPPER(NOME) LIKE '%FUSO' ORDER BY 1").size(), 2u);
+    // Accented letters too: LIKE compares them as they are; UPPER raises them.
+    EXPECT_EQ(rows("SELECT NOME FROM NORVA_MAT.M WHERE NOME LIKE '%FLEXÍVEL'"),
+              std::vector<std::string>{"TUBO FLEXÍVEL"});
+    EXPECT_EQ(rows("SELECT NOME FROM NORVA_MAT.M WHERE NOME LIKE '%flexÍvel'").size(), 0u);
+    EXPECT_EQ(rows("SELECT NOME FROM NORVA_MAT.M WHERE UPPER(NOME) LIKE UPPER('%flexível') ORDER BY 1"),
+              (std::vector<std::string>{"TUBO FLEXÍVEL", "Tubo flexível"}));
+    EXPECT_EQ(rows("SELECT NOME FROM NORVA_MAT.M WHERE LOWER(NOME) = 'tubo flexível'").size(), 2u);
 }
 
 TEST_F(DialectFixture, ADoubleQuotedNameThatMatchesNoColumnIsAnError) {
