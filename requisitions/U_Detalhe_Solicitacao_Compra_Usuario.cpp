@@ -1,11 +1,16 @@
 #include "U_Detalhe_Solicitacao_Compra_Usuario.h"
 
+#include <array>
+#include <iterator>
+
 #include "lookup/C_PesquisaGlobal5.h"
 #include "platform/db/Error.h"
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/TypedValue.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
+#include "requisitions/U_SolicitacoesPendentes.h"
+#include "requisitions/VerificaContaContabil.h"
 #include "session/HabilitaEdicao.h"
 #include "session/SessionRoutines.h"
 
@@ -59,6 +64,155 @@ constexpr const char* kAlmoxarifadoInvalido =
     "Almoxarifado inexistente ou não pertence a empresa selecionada!";
 constexpr const char* kFuncionarioInexistente = "Funcionário Inexistente !";
 constexpr const char* kTipoDeveSerDireta = "Para o material informado, o tipo de Aplicação deve ser Direta.";
+
+// ---- material field ----
+
+// The material in the stock of an active group (in the warehouse typed, when there is one).
+constexpr const char* kEstoqueMaterial =
+    " SELECT /*PRG #1598*/ DISTINCT M.codigo_familia       , M.codigo_grupo       , M.codigo_material "
+    "      , A.codigo_almoxarifado       , nvl(M.aplicacao_direta,0)aplicacao_direta       , M.tipo_material "
+    "             , M.NOME    FROM NORVA_MAT.ESTOQUE E        ,NORVA_MAT.ALMOXARIFADO A        "
+    "  ,NORVA_MAT.ENDERECO_ALMOXARIFADO EA        ,NORVA_MAT.GRUPO G                 ,NORVA_MAT.MATERIAL "
+    "M         WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO     AND E.ID_ENDERECO_ALMOXARIFADO "
+    "= EA.ID_ENDERECO_ALMOXARIFADO(+)     AND E.CODIGO_MATERIAL = M.CODIGO_MATERIAL            "
+    "  AND M.CODIGO_FAMILIA  = G.CODIGO_FAMILIA               AND M.CODIGO_GRUPO    = G.CODIGO_GRUPO "
+    "                AND M.CODIGO_MATERIAL = :COD_MATERIAL                  AND G.ATIVO = 1    "
+    "                                ";
+constexpr const char* kSoEstoque = " AND nvl(M.APLICACAO_DIRETA,0) = 0";
+// The warehouse typed, bound as a number in place of the quoted text.
+constexpr const char* kNoAlmoxarifado = " AND E.CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO";
+constexpr const char* kPesquisaAlmoxarifado = " AND E.CODIGO_ALMOXARIFADO = ";
+constexpr const char* kOrdemNome = " ORDER BY M.NOME ";
+
+// The material searches: from the warehouse's stock, or from every material the user may
+// request; neither offers a material whose latest block entry is 'B'.
+constexpr const char* kPesquisaPorEstoque =
+    " SELECT /*PRG #1598*/                  M.CODIGO_MATERIAL \"Código\"                 ,M.NOME "
+    "\"Descrição\"                     FROM NORVA_MAT.ESTOQUE E                        "
+    ",NORVA_MAT.ALMOXARIFADO "
+    "A                   ,NORVA_MAT.ENDERECO_ALMOXARIFADO EA                 ,NORVA_MAT.GRUPO G "
+    "                         ,NORVA_MAT.GRUPO_USUARIO U                  ,NORVA_MAT.MATERIAL M "
+    "                  WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO               AND "
+    "E.ID_ENDERECO_ALMOXARIFADO "
+    "= EA.ID_ENDERECO_ALMOXARIFADO(+)               AND E.CODIGO_MATERIAL = M.CODIGO_MATERIAL  "
+    "                      AND M.CODIGO_FAMILIA  = G.CODIGO_FAMILIA                         AND "
+    "M.CODIGO_GRUPO    = G.CODIGO_GRUPO                           AND M.CODIGO_GRUPO    = U.CODIGO_GRUPO "
+    "                          AND U.CODIGO_FAMILIA  = G.CODIGO_FAMILIA                        "
+    " AND G.CODIGO_GRUPO(+) = U.CODIGO_GRUPO                           AND U.USUARIO = TRIM(USER) "
+    "                                      AND G.ATIVO = 1                                     "
+    "             AND U.SOLICITA_COMPRA = 1                                        AND 'B' <>  "
+    "NVL(( select h1.tipo from norva_mat.historico_bloqueio_material h1                        "
+    "            where h1.data = (select max(h2.data)                                          "
+    "             from norva_mat.historico_bloqueio_material h2                                "
+    "                      where h2.codigo_material = M.codigo_material)                       "
+    "               and h1.codigo_material = M.codigo_material ),'D') ";
+
+constexpr const char* kPesquisaPorMaterial =
+    "SELECT /*PRG #1598*/                      M.CODIGO_MATERIAL \"Código\"                   ,M.NOME "
+    "\"Descrição\"                      FROM NORVA_MAT.MATERIAL M                         ,NORVA_MAT.GRUPO "
+    "G                            ,NORVA_MAT.GRUPO_USUARIO U                WHERE M.CODIGO_FAMILIA "
+    " = G.CODIGO_FAMILIA                AND M.CODIGO_GRUPO    = G.CODIGO_GRUPO                 "
+    " AND G.CODIGO_GRUPO    = U.CODIGO_GRUPO                  AND U.CODIGO_FAMILIA  = M.CODIGO_FAMILIA "
+    "               AND U.USUARIO         = TRIM(USER)                      AND G.ATIVO        "
+    "   = 1                               AND U.SOLICITA_COMPRA = 1                            "
+    "   AND 'B' <>  NVL(( select h1.tipo from norva_mat.historico_bloqueio_material h1         "
+    "                            where h1.data = (select max(h2.data)                          "
+    "                              from norva_mat.historico_bloqueio_material h2               "
+    "                                        where h2.codigo_material = M.codigo_material)     "
+    "                                  and h1.codigo_material = M.codigo_material ),'D') ";
+
+constexpr const char* kValidacao[] = {
+    "SELECT /*PRG #1597*/ M.codigo_familia, M.codigo_grupo, M.codigo_material, M.codigo_almoxarifado, "
+    "nvl(M.aplicacao_direta,0)aplicacao_direta, M.tipo_material",
+    "FROM NORVA_MAT.Material M, NORVA_MAT.GRUPO_USUARIO U, NORVA_MAT.GRUPO G",
+    "WHERE M.CODIGO_FAMILIA  = G.CODIGO_FAMILIA",
+    "AND M.CODIGO_GRUPO    = G.CODIGO_GRUPO",
+    "AND G.CODIGO_GRUPO    = U.CODIGO_GRUPO",
+    "AND U.CODIGO_FAMILIA  = M.CODIGO_FAMILIA",
+    "AND U.USUARIO         = TRIM(USER)",
+    "AND G.ATIVO           = 1",
+    "AND U.SOLICITA_COMPRA = 1",
+    "AND M.codigo_material = :cod_material",
+};
+constexpr const char* kChecagem[] = {
+    "SELECT /*PRG #1598*/ COUNT(*) CONTADOR",
+    "FROM NORVA_MAT.GRUPO_OBJETO_EMPENHO",
+    "WHERE CODIGO_FAMILIA = :familia",
+    "AND   CODIGO_GRUPO = :grupo",
+};
+constexpr const char* kPesquisaMaterial[] = {
+    "SELECT /*PRG #1598*/ MATERIAL.CODIGO_MATERIAL,",
+    "       MATERIAL.NOME MATERIAL,",
+    "       MATERIAL.CODIGO_FAMILIA,",
+    "       FAMILIA.NOME FAMILIA,",
+    "       MATERIAL.CODIGO_GRUPO,",
+    "       GRUPO.NOME GRUPO,",
+    "       GRUPO.ATIVO GRUPO_ATIVO,",
+    "       MATERIAL.CODIGO_UNIDADE_MEDIDA,",
+    "       UNIDADE_MEDIDA.DESCRICAO UNIDADE_MEDIDA,",
+    "       IDENTIFICACAO.COMPRA EFETUA_COMPRA",
+    "FROM NORVA_MAT.MATERIAL,",
+    "     NORVA_MAT.FAMILIA,",
+    "     NORVA_MAT.GRUPO,",
+    "     NORVA_MAT.UNIDADE_MEDIDA,",
+    "     NORVA_MAT.IDENTIFICACAO",
+    "WHERE (MATERIAL.CODIGO_FAMILIA = GRUPO.CODIGO_FAMILIA)",
+    "AND   (MATERIAL.CODIGO_GRUPO = GRUPO.CODIGO_GRUPO)",
+    "AND   (GRUPO.CODIGO_FAMILIA = FAMILIA.CODIGO_FAMILIA)",
+    "AND   (MATERIAL.CODIGO_UNIDADE_MEDIDA = UNIDADE_MEDIDA.CODIGO_UNIDADE_MEDIDA)",
+    "AND   (MATERIAL.CODIGO_IDENTIFICACAO = IDENTIFICACAO.CODIGO_IDENTIFICACAO)",
+    "AND   (MATERIAL.CODIGO_MATERIAL=:material)",
+};
+constexpr const char* kLeadTime[] = {
+    "SELECT /*PRG #1598*/ NVL(LEAD_TIME,0) LEAD_TIME",
+    "FROM NORVA_MAT.MATERIAL",
+    "WHERE CODIGO_MATERIAL=:material",
+};
+constexpr const char* kUtilizaLeadTime = "SELECT /*PRG #1598*/ UTILIZA_LEAD_TIME FROM NORVA.CONFIG_NORVA";
+
+// The stock panel's nine figures, by position.
+constexpr const char* kPainelMaterial[] = {
+    " select /*prg #1597*/ ",
+    "        norva_mat.estoque_atual_almoxarifado(m.codigo_material,decode(:codigo_almoxarifado, 0, "
+    "nvl(e.codigo_almoxarifado,m.codigo_almoxarifado), :codigo_almoxarifado), sysdate) \"estoque_atual\", ",
+    "        nvl(e.estoque_minimo, m.estoque_minimo) estoque_minimo, ",
+    "        nvl(e.estoque_maximo, m.estoque_maximo) estoque_maximo, ",
+    "        norva_mat.saidas(m.codigo_material, trunc(sysdate, 'MONTH'), sysdate, a.codigo_empresa) "
+    "consumo_mes_atual, ",
+    "        norva_mat.saidas(m.codigo_material, add_months(trunc(sysdate, 'MONTH'), - 1), "
+    "last_day(add_months(sysdate, - 1)), a.codigo_empresa) consumo_mes_anterior, ",
+    "        nvl(norva_mat.pkg_solicitacao_compra.consumo_medio_trimestre(m.codigo_material, "
+    ":data_solicitacao, a.codigo_empresa),0) consumo_medio_trimestral, ",
+    "        nvl(norva_mat.pkg_solicitacao_compra.quantidade_solicitacao(m.codigo_material, ",
+    "        decode(:codigo_almoxarifado, 0, nvl(e.codigo_almoxarifado,m.codigo_almoxarifado), "
+    ":codigo_almoxarifado), :codigo_empresa, :data_solicitacao, :ano_solicitacao, :numero_solicitacao),0) "
+    "qtde_solicitacao_pendente, ",
+    "        nvl(norva_mat.pkg_ordem_compra.quantidade_pendente(m.codigo_material, :codigo_empresa),0) "
+    "oc_pendente, ",
+    "        nvl(norva_mat.pkg_solicitacao_compra.valor_ultima_compra(m.codigo_material,:data_solicitacao, "
+    ":codigo_empresa),0) preco_ultima_compra ",
+    "  from norva_mat.estoque e, ",
+    "       norva_mat.material m, ",
+    "       norva_mat.almoxarifado a ",
+    "  where m.codigo_material = e.codigo_material(+) ",
+    "    and m.codigo_almoxarifado = a.codigo_almoxarifado ",
+    "    and m.codigo_material = :codigo_material ",
+    "    and nvl(e.codigo_almoxarifado,m.codigo_almoxarifado) = decode(:codigo_almoxarifado, 0, "
+    "m.codigo_almoxarifado, :codigo_almoxarifado) ",
+    "    and e.ativo = 1 ",
+};
+constexpr const char* kFormatoPainel = "###,##0.00";
+
+constexpr const char* kMaterialBloqueado =
+    "Não é possível realizar esta operação com um material bloqueado !";
+constexpr const char* kMaterialForaDoAlmoxarifado =
+    "Material não cadastrado para o almoxarifado informado ou não Existente !";
+constexpr const char* kMaterialNaoExistente = "Material não Existente !";
+constexpr const char* kSemPermissaoMaterial =
+    "Usuário conectado não tem permissão para solicitar compra deste Material. Verificar permissão "
+    "\"Solicitar Compra\" no cadastro de grupos de Família!";
+constexpr const char* kNaoLiberadoParaCompra =
+    "ATENÇÃO: De acordo com a identificação deste material, ele não está liberado para compra ! ";
 
 // Columns of the edits and of the name texts.
 constexpr int kCaptionLeft = 12, kCaptionWidth = 100, kEditLeft = 116, kRow = 27;
@@ -126,7 +280,35 @@ forms::SpeedButton& attachmentButton(forms::Control& parent, const char* name, c
 
 // A configuration value or a column as a whole number; empty reads as 0.
 int inteiro(const db::Variant& v) { return v.isNull() ? 0 : static_cast<int>(v.asFloat()); }
+db::Variant inteiroLongo(const db::Variant& v) { return db::Variant(static_cast<long long>(inteiro(v))); }
 bool vazioOuZero(const db::Variant& v) { return v.isNull() || v.asString().empty() || v.asFloat() == 0; }
+
+// The number typed into the material edit, taken as a decimal number.
+db::Variant decimalDigitado(const std::string& texto) {
+    const std::string t = db::trimBlanks(texto);
+    if (t.empty()) return {};
+    double value = 0;
+    if (!db::tryParseFloat(t, value)) db::throwConversion("'" + t + "' não é um número válido.");
+    return db::Variant(value);
+}
+
+// Closes a form query when the use of its rows ends, also on failure.
+struct Fecha {
+    db::Query& query;
+    explicit Fecha(db::Query& q) : query(q) { query.close(); }
+    ~Fecha() { query.close(); }
+    Fecha(const Fecha&) = delete;
+    Fecha& operator=(const Fecha&) = delete;
+};
+
+// The number typed into a code edit, for a statement that takes it as a whole number.
+db::Variant inteiroDigitado(const std::string& texto) {
+    const std::string t = db::trimBlanks(texto);
+    if (t.empty()) return {};
+    std::int64_t value = 0;
+    if (!db::tryParseInteger(t, value)) db::throwConversion("'" + t + "' não é um número inteiro válido.");
+    return db::Variant(static_cast<long long>(value));
+}
 
 // A number of the record written into a statement's text: digits only, never typed text;
 // empty as NULL, which matches no row.
@@ -282,9 +464,16 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(
     SpeedButton4.onClick = [this](forms::Control& s) { SpeedButton4Click(s); };
     DBEdit14.onKeyDown = [this](forms::Control& s, forms::KeyStroke& k) { DBEdit14KeyDown(s, k); };
     DBEdit12.onKeyDown = [this](forms::Control& s, forms::KeyStroke& k) { DBEdit12KeyDown(s, k); };
-    // The other fields' searches answer F3 the same way.
-    const std::pair<forms::DBEdit*, forms::SpeedButton*> outrasPesquisas[] = {
-        {&DBEdit2, &SpeedButton6}, {&edtOrdemServico, &btnOrdemServico}};
+    DBEdit2.onExit = [this](forms::Control& s) { DBEdit2Exit(s); };
+    DBEdit2.onKeyDown = [this](forms::Control& s, forms::KeyStroke& k) { DBEdit2KeyDown(s, k); };
+    SpeedButton6.onClick = [this](forms::Control& s) { SpeedButton6Click(s); };
+    B_SolicitacoesPendentes.onClick = [this](forms::Control& s) { B_SolicitacoesPendentesClick(s); };
+    setLines(q_validacao, kValidacao);
+    setLines(Q_Checagem, kChecagem);
+    setLines(Q_Pesquisa_Material, kPesquisaMaterial);
+    setLines(Q_Lead_Time, kLeadTime);
+    // The service order's search answers F3 the same way.
+    const std::pair<forms::DBEdit*, forms::SpeedButton*> outrasPesquisas[] = {{&edtOrdemServico, &btnOrdemServico}};
     for (auto [edit, botao] : outrasPesquisas)
         edit->onKeyDown = [this, botao](forms::Control&, forms::KeyStroke& k) { teclaPesquisa(k, *botao); };
 }
@@ -664,7 +853,194 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormClose(forms::Form& sender, forms
     if (Q_Anexos.editing()) Q_Anexos.post();
 }
 
-// ---- the material, account and cost-object fields ----
+// ---- material ----
 
-void TF_Detalhe_Solicitacao_Compra_Usuario::AtualizaPainelMaterial(double) {}
-void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit2Exit(forms::Control&) {}
+double TF_Detalhe_Solicitacao_Compra_Usuario::ValorOuZero(const db::Variant& valor) {
+    return valor.isNull() ? 0.0 : valor.asFloat();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit2Exit(forms::Control&) {
+    if (db::trimBlanks(DBEdit2.text()).empty()) {
+        campo("MATERIAL").clear();
+        if (tabela().state() == db::DatasetState::Insert) campo("PREVISAO_ENTREGA").clear();
+        return;
+    }
+    if (lista_.Material_Bloqueado(ValorOuZero(campo("CODIGO_MATERIAL").value())))
+        recusa(DBEdit2, forms::MessageKind::Error, kMaterialBloqueado);
+
+    const db::Variant digitado = decimalDigitado(DBEdit2.text());
+    const bool estoque = DBRadioGroupTipo.itemIndex() == 0;
+    db::Variant familia, grupo;
+    bool emEstoque = false;
+    {
+        const db::Variant almoxarifado = inteiroDigitado(DBEdit13.text());
+        std::string sql = kEstoqueMaterial;
+        if (estoque) sql += kSoEstoque;
+        if (!almoxarifado.isNull()) sql += kNoAlmoxarifado;
+        sql += kOrdemNome;
+        db::Query q("Data_Base");
+        q.sql().add(sql);
+        q.paramByName("cod_material") = digitado;
+        if (!almoxarifado.isNull()) q.paramByName("CODIGO_ALMOXARIFADO") = almoxarifado;
+        q.open();
+        emEstoque = !q.eof();
+        if (emEstoque) {
+            familia = q.fieldByName("codigo_familia").value();
+            grupo = q.fieldByName("codigo_grupo").value();
+        }
+    }
+    if (!emEstoque)
+        recusa(DBEdit2, forms::MessageKind::Error,
+               Utiliza_Baixa_Solicit_Compra == 1 ? kMaterialForaDoAlmoxarifado : kMaterialNaoExistente);
+
+    bool permitido = false;
+    {
+        Fecha fecha{q_validacao};
+        q_validacao.paramByName("cod_material") = digitado;
+        q_validacao.open();
+        permitido = !q_validacao.eof();
+    }
+    if (!permitido) recusa(DBEdit2, forms::MessageKind::Error, kSemPermissaoMaterial);
+
+    ContaPadrao(familia, grupo);
+    DBEdit12Exit(DBEdit12);
+
+    db::Variant efetuaCompra;
+    {
+        Fecha fecha{Q_Pesquisa_Material};
+        Q_Pesquisa_Material.paramByName("material") = inteiroLongo(campo("CODIGO_MATERIAL").value());
+        Q_Pesquisa_Material.open();
+        const bool achou = !Q_Pesquisa_Material.eof();
+        for (const char* nome : {"MATERIAL", "FAMILIA", "GRUPO", "UNIDADE_MEDIDA"})
+            campo(nome).setValue(achou ? Q_Pesquisa_Material.fieldByName(nome).value() : db::Variant());
+        if (achou) efetuaCompra = Q_Pesquisa_Material.fieldByName("EFETUA_COMPRA").value();
+    }
+    if (ValorOuZero(efetuaCompra) == 0) recusa(DBEdit2, forms::MessageKind::Error, kNaoLiberadoParaCompra);
+
+    AtualizaPainelMaterial(ValorOuZero(campo("CODIGO_MATERIAL").value()));
+    if (tabela().state() == db::DatasetState::Insert) PrevisaoPeloLeadTime();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::ContaPadrao(const db::Variant& familia,
+                                                        const db::Variant& grupo) {
+    double contador = 0;
+    {
+        Fecha fecha{Q_Checagem};
+        Q_Checagem.paramByName("familia") = familia;
+        Q_Checagem.paramByName("grupo") = grupo;
+        Q_Checagem.open();
+        if (!Q_Checagem.eof()) contador = ValorOuZero(Q_Checagem.fieldByName("CONTADOR").value());
+    }
+    const bool estoque = DBRadioGroupTipo.itemIndex() == 0;
+    if (contador != 0 && !estoque) return;
+    db::Variant primeira;
+    bool usar = false;
+    {
+        PreparaVerificaContaContabil(Q_Verifica_conta_contabil, FormaVerificaConta::Lista);
+        Fecha fecha{Q_Verifica_conta_contabil};
+        Q_Verifica_conta_contabil.paramByName("CODIGO_EMPRESA") =
+            inteiroLongo(campo("CODIGO_EMPRESA").value());
+        Q_Verifica_conta_contabil.paramByName("CODIGO_GRUPO") = grupo;
+        Q_Verifica_conta_contabil.paramByName("CODIGO_FAMILIA") = familia;
+        Q_Verifica_conta_contabil.open();
+        if (Q_Verifica_conta_contabil.eof()) return;
+        primeira = Q_Verifica_conta_contabil.fieldByName("CÓDIGO").value();
+        Q_Verifica_conta_contabil.next();
+        // Several valid accounts: a stock requisition takes the first, any other keeps its own.
+        usar = Q_Verifica_conta_contabil.eof() || estoque;
+    }
+    if (!usar) return;
+    campo("CODIGO_EMPENHO").setValue(primeira);
+    DBEdit14Exit(DBEdit14);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::PrevisaoPeloLeadTime() {
+    bool usaLeadTime = false;
+    {
+        db::Query q("Data_Base");
+        q.sql().add(kUtilizaLeadTime);
+        q.open();
+        usaLeadTime = !q.eof() && ValorOuZero(q.field(0).value()) == 1;
+    }
+    if (!usaLeadTime) {
+        DBDateEditPrevisao.setEnabled(true);
+        campo("PREVISAO_ENTREGA").clear();
+        return;
+    }
+    double dias = 0;
+    {
+        Fecha fecha{Q_Lead_Time};
+        Q_Lead_Time.paramByName("material") = campo("CODIGO_MATERIAL").value();
+        Q_Lead_Time.open();
+        if (!Q_Lead_Time.eof()) dias = ValorOuZero(Q_Lead_Time.fieldByName("LEAD_TIME").value());
+    }
+    const db::Variant data = campo("DATA").value();
+    campo("PREVISAO_ENTREGA")
+        .setValue(data.isNull() ? db::Variant() : db::Variant(db::DateTime(data.asDateTime().days() + dias)));
+    DBDateEditPrevisao.setEnabled(false);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit2KeyDown(forms::Control&, forms::KeyStroke& key) {
+    teclaPesquisa(key, SpeedButton6);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::SpeedButton6Click(forms::Control&) {
+    if (DBEdit2.canFocus()) DBEdit2.setFocus();
+    const bool estoque = DBRadioGroupTipo.itemIndex() == 0;
+    std::string sql = Utiliza_Baixa_Solicit_Compra == 1 ? kPesquisaPorEstoque : kPesquisaPorMaterial;
+    if (estoque) sql += kSoEstoque;
+    if (Utiliza_Baixa_Solicit_Compra == 1) {
+        // The warehouse goes into the text as a number; an empty one matches no stock row.
+        const db::Variant almoxarifado = inteiroDigitado(DBEdit13.text());
+        sql +=
+            kPesquisaAlmoxarifado + (almoxarifado.isNull() ? std::string("NULL") : almoxarifado.asString());
+    }
+    sql += kOrdemNome;
+    const db::Variant escolhido = pesquisa(sql);
+    if (escolhido.isNull()) return;
+    campo("CODIGO_MATERIAL").setValue(escolhido);
+    DBEdit2Exit(DBEdit2);
+}
+
+// ---- stock panel ----
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::AtualizaPainelMaterial(double codigo_material) {
+    forms::Label* const caixas[] = {&stEstoqueInicial,        &stEstoqueMinimo,   &stEstoqueMaximo,
+                                    &stConsumoAtual,          &stConsumoAnterior, &stConsumoTrimestral,
+                                    &stSolicitacoesPendentes, &stOrdensPendentes, &stPrecoUltimaCompra};
+    if (codigo_material <= 0) {
+        for (forms::Label* caixa : caixas) caixa->setCaption("0.00");
+    } else {
+        std::array<double, std::size(caixas)> valores{};  // no row: nine zeros
+        {
+            db::Query q("Data_Base");
+            setLines(q, kPainelMaterial);
+            q.paramByName("codigo_almoxarifado") = ValorOuZero(campo("CODIGO_ALMOXARIFADO").value());
+            q.paramByName("codigo_material") = codigo_material;
+            q.paramByName("data_solicitacao") = campo("DATA").value();
+            q.paramByName("codigo_empresa") = campo("CODIGO_EMPRESA").value();
+            q.paramByName("ano_solicitacao") = campo("ANO_SOLICITACAO").value();
+            q.paramByName("numero_solicitacao") = campo("NUMERO_SOLICITACAO").value();
+            q.open();
+            if (!q.eof())
+                for (std::size_t i = 0; i < valores.size(); ++i)
+                    valores[i] = ValorOuZero(q.field(static_cast<int>(i)).value());
+        }
+        const forms::NumberSeparators& separadores = forms::application().numberSeparators;
+        for (std::size_t i = 0; i < valores.size(); ++i)
+            caixas[i]->setCaption(forms::formatNumber(valores[i], kFormatoPainel, separadores));
+    }
+    const std::string pendentes = stSolicitacoesPendentes.caption();
+    B_SolicitacoesPendentes.setVisible(pendentes != "0,00" && pendentes != "0.00");
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::B_SolicitacoesPendentesClick(forms::Control&) {
+    // Released when it closes, and also when filling it fails.
+    auto pendentes = forms::createForm<TF_SolicitacoesPendentes>();
+    const db::Variant data = campo("DATA").value();
+    pendentes->atualiza_Grid(
+        ValorOuZero(campo("CODIGO_MATERIAL").value()), ValorOuZero(campo("CODIGO_EMPRESA").value()),
+        ValorOuZero(campo("CODIGO_ALMOXARIFADO").value()), data.isNull() ? db::DateTime() : data.asDateTime(),
+        ValorOuZero(campo("ANO_SOLICITACAO").value()), ValorOuZero(campo("NUMERO_SOLICITACAO").value()));
+    pendentes->showModal();
+}

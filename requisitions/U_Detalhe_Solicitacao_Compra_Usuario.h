@@ -25,16 +25,18 @@ class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
     int plano_contas_unificado = 0;
     int Utiliza_Baixa_Solicit_Compra = 0;
 
-    // Accounts valid for a material group in a company, in a check form (one code) and a list
-    // form (every valid code); set the form with FormaVerificaContaContabil before each use.
+    // The material field's queries.
+    db::Query q_validacao{"Data_Base"};
+    db::Query Q_Checagem{"Data_Base"};
+    db::Query Q_Pesquisa_Material{"Data_Base"};
+    db::Query Q_Lead_Time{"Data_Base"};
+    // The accounts valid for a group and a company; each use first sets the form it needs.
     db::Query Q_Verifica_conta_contabil{"Data_Base"};
     // The cost-centre facts of the last account given to verifica_conta_contabil.
     db::Query Q_ContaContabil{"Data_Base"};
     // The cost object a group pairs with a commitment; the group's own commitment.
     db::Query Q_Checagem3{"Data_Base"};
     db::Query Q_Checagem2{"Data_Base"};
-    enum class FormaVerificacao { Checagem, Lista };
-    void FormaVerificaContaContabil(FormaVerificacao forma);
 
     // The requisition's attachments; queries come before the data sources that follow them.
     db::Query Q_Anexos{"Data_Base"};
@@ -151,10 +153,14 @@ class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
     void DBEdit13KeyDown(forms::Control& sender, forms::KeyStroke& key);
     void DBEdit11KeyDown(forms::Control& sender, forms::KeyStroke& key);
 
-    // The routines of the material field that the opening and the type choice run; the material
-    // check is not part of this window yet and does nothing.
-    void AtualizaPainelMaterial(double codigo_material);
+    // The material field: its check, its search (also F3) and the stock panel's button.
     void DBEdit2Exit(forms::Control& sender);
+    void DBEdit2KeyDown(forms::Control& sender, forms::KeyStroke& key);
+    void SpeedButton6Click(forms::Control& sender);
+    void B_SolicitacoesPendentesClick(forms::Control& sender);
+    // Fills the stock panel for the material (0 or less: nine zeros, no statement); run by the
+    // opening and by the material check.
+    void AtualizaPainelMaterial(double codigo_material);
 
     // Account and cost object of the classification group.
     void HabilitaEmpenho();
@@ -168,6 +174,13 @@ class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
     void SpeedButton4Click(forms::Control& sender);
 
   private:
+    // A column's value as a number; Null is 0.
+    static double ValorOuZero(const db::Variant& valor);
+    // The account that follows an accepted material, from the stock row's family and group.
+    void ContaPadrao(const db::Variant& familia, const db::Variant& grupo);
+    // The delivery date of a new requisition from the material's lead time.
+    void PrevisaoPeloLeadTime();
+
     db::Query& tabela() const;
     db::Field& campo(std::string_view nome) const;
     // Classification group, its label and the window height for the type item given.

@@ -10,110 +10,10 @@
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/TypedValue.h"
+#include "requisitions/VerificaContaContabil.h"
 #include "session/SessionRoutines.h"
 
 namespace {
-
-// Accounts valid for a group (:CODIGO_FAMILIA, :CODIGO_GRUPO) in a company. MENSAGEM '0': the
-// active financial commitments that are leaf accounts of the company, when the group names no
-// leaf account of its own; '1': the accounts the group names that are leaf accounts of the company.
-// The last line is the check form's filter; the list form has it emptied.
-constexpr const char* kVerificaContaContabil[] = {
-    "SELECT * FROM (",
-    "SELECT X.\"DESCRIÇÃO\", X.\"CÓDIGO\",",
-    "       X.MENSAGEM",
-    "  FROM (",
-    "        SELECT S.*,",
-    "               '0' MENSAGEM",
-    "          FROM (",
-    "                SELECT DESCRICAO \"DESCRIÇÃO\",",
-    "                       CODIGO_EMPENHO \"CÓDIGO\"",
-    "                  FROM NORVA_GER.EMPENHO",
-    "                 WHERE ATIVO = 1",
-    "                   AND TIPO_EMPENHO_FINANCEIRO = 1",
-    "               )S",
-    "         WHERE EXISTS (",
-    "               SELECT 1",
-    "                 FROM NORVA_FIS.CONTA_CONTABIL C",
-    "                WHERE C.CONTA = S.\"CÓDIGO\"",
-    "                  AND ((C.CODIGO_EMPRESA = :CODIGO_EMPRESA) OR",
-    "                       (C.CODIGO_EMPRESA IN (",
-    "                            SELECT F.CODIGO_EMPRESA",
-    "                              FROM NORVA_FIS.FILIAL F",
-    "                             WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA",
-    "                       )))",
-    "                  AND NORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0",
-    "               )",
-    "       )X",
-    " WHERE NOT EXISTS (",
-    "       SELECT 1",
-    "         FROM NORVA_FIS.CONTA_CONTABIL CC,",
-    "              (",
-    "               SELECT GOE.CODIGO_EMPENHO",
-    "                 FROM NORVA_MAT.GRUPO_OBJETO_EMPENHO GOE,",
-    "                      NORVA_GER.EMPENHO EG",
-    "                WHERE GOE.CODIGO_EMPENHO = EG.CODIGO_EMPENHO",
-    "                  AND GOE.CODIGO_FAMILIA = :CODIGO_FAMILIA",
-    "                  AND GOE.CODIGO_GRUPO = :CODIGO_GRUPO",
-    "               UNION ALL",
-    "               SELECT G.CODIGO_EMPENHO",
-    "                 FROM NORVA_MAT.GRUPO G,",
-    "                      NORVA_MAT.FAMILIA FA,",
-    "                      NORVA_GER.EMPENHO EG",
-    "                WHERE G.CODIGO_FAMILIA = FA.CODIGO_FAMILIA",
-    "                  AND G.CODIGO_EMPENHO = EG.CODIGO_EMPENHO",
-    "                  AND G.CODIGO_FAMILIA = :CODIGO_FAMILIA",
-    "                  AND G.CODIGO_GRUPO = :CODIGO_GRUPO",
-    "              ) CG",
-    "        WHERE CC.CONTA = CG.CODIGO_EMPENHO",
-    "AND  ((CC.CODIGO_EMPRESA = 1) OR",
-    "      (CC.CODIGO_EMPRESA IN (",
-    "           SELECT F.CODIGO_EMPRESA",
-    "             FROM NORVA_FIS.FILIAL F",
-    "            WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA",
-    "      )))",
-    "          AND NORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0",
-    "       )",
-    "UNION",
-    "SELECT CT.DESCRICAO \"DESCRIÇÃO\",",
-    "       CT.CODIGO_EMPENHO \"CÓDIGO\",",
-    "       '1' MENSAGEM",
-    "  FROM NORVA_GER.EMPENHO CT,",
-    "       (",
-    "        SELECT GOE.CODIGO_EMPENHO",
-    "          FROM NORVA_MAT.GRUPO_OBJETO_EMPENHO GOE,",
-    "               NORVA_GER.EMPENHO EG",
-    "         WHERE GOE.CODIGO_EMPENHO = EG.CODIGO_EMPENHO",
-    "           AND GOE.CODIGO_FAMILIA = :CODIGO_FAMILIA",
-    "           AND GOE.CODIGO_GRUPO = :CODIGO_GRUPO",
-    "        UNION ALL",
-    "        SELECT G.CODIGO_EMPENHO",
-    "          FROM NORVA_MAT.GRUPO G,",
-    "               NORVA_MAT.FAMILIA FA,",
-    "               NORVA_GER.EMPENHO EG",
-    "         WHERE G.CODIGO_FAMILIA = FA.CODIGO_FAMILIA",
-    "           AND G.CODIGO_EMPENHO = EG.CODIGO_EMPENHO",
-    "           AND G.CODIGO_FAMILIA = :CODIGO_FAMILIA",
-    "           AND G.CODIGO_GRUPO = :CODIGO_GRUPO",
-    "       ) CG",
-    " WHERE CT.CODIGO_EMPENHO = CG.CODIGO_EMPENHO",
-    "   AND EXISTS (",
-    "       SELECT 1",
-    "         FROM NORVA_FIS.CONTA_CONTABIL C",
-    "        WHERE C.CONTA = CT.CODIGO_EMPENHO",
-    "          AND ((C.CODIGO_EMPRESA = :CODIGO_EMPRESA) OR",
-    "               (C.CODIGO_EMPRESA IN (",
-    "                    SELECT F.CODIGO_EMPRESA",
-    "                      FROM NORVA_FIS.FILIAL F",
-    "                     WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA",
-    "               )))",
-    "          AND NORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0",
-    "       )",
-    ")",
-    "WHERE CÓDIGO = :CODIGO_EMPENHO",
-};
-constexpr int kLinhaFiltroCodigo = 91;
-static_assert(std::size(kVerificaContaContabil) == kLinhaFiltroCodigo + 1);
 
 constexpr const char* kContaContabil[] = {
     "SELECT /*PRG #1598*/ Tmp.*,",
@@ -313,17 +213,9 @@ FamiliaGrupo familiaGrupo(const char* const (&texto)[N], const db::Variant& mate
 }  // namespace
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::buildConta() {
-    linhas(Q_Verifica_conta_contabil, kVerificaContaContabil);
     linhas(Q_ContaContabil, kContaContabil);
     linhas(Q_Checagem3, kChecagem3);
     linhas(Q_Checagem2, kChecagem2);
-}
-
-void TF_Detalhe_Solicitacao_Compra_Usuario::FormaVerificaContaContabil(FormaVerificacao forma) {
-    const char* filtro =
-        forma == FormaVerificacao::Checagem ? kVerificaContaContabil[kLinhaFiltroCodigo] : "";
-    if (Q_Verifica_conta_contabil.sql()[kLinhaFiltroCodigo] != filtro)
-        Q_Verifica_conta_contabil.sql().set(kLinhaFiltroCodigo, filtro);
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::recusaConta(forms::Control& foco, forms::MessageKind kind,
@@ -413,9 +305,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit14Exit(forms::Control&) {
     const FamiliaGrupo material = familiaGrupo(kFamiliaGrupo, campo("CODIGO_MATERIAL").value());
     if (!material.existe) recusaConta(DBEdit2, forms::MessageKind::Error, kMaterialInexistente);
     db::Query& q = Q_Verifica_conta_contabil;
-    auto abre = [&](FormaVerificacao forma) {
-        FormaVerificaContaContabil(forma);
-        q.close();
+    auto abre = [&](FormaVerificaConta forma) {
+        PreparaVerificaContaContabil(q, forma);
         q.paramByName("Codigo_empresa") =
             db::Variant(static_cast<long long>(inteiroDe(campo("CODIGO_EMPRESA").value())));
         q.paramByName("Codigo_grupo") = db::Variant(static_cast<long long>(inteiroDe(material.grupo)));
@@ -423,9 +314,9 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit14Exit(forms::Control&) {
         q.paramByName("Codigo_empenho") = conta;
         q.open();
     };
-    abre(FormaVerificacao::Checagem);
+    abre(FormaVerificaConta::Checagem);
     if (!q.eof()) return;
-    abre(FormaVerificacao::Lista);
+    abre(FormaVerificaConta::Lista);
     std::string aviso;
     if (q.eof())
         aviso = kContaNaoExiste;

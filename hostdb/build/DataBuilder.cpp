@@ -208,10 +208,7 @@ void groups(sqlite3* db) {
     Inserter gc(db, "NORVA_MAT.GRUPO_CONTA_CONTABIL", {"CODIGO_FAMILIA", "CODIGO_GRUPO", "CODIGO_EMPRESA", "CONTA_ESTOQUE"});
     for (const auto& grp : catalog::groups()) {
         bool inactive = (grp.family == 1 && grp.group == 4) || (grp.family == 9 && grp.group == 3);
-        // One group names no account of its own: any account of the company is allowed for it.
-        const bool ownAccount = !(grp.family == kGroupWithoutAccounts.family && grp.group == kGroupWithoutAccounts.group);
-        g.row(grp.family, grp.group, grp.name, inactive ? 0 : 1, grp.account,
-              ownAccount ? std::optional<int>(grp.account) : std::nullopt);
+        g.row(grp.family, grp.group, grp.name, inactive ? 0 : 1, grp.account, grp.account);
         u.row(kDemoUser, grp.family, grp.group, grp.family == 7 && grp.group == 3 ? 0 : 1);
         u.row(kApprover, grp.family, grp.group, 1);
         if (grp.family <= 2) u.row(kClerk, grp.family, grp.group, 1);
@@ -674,6 +671,51 @@ long long attachments(sqlite3* db, const Scale& scale, const std::vector<int>& y
     return id;
 }
 
+// The materials that the material field's checks need beyond the catalogue's: written last and
+// without random draws, so that the generated rows before them stay as they were.
+void materialFieldCases(sqlite3* db, DateTime today) {
+    const double t = std::floor(today.days());
+    Inserter g(db, "NORVA_MAT.GRUPO", {"CODIGO_FAMILIA", "CODIGO_GRUPO", "NOME", "ATIVO", "CONTA_CONTABIL", "CODIGO_EMPENHO"});
+    g.row(kFamilyWithoutAccounts, kGroupWithoutAccounts, "MOTORES E ACIONAMENTOS", 1, nullptr, nullptr);
+    Inserter u(db, "NORVA_MAT.GRUPO_USUARIO", {"USUARIO", "CODIGO_FAMILIA", "CODIGO_GRUPO", "SOLICITA_COMPRA"});
+    u.row(kDemoUser, kFamilyWithoutAccounts, kGroupWithoutAccounts, 1);
+    u.row(kApprover, kFamilyWithoutAccounts, kGroupWithoutAccounts, 1);
+
+    Inserter m(db, "NORVA_MAT.MATERIAL",
+               {"CODIGO_MATERIAL", "NOME", "CODIGO_FAMILIA", "CODIGO_GRUPO", "CODIGO_ALMOXARIFADO", "CODIGO_UNIDADE_MEDIDA",
+                "CODIGO_IDENTIFICACAO", "APLICACAO_DIRETA", "TIPO_MATERIAL", "DATA_VISTO", "SITUACAO", "LEAD_TIME",
+                "ESTOQUE_MINIMO", "ESTOQUE_MAXIMO"});
+    m.row(kMaterialNoUnit, "GUARDANAPO DE PAPEL FOLHA DUPLA - FARDO", 2, 2, kWarehouseCentral, nullptr, 1, 0, "M", t - 500,
+          "A", 10, 5.0, 40.0);
+    m.row(kMaterialOneWarehouse, "CORREIA EM V A-60", 8, 2, kWarehouseMaintenance, "UN", 1, 0, "M", t - 500, "A", 10, 4.0,
+          20.0);
+    m.row(kMaterialGroupWithoutAccounts, "REDUTOR DE VELOCIDADE COAXIAL 1:40", kFamilyWithoutAccounts,
+          kGroupWithoutAccounts, kWarehouseCentral, "UN", 1, 1, "M", t - 500, "A", 10, 0.0, 2.0);
+    Inserter cu(db, "NORVA_MAT.CONVERSAO_UNIDADE",
+                {"CODIGO_MATERIAL", "UNIDADE_MEDIDA_CONVERSAO", "FATOR_CONVERSAO", "UNIDADE_DEFAULT"});
+    cu.row(kMaterialOneWarehouse, "UN", 1.0, 1);
+    cu.row(kMaterialGroupWithoutAccounts, "UN", 1.0, 1);
+    Inserter es(db, "NORVA_MAT.ESTOQUE", {"CODIGO_ALMOXARIFADO", "CODIGO_MATERIAL", "ID_ENDERECO_ALMOXARIFADO",
+                                          "ESTOQUE_MINIMO", "ESTOQUE_MAXIMO", "ATIVO"});
+    for (int wh : {kWarehouseCentral, kWarehouseBranch, kWarehouseOther}) es.row(wh, kMaterialNoUnit, nullptr, 5.0, 40.0, 1);
+    es.row(kWarehouseMaintenance, kMaterialOneWarehouse, kWarehouseMaintenance * 100 + 2, 4.0, 20.0, 1);
+    es.row(kWarehouseCentral, kMaterialGroupWithoutAccounts, nullptr, 0.0, 2.0, 1);
+
+    // The belt's stock: a receipt two months ago, issues last month and this month.
+    long long next = 1;
+    {
+        db::sqlite::RawStatement last(db, "SELECT COALESCE(MAX(ID_MOVIMENTO_ESTOQUE), 0) + 1 FROM NORVA_MAT.MOVIMENTO_ESTOQUE");
+        if (last.step()) next = sqlite3_column_int64(last.get(), 0);
+    }
+    Inserter mv(db, "NORVA_MAT.MOVIMENTO_ESTOQUE", {"ID_MOVIMENTO_ESTOQUE", "CODIGO_EMPRESA", "CODIGO_ALMOXARIFADO",
+                                                    "CODIGO_MATERIAL", "DATA", "TIPO", "QUANTIDADE", "VALOR_UNITARIO",
+                                                    "DOCUMENTO"});
+    const int company = companyOfWarehouse(kWarehouseMaintenance);
+    mv.row(next, company, kWarehouseMaintenance, kMaterialOneWarehouse, t - 62 + 0.4, "E", 30.0, 48.9, "NF 77120");
+    mv.row(next + 1, company, kWarehouseMaintenance, kMaterialOneWarehouse, t - 35 + 0.6, "S", 6.0, 48.9, "RM 4410");
+    mv.row(next + 2, company, kWarehouseMaintenance, kMaterialOneWarehouse, t + 0.3, "S", 2.0, 48.9, "RM 4521");
+}
+
 }  // namespace
 
 Scale demoScale() { return Scale{600, 300, 22, 40, 6, 30, kHistoryDays, true}; }
@@ -711,6 +753,7 @@ DataSummary buildData(sqlite3* db, const Scale& scale, std::uint32_t seed, DateT
     summary.lastRequisitionNumber = requisitions(db, w, scale, today, r, purchasing, years);
     summary.lastAttachmentId = attachments(db, scale, years, today, r);
     if (scale.detailCases) summary.lastRequisitionNumber = detailCases(db, w, summary.lastRequisitionNumber, today);
+    materialFieldCases(db, today);
     return summary;
 }
 

@@ -32,6 +32,14 @@ inline constexpr int kMaterialNoDefaultUnit = 9010;       // conversions, none o
 inline constexpr int kMaterialInactiveGroup = 9011;       // group with ATIVO 0
 inline constexpr int kMaterialNoPermission = 9012;        // group the demo user may not request
 inline constexpr int kMaterialNoIdentification = 9013;    // CODIGO_IDENTIFICACAO empty
+// Materials written after everything else, without requisitions of their own.
+inline constexpr int kMaterialNoUnit = 9014;              // CODIGO_UNIDADE_MEDIDA empty
+inline constexpr int kMaterialOneWarehouse = 9015;        // kept in kWarehouseMaintenance only
+inline constexpr int kMaterialGroupWithoutAccounts = 9016;  // direct application, group below
+// A group that names no account (no GRUPO_OBJETO_EMPENHO rows, no account of its own), so
+// every account of the company is valid for its materials.
+inline constexpr int kFamilyWithoutAccounts = 4;
+inline constexpr int kGroupWithoutAccounts = 4;
 
 // Cost objects of the demo user: own 110, extra 120 and 121, extra but inactive 199.
 inline constexpr int kCostObjectDemoUser = 110;
@@ -52,12 +60,7 @@ inline constexpr int kAccountInactive = 3299;
 inline constexpr int kAccountHeadOnly = 3301;
 
 // Accounts a material group names: group 4/3 names 3301 (paired with cost object 131) and group
-// 8/1 names 3301 and 3101 (paired with 130 and 120); every group names its own account in
-// NORVA_MAT.GRUPO except group 6/1, which names none.
-struct GroupKey {
-    int family, group;
-};
-inline constexpr GroupKey kGroupWithoutAccounts{6, 1};
+// 8/1 names 3301 and 3101 (paired with 130 and 120).
 
 // The demo's three newest requisitions (company 1, dated today), one for each way the detail
 // window opens an existing requisition: awaiting approval, direct application with a service

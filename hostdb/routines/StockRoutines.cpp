@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <limits>
 
 #include "hostdb/routines/RoutineSupport.h"
 #include "hostdb/routines/Routines.h"
@@ -16,8 +17,6 @@ namespace {
 using db::sqlite::ConnectionContext;
 using db::sqlite::contextOf;
 using db::Variant;
-
-constexpr double kSecond = 1.0 / 86400.0;
 
 // First day of the month `monthsBack` months before the month of `day`.
 double monthStart(double day, int monthsBack) {
@@ -35,12 +34,14 @@ bool anyNull(sqlite3_value** argv, const int (&indexes)[N]) {
     return false;
 }
 
+// Issues of whole days: the period's last day counts to its end, whatever time the caller's
+// date carries (the ERP passes LAST_DAY(ADD_MONTHS(SYSDATE, -1)), which keeps the time of day).
 double issues(sqlite3* db, double material, double from, double to, double company) {
     return queryValue(db,
                       "SELECT COALESCE(SUM(QUANTIDADE), 0) FROM NORVA_MAT.MOVIMENTO_ESTOQUE "
-                      "WHERE CODIGO_MATERIAL = ?1 AND TIPO = 'S' AND DATA BETWEEN ?2 AND ?3 "
+                      "WHERE CODIGO_MATERIAL = ?1 AND TIPO = 'S' AND DATA >= ?2 AND DATA < ?3 "
                       "AND (?4 = 0 OR CODIGO_EMPRESA = ?4)",
-                      {Variant(material), Variant(from), Variant(to), Variant(company)})
+                      {Variant(material), Variant(std::floor(from)), Variant(std::floor(to) + 1.0), Variant(company)})
         .asFloat();
 }
 
@@ -56,7 +57,8 @@ void estoqueAtual(sqlite3_context* fn, int, sqlite3_value** argv) {
     });
 }
 
-// SAIDAS(material, data_inicial, data_final, empresa): quantity issued in the period (company 0: all).
+// SAIDAS(material, data_inicial, data_final, empresa): quantity issued from the first to the last
+// day (company 0: all).
 void saidas(sqlite3_context* fn, int, sqlite3_value** argv) {
     guarded(fn, [&] {
         if (anyNull(argv, {0, 1, 2})) return sqlite3_result_null(fn);
@@ -71,32 +73,48 @@ void consumoMedioTrimestre(sqlite3_context* fn, int, sqlite3_value** argv) {
     guarded(fn, [&] {
         if (anyNull(argv, {0, 1})) return sqlite3_result_null(fn);
         double day = *dateArg(argv[1]);
-        double total = issues(contextOf(fn).db, *numberArg(argv[0]), monthStart(day, 3), monthStart(day, 0) - kSecond,
+        double total = issues(contextOf(fn).db, *numberArg(argv[0]), monthStart(day, 3), monthStart(day, 0) - 1.0,
                               numberArg(argv[2]).value_or(0));
         sqlite3_result_double(fn, std::round(total / 3.0 * 10000.0) / 10000.0);
     });
 }
 
 // QUANTIDADE_SOLICITACAO(material, almoxarifado, empresa, data, ano, numero): quantity of the
-// other requisitions still waiting to be bought (approved or awaiting approval, not taken up by a
-// purchase item, not written off), dated on or before the day of the date; 0 means any
-// warehouse or company.
+// other requisitions still waiting to be bought, as the pending-requisitions window lists them:
+// approved or awaiting approval, not taken up by a purchase item, dated on or before the day of
+// the date (no date: any day); 0 means any warehouse or company. With write-offs in use a
+// requisition written off by that day is done; without them, one whose process names an
+// existing purchase order is.
+constexpr const char* kPendentesComBaixa =
+    "SELECT COALESCE(SUM(S.QUANTIDADE), 0) FROM NORVA_MAT.SOLICITACAO_COMPRA S "
+    "WHERE S.CODIGO_MATERIAL = ?1 AND S.DATA < ?4 "
+    "AND S.APROVADO IN ('S', 'P') AND S.ID_ITEM_COMPRA IS NULL "
+    "AND (?2 = 0 OR S.CODIGO_ALMOXARIFADO = ?2) AND (?3 = 0 OR S.CODIGO_EMPRESA = ?3) "
+    "AND NOT (S.ANO_SOLICITACAO IS ?5 AND S.NUMERO_SOLICITACAO IS ?6) "
+    "AND (S.DATA_BAIXA IS NULL OR S.DATA_BAIXA >= ?4)";
+constexpr const char* kPendentesSemBaixa =
+    "SELECT COALESCE(SUM(S.QUANTIDADE), 0) FROM NORVA_MAT.SOLICITACAO_COMPRA S "
+    "WHERE S.CODIGO_MATERIAL = ?1 AND S.DATA < ?4 "
+    "AND S.APROVADO IN ('S', 'P') AND S.ID_ITEM_COMPRA IS NULL "
+    "AND (?2 = 0 OR S.CODIGO_ALMOXARIFADO = ?2) AND (?3 = 0 OR S.CODIGO_EMPRESA = ?3) "
+    "AND NOT (S.ANO_SOLICITACAO IS ?5 AND S.NUMERO_SOLICITACAO IS ?6) "
+    "AND NOT EXISTS (SELECT 1 FROM NORVA_MAT.ORDEM_COMPRA O "
+    "WHERE O.ANO_ORDEM_COMPRA = S.ANO_PROCESSO AND O.NUMERO_ORDEM_COMPRA = S.NUMERO_PROCESSO)";
+
 void quantidadeSolicitacao(sqlite3_context* fn, int, sqlite3_value** argv) {
     guarded(fn, [&] {
         if (anyNull(argv, {0})) return sqlite3_result_null(fn);
-        auto day = dateArg(argv[3]);
-        setResult(fn, queryValue(contextOf(fn).db,
-                                 "SELECT COALESCE(SUM(QUANTIDADE), 0) FROM NORVA_MAT.SOLICITACAO_COMPRA "
-                                 "WHERE CODIGO_MATERIAL = ?1 "
-                                 "AND (?2 = 0 OR CODIGO_ALMOXARIFADO = ?2) AND (?3 = 0 OR CODIGO_EMPRESA = ?3) "
-                                 "AND (?4 IS NULL OR DATA < ?4) "
-                                 "AND APROVADO IN ('S', 'P') AND ID_ITEM_COMPRA IS NULL AND DATA_BAIXA IS NULL "
-                                 "AND NOT (ANO_SOLICITACAO IS ?5 AND NUMERO_SOLICITACAO IS ?6)",
+        sqlite3* db = contextOf(fn).db;
+        const auto day = dateArg(argv[3]);
+        const auto year = numberArg(argv[4]), number = numberArg(argv[5]);
+        const bool writeOffs =
+            queryValue(db, "SELECT UTILIZA_BAIXA_SOLICIT_COMPRA FROM NORVA.CONFIG_NORVA").asFloat() == 1;
+        // The day after, so that the index on material and date bounds the rows read.
+        const double dayAfter = day ? std::floor(*day) + 1.0 : std::numeric_limits<double>::max();
+        setResult(fn, queryValue(db, writeOffs ? kPendentesComBaixa : kPendentesSemBaixa,
                                  {Variant(*numberArg(argv[0])), Variant(numberArg(argv[1]).value_or(0)),
-                                  Variant(numberArg(argv[2]).value_or(0)),
-                                  day ? Variant(std::floor(*day) + 1.0) : Variant(),
-                                  numberArg(argv[4]) ? Variant(*numberArg(argv[4])) : Variant(),
-                                  numberArg(argv[5]) ? Variant(*numberArg(argv[5])) : Variant()}));
+                                  Variant(numberArg(argv[2]).value_or(0)), Variant(dayAfter),
+                                  year ? Variant(*year) : Variant(), number ? Variant(*number) : Variant()}));
     });
 }
 

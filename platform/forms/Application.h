@@ -70,6 +70,8 @@ class Application {
     virtual void shellOpen(const std::string& path) = 0;
     // The workstation's temporary folder, ending with a separator.
     virtual std::string tempFolder() const;
+    // How the workstation writes numbers; the desktop application reads its regional settings.
+    NumberSeparators numberSeparators;
 
     // Shows a report's print preview modally. The report layer sits above this one, so the
     // desktop application installs it; `title` is the report's title. Unset, previewing raises.

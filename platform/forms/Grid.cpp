@@ -424,15 +424,15 @@ void DataGrid::defaultKeyDown(KeyStroke& key) {
 
 // ---- display formats ----
 
-std::string formatNumber(double value, std::string_view format) {
+std::string formatNumber(double value, std::string_view format, const NumberSeparators& separators) {
     // Sections "positive;negative;zero": the negative one writes its own sign.
     if (auto semi = format.find(';'); semi != std::string_view::npos) {
         std::string_view positive = format.substr(0, semi), rest = format.substr(semi + 1);
         auto semi2 = rest.find(';');
         std::string_view negative = rest.substr(0, semi2);
-        if (semi2 != std::string_view::npos && value == 0) return formatNumber(0, rest.substr(semi2 + 1));
-        if (value < 0 && !negative.empty()) return formatNumber(-value, negative);
-        return formatNumber(value, positive);
+        if (semi2 != std::string_view::npos && value == 0) return formatNumber(0, rest.substr(semi2 + 1), separators);
+        if (value < 0 && !negative.empty()) return formatNumber(-value, negative, separators);
+        return formatNumber(value, positive, separators);
     }
     // Split the format into literal prefix, digit pattern and literal suffix.
     auto isPattern = [](char c) { return c == '#' || c == '0' || c == ',' || c == '.'; };
@@ -465,12 +465,11 @@ std::string formatNumber(double value, std::string_view format) {
     }
     if (grouping)
         for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-            digits.insert(static_cast<size_t>(i), ",");
+            digits.insert(static_cast<size_t>(i), separators.thousands);
     std::string out(format.substr(0, begin));
     if (value < 0 && rounded != 0) out += '-';
     out += digits;
-    // Numbers read as the rest of the library writes them: '.' for decimals, ',' for thousands.
-    if (!decimals.empty()) out += "." + decimals;
+    if (!decimals.empty()) out += separators.decimal + decimals;
     out += format.substr(end);
     return out;
 }

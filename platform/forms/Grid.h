@@ -174,7 +174,8 @@ class DataGrid : public Control, public DataLink {
 };
 
 // Formats a number with a display format of the desktop's kind: "#,##0.00", "0", "0.###",
-// with literal text around the digits ("Total: #,##0.00").
-std::string formatNumber(double value, std::string_view format);
+// with literal text around the digits ("Total: #,##0.00"); the pattern's ',' and '.' are written
+// with the separators given.
+std::string formatNumber(double value, std::string_view format, const NumberSeparators& separators = {});
 
 }  // namespace forms

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace forms {
 
@@ -68,6 +69,12 @@ struct FontStyle {
     bool italic = false;
     bool underline = false;
     constexpr bool operator==(const FontStyle&) const = default;
+};
+
+// The workstation's number separators, as its regional settings write numbers.
+struct NumberSeparators {
+    std::string decimal = ".";
+    std::string thousands = ",";
 };
 
 // No: the action is refused here (a value that takes no typing); IBeam: text can be typed.

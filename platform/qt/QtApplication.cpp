@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -21,6 +22,8 @@
 namespace qtview {
 
 QtApplication::QtApplication() {
+    const QLocale regional = QLocale::system();
+    numberSeparators = {regional.decimalPoint().toStdString(), regional.groupSeparator().toStdString()};
     previewReport = [](report::Report& report, const std::string&) { report::previewReport(report); };
     printReport = [](report::Report& report, const std::string&) {
         QPrinter printer;  // the workstation's default printer

@@ -1,10 +1,15 @@
 // The stock panel's figures on a small fixture with known movements, orders and requisitions.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <set>
+#include <string>
 
 #include "HostDbTestSupport.h"
 #include "hostdb/HostDb.h"
 #include "platform/db/DateTime.h"
+#include "platform/db/sqlite/Statement.h"
 
 namespace hostdb::test {
 namespace {
@@ -70,8 +75,20 @@ TEST_F(StockRoutines, CurrentStockIsEntriesLessIssuesUpToTheDate) {
 
 TEST_F(StockRoutines, IssuesOfAPeriodPerCompanyOrAll) {
     EXPECT_DOUBLE_EQ(number("SELECT NORVA_MAT__SAIDAS(100, " + day(2024, 3, 1) + ", " + day(2024, 3, 31, 23) + ", 1)"), 150);
-    EXPECT_DOUBLE_EQ(number("SELECT NORVA_MAT__SAIDAS(100, " + day(2024, 3, 1) + ", " + day(2024, 3, 31) + ", 1)"), 60);
+    EXPECT_DOUBLE_EQ(number("SELECT NORVA_MAT__SAIDAS(100, " + day(2024, 3, 1) + ", " + day(2024, 3, 30) + ", 1)"), 60);
     EXPECT_DOUBLE_EQ(number("SELECT NORVA_MAT__SAIDAS(100, " + day(2024, 3, 1) + ", " + day(2024, 3, 31, 23) + ", 0)"), 165);
+}
+
+// The last day of a period counts whole: the panel ends last month at LAST_DAY(ADD_MONTHS(SYSDATE,
+// -1)), which keeps the time of day, and the issue of 31 March at 23:00 is last month's however
+// early the panel is opened.
+TEST_F(StockRoutines, TheLastDayOfAPeriodCountsWhole) {
+    for (int hour : {0, 10, 23})
+        EXPECT_DOUBLE_EQ(number("SELECT NORVA_MAT__SAIDAS(100, " + day(2024, 3, 1) + ", ORA_LAST_DAY(ORA_ADD_MONTHS(" +
+                                day(2024, 4, 15, hour) + ", -1)), 1)"),
+                         150)
+            << hour;
+    EXPECT_DOUBLE_EQ(number("SELECT NORVA_MAT__SAIDAS(100, " + day(2024, 4, 1) + ", " + day(2024, 4, 2) + ", 1)"), 7);
 }
 
 TEST_F(StockRoutines, AverageConsumptionOfTheThreeWholeMonthsBefore) {
@@ -87,6 +104,67 @@ TEST_F(StockRoutines, PendingRequisitionsLeaveOutTheRequisitionItselfAndDoneOnes
     EXPECT_DOUBLE_EQ(number(f + "11, 1, " + day(2024, 4, 3, 8) + ", 2024, 2)"), 4);
     EXPECT_DOUBLE_EQ(number(f + "0, 0, " + day(2024, 4, 3, 8) + ", NULL, NULL)"), 18);
     EXPECT_DOUBLE_EQ(number(f + "21, 0, " + day(2024, 4, 3, 8) + ", NULL, NULL)"), 8);
+}
+
+// Material 101: what is still pending depends on whether requisitions are written off.
+TEST_F(StockRoutines, PendingRequisitionsFollowTheWriteOffConfiguration) {
+    auto c = connect(folder_->path(), kDemoUser);
+    exec(*c, "INSERT INTO NORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_FAMILIA, CODIGO_GRUPO) "
+             "VALUES (101, 'ARRUELA LISA M8', 1, 1)");
+    std::string rq = "INSERT INTO NORVA_MAT.SOLICITACAO_COMPRA (ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_EMPRESA, "
+                     "DATA, CODIGO_MATERIAL, QUANTIDADE, CODIGO_ALMOXARIFADO, APROVADO, DATA_BAIXA, ANO_PROCESSO, "
+                     "NUMERO_PROCESSO) VALUES ";
+    exec(*c, rq + "(2024, 11, 1, " + day(2024, 4, 1, 9) + ", 101, 5, 11, 'S', " + day(2024, 4, 5) + ", NULL, NULL)," +
+                 "(2024, 12, 1, " + day(2024, 4, 1, 9) + ", 101, 7, 11, 'S', " + day(2024, 4, 2) + ", NULL, NULL)," +
+                 "(2024, 13, 1, " + day(2024, 4, 1, 9) + ", 101, 11, 11, 'P', NULL, 2024, 1)," +  // order 2024/1 exists
+                 "(2024, 14, 1, " + day(2024, 4, 1, 9) + ", 101, 13, 11, 'S', NULL, 2024, 77)");
+    const std::string f = "SELECT NORVA_MAT__PKG_SOLICITACAO_COMPRA__QUANTIDADE_SOLICITACAO(101, 11, 1, " +
+                          day(2024, 4, 3, 16) + ", 2024, ";
+    // Written off: the one written off after the base day still counts; orders do not matter.
+    EXPECT_DOUBLE_EQ(number(f + "99)"), 5 + 11 + 13);
+    EXPECT_DOUBLE_EQ(number(f + "14)"), 5 + 11);
+    // Not written off: write-offs do not matter; a process that names an order does.
+    exec(*c, "UPDATE NORVA.CONFIG_NORVA SET UTILIZA_BAIXA_SOLICIT_COMPRA = 0");
+    EXPECT_DOUBLE_EQ(number(f + "99)"), 5 + 7 + 13);
+    EXPECT_DOUBLE_EQ(number(f + "14)"), 5 + 7);
+    exec(*c, "UPDATE NORVA.CONFIG_NORVA SET UTILIZA_BAIXA_SOLICIT_COMPRA = 1");
+    exec(*c, "DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE CODIGO_MATERIAL = 101");
+    exec(*c, "DELETE FROM NORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 101");
+}
+
+// Every statement the routines run reads its tables through an index.
+TEST_F(StockRoutines, TheRoutinesReadTheLargeTablesThroughIndexes) {
+    auto c = connect(folder_->path(), kDemoUser);
+    std::set<std::string> run;
+    auto record = [](unsigned, void* out, void* stmt, void*) {
+        if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)))
+            static_cast<std::set<std::string>*>(out)->insert(sql);
+        return 0;
+    };
+    sqlite3_trace_v2(c->raw(), SQLITE_TRACE_STMT, record, &run);
+    const std::string when = day(2024, 4, 3, 8);
+    for (const std::string& call :
+         {"NORVA_MAT__ESTOQUE_ATUAL_ALMOXARIFADO(100, 11, " + when + ")", "NORVA_MAT__SAIDAS(100, " + when + ", " + when + ", 1)",
+          "NORVA_MAT__PKG_SOLICITACAO_COMPRA__CONSUMO_MEDIO_TRIMESTRE(100, " + when + ", 1)",
+          "NORVA_MAT__PKG_SOLICITACAO_COMPRA__QUANTIDADE_SOLICITACAO(100, 11, 1, " + when + ", 2024, 1)",
+          "NORVA_MAT__PKG_SOLICITACAO_COMPRA__VALOR_ULTIMA_COMPRA(100, " + when + ", 1)",
+          std::string("NORVA_MAT__PKG_ORDEM_COMPRA__QUANTIDADE_PENDENTE(100, 1)")})
+        value(*c, "SELECT " + call);
+    sqlite3_trace_v2(c->raw(), 0, nullptr, nullptr);
+    int explained = 0;
+    for (const std::string& sql : run) {
+        if (sql.rfind("SELECT NORVA_MAT__", 0) == 0) continue;  // the calls themselves
+        db::sqlite::RawStatement plan(c->raw(), "EXPLAIN QUERY PLAN " + sql);
+        while (plan.step()) {
+            const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(plan.get(), 3));
+            // Only the one-row configuration table may be read whole.
+            if (detail.rfind("SCAN", 0) == 0) {
+                EXPECT_NE(detail.find("CONFIG_NORVA"), std::string::npos) << detail << "\n" << sql;
+            }
+        }
+        ++explained;
+    }
+    EXPECT_GE(explained, 6);  // the two issue figures share one statement
 }
 
 TEST_F(StockRoutines, LastPriceAndPendingOrderQuantity) {

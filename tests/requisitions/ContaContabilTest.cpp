@@ -13,11 +13,12 @@
 #include "platform/forms/UserInput.h"
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
+#include "requisitions/VerificaContaContabil.h"
 #include "tests/requisitions/DemoSession.h"
 
 namespace facts = hostdb::facts;
 using Detail = TF_Detalhe_Solicitacao_Compra_Usuario;
-using Forma = Detail::FormaVerificacao;
+using Forma = FormaVerificaConta;
 using forms::ModalResult;
 
 namespace {
@@ -75,13 +76,7 @@ class ContaFixture : public ::testing::Test {
         return q.eof() ? db::Variant() : q.field(0).value();
     }
     // A material of the group that names no account.
-    int materialWithoutAccounts() {
-        return static_cast<int>(
-            value("SELECT MIN(CODIGO_MATERIAL) FROM NORVA_MAT.MATERIAL WHERE CODIGO_FAMILIA = " +
-                  std::to_string(facts::kGroupWithoutAccounts.family) +
-                  " AND CODIGO_GRUPO = " + std::to_string(facts::kGroupWithoutAccounts.group))
-                .asInteger());
-    }
+    static int materialWithoutAccounts() { return facts::kMaterialGroupWithoutAccounts; }
     int sentWith(const std::string& part) const {
         return static_cast<int>(std::count_if(sent_.begin(), sent_.end(),
                                               [&](const std::string& s) { return s.find(part) != s.npos; }));
@@ -172,6 +167,7 @@ using VerificaContaTest = ContaFixture;
 TEST_F(VerificaContaTest, CheckAndListFormsOverHeadBranchAndUnrelatedCompany) {
     Detail& d = list_->Detalhe();
     db::Query& q = d.Q_Verifica_conta_contabil;
+    PreparaVerificaContaContabil(q, Forma::Checagem);
     ASSERT_EQ(q.sql().count(), 92);
     EXPECT_EQ(q.sql()[91], "WHERE CÓDIGO = :CODIGO_EMPENHO");
     EXPECT_EQ(q.sql()[0], "SELECT * FROM (");
@@ -182,7 +178,7 @@ TEST_F(VerificaContaTest, CheckAndListFormsOverHeadBranchAndUnrelatedCompany) {
     std::set<long long> leavesOfBranch = leavesOfHead;
     leavesOfBranch.insert(facts::kAccountBranchOnly);
     const std::set<long long> leavesOfOther = {1141, 3101, 3201, 3202};
-    const auto none = facts::kGroupWithoutAccounts;
+    const struct { int family, group; } none{facts::kFamilyWithoutAccounts, facts::kGroupWithoutAccounts};
     struct Case {
         int company, family, group;
         long long code;
@@ -217,7 +213,7 @@ TEST_F(VerificaContaTest, CheckAndListFormsOverHeadBranchAndUnrelatedCompany) {
     for (const Case& c : cases) {
         const std::string label = std::to_string(c.company) + " " + std::to_string(c.family) + "/" +
                                   std::to_string(c.group) + " " + std::to_string(c.code);
-        d.FormaVerificaContaContabil(Forma::Checagem);
+        PreparaVerificaContaContabil(q, Forma::Checagem);
         q.paramByName("CODIGO_EMPRESA") = c.company;
         q.paramByName("CODIGO_FAMILIA") = c.family;
         q.paramByName("CODIGO_GRUPO") = c.group;
@@ -228,7 +224,7 @@ TEST_F(VerificaContaTest, CheckAndListFormsOverHeadBranchAndUnrelatedCompany) {
             EXPECT_EQ(q.fieldByName("CÓDIGO").asInteger(), c.code) << label;
         }
 
-        d.FormaVerificaContaContabil(Forma::Lista);
+        PreparaVerificaContaContabil(q, Forma::Lista);
         EXPECT_EQ(q.sql()[91], "") << label;
         // The code's parameter is set aside with its value, not lost.
         EXPECT_EQ(q.paramByName("CODIGO_EMPENHO").value(), db::Variant(c.code)) << label;
@@ -243,7 +239,7 @@ TEST_F(VerificaContaTest, CheckAndListFormsOverHeadBranchAndUnrelatedCompany) {
         q.close();
     }
     // Back to the check form: the last code is still bound.
-    d.FormaVerificaContaContabil(Forma::Checagem);
+    PreparaVerificaContaContabil(q, Forma::Checagem);
     EXPECT_EQ(q.paramByName("CODIGO_EMPENHO").value(), db::Variant(3301));
     q.open();
     EXPECT_EQ(q.recordCount(), 0);  // 3301 is not the unrelated company's

@@ -338,7 +338,14 @@ TEST_F(DetailWindowTest, StockIsRefusedForADirectApplicationMaterialUnlessItIsAS
                 EXPECT_TRUE(d.GroupBox1.visible());  // nothing else happened
                 EXPECT_EQ(d.height(), 660);
             } else {
-                EXPECT_TRUE(messages().empty()) << c.material;
+                // The material check decides next: a service is a direct-application material,
+                // which no stock requisition takes.
+                const std::vector<std::string> expected =
+                    c.material == facts::kMaterialService
+                        ? std::vector<std::string>{"error: Material não cadastrado para o almoxarifado informado ou "
+                                                   "não Existente !"}
+                        : std::vector<std::string>{};
+                EXPECT_EQ(messages(), expected) << c.material;
                 EXPECT_EQ(field("TIPO").asInteger(), 1);
                 EXPECT_FALSE(d.GroupBox1.visible());
             }
@@ -379,7 +386,9 @@ TEST_F(DetailWindowTest, AWarehouseMustBelongToTheCompanyAndKeepStock) {
         const Case cases[] = {{std::to_string(facts::kWarehouseBranch), nullptr},    // company 2's
                               {std::to_string(facts::kWarehouseInactive), nullptr},  // inactive
                               {"99", nullptr},                                       // none
-                              {std::to_string(facts::kWarehouseOffice), "ALMOXARIFADO DE ESCRITÓRIO"},
+                              // the requisition's material is kept here, so leaving the
+                              // material field next lets the focus go on
+                              {std::to_string(facts::kWarehouseCentral), "ALMOXARIFADO CENTRAL"},
                               {"", ""}};
         for (const Case& c : cases) {
             forms::user::type(d.DBEdit13, c.typed.empty() ? std::string("\b") : c.typed);

@@ -96,6 +96,16 @@ TEST(Grid, DisplayFormats) {
         EXPECT_EQ(c.expected, formatNumber(c.value, c.format)) << c.format;
 }
 
+// The workstation's separators replace the pattern's, also in a multi-byte grouping mark.
+TEST(Grid, DisplayFormatsWithTheWorkstationsSeparators) {
+    const NumberSeparators brazil{",", "."}, france{",", "\u202f"};
+    EXPECT_EQ("1.234.567,89", formatNumber(1234567.891, "###,##0.00", brazil));
+    EXPECT_EQ("0,00", formatNumber(0, "###,##0.00", brazil));
+    EXPECT_EQ("-12,50", formatNumber(-12.5, "###,##0.00", brazil));
+    EXPECT_EQ("1\u202f234,50", formatNumber(1234.5, "###,##0.00", france));
+    EXPECT_EQ("- 1.234,50", formatNumber(-1234.5, " ,0.00;- ,0.00", brazil));
+}
+
 TEST(Grid, AMillionRowsAreReadOnlyAsFarAsTheGridLooks) {
     formstest::Fixture fx;
     auto query = fx.open(
