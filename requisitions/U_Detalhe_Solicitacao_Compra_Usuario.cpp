@@ -763,7 +763,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit1Exit(forms::Control&) {
     }
     if (permitida) {
         campo("RAZAO_SOCIAL")
-            .setValue(BuscaValor("NORVA_FIS.EMPRESA", "Razao_social", "Codigo_Empresa", "", empresa));
+            .setValue(BuscaValor("NORVA_FIS.EMPRESA", "Razao_social", "Codigo_Empresa", empresa));
         return;
     }
     campo("RAZAO_SOCIAL").clear();
@@ -830,7 +830,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit11Exit(forms::Control&) {
         recusa(DBEdit11, forms::MessageKind::Error, kFuncionarioInexistente);
     }
     campo("NOME_FUNCIONARIO")
-        .setValue(BuscaValor("NORVA_RH.FUNCIONARIO", "nome", "codigo_funcionario", "", funcionario));
+        .setValue(BuscaValor("NORVA_RH.FUNCIONARIO", "nome", "codigo_funcionario", funcionario));
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::b_usuarioClick(forms::Control&) {

@@ -3,25 +3,18 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/db/Error.h"
+#include "platform/db/ConversionError.h"
 #include "platform/db/Text.h"
 
 namespace forms {
 
 namespace {
 
-[[noreturn]] void refuse(std::string_view text, const char* what) {
-    db::throwConversion("'" + std::string(text) + "' não é " + what + ".");
-}
-
 // Exactly `digits` digits from `pos`.
-bool readDigits(std::string_view text, size_t pos, size_t digits, int& out) {
+bool digitsAt(std::string_view text, size_t pos, size_t digits) {
     if (pos + digits > text.size()) return false;
-    out = 0;
-    for (size_t i = pos; i < pos + digits; ++i) {
+    for (size_t i = pos; i < pos + digits; ++i)
         if (text[i] < '0' || text[i] > '9') return false;
-        out = out * 10 + (text[i] - '0');
-    }
     return true;
 }
 
@@ -30,19 +23,20 @@ bool readDigits(std::string_view text, size_t pos, size_t digits, int& out) {
 std::optional<db::DateTime> typedDate(std::string_view text) {
     const std::string t = db::trimBlanks(text);
     if (t.empty()) return std::nullopt;
-    // Four-digit years only: a two-digit year has no century the user agreed to.
-    int day = 0, month = 0, year = 0;
-    const bool shaped = t.size() == 10 && t[2] == '/' && t[5] == '/' && readDigits(t, 0, 2, day) &&
-                        readDigits(t, 3, 2, month) && readDigits(t, 6, 4, year);
-    if (!shaped || !db::isValidDate(year, month, day)) refuse(t, "uma data válida");
-    return db::DateTime::fromDate(year, month, day);
+    // "dd/mm/yyyy", or "dd/mm/yy" read as the desktop's date fields read it: the year within 50
+    // years of today.
+    const bool shaped = (t.size() == 10 || t.size() == 8) && t[2] == '/' && t[5] == '/' &&
+                        digitsAt(t, 0, 2) && digitsAt(t, 3, 2) && digitsAt(t, 6, t.size() - 6);
+    std::optional<db::DateTime> date = shaped ? db::DateTime::tryParse(t) : std::nullopt;
+    if (!date) db::throwConversion(db::Wanted::Date, t);
+    return date;
 }
 
 db::Variant typedWholeNumber(std::string_view text) {
     const std::string t = db::trimBlanks(text);
     if (t.empty()) return {};
     std::int64_t value = 0;
-    if (!db::tryParseInteger(t, value)) refuse(t, "um número inteiro válido");
+    if (!db::tryParseInteger(t, value)) db::throwConversion(db::Wanted::WholeNumber, t);
     return db::Variant(static_cast<long long>(value));
 }
 
@@ -50,7 +44,7 @@ db::Variant typedDecimal(std::string_view text) {
     const std::string t = db::trimBlanks(text);
     if (t.empty()) return {};
     double value = 0;
-    if (!db::tryParseFloat(t, value)) refuse(t, "um número válido");
+    if (!db::tryParseFloat(t, value)) db::throwConversion(db::Wanted::Number, t);
     return db::Variant(value);
 }
 

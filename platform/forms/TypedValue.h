@@ -9,13 +9,15 @@
 namespace forms {
 
 // What the user typed, read as the value a field or a statement takes. Blank text is no value
-// (null); text that is not one raises a conversion error the user can act on, in Portuguese.
+// (null); text that is not one raises the conversion error, which the application words in the
+// screen's language ("'abc' não é um número inteiro válido").
 
-// "dd/mm/yyyy": the day at midnight. Every typed date of the screens is read here.
+// "dd/mm/yyyy" (or "dd/mm/yy", the year within 50 years of today): the day at midnight. Every
+// typed date of the screens is read here.
 std::optional<db::DateTime> typedDate(std::string_view text);
-// Digits with an optional sign: "'1,5' não é um número inteiro válido." otherwise.
+// Digits with an optional sign.
 db::Variant typedWholeNumber(std::string_view text);
-// A decimal with "," or "." before the decimals: "'abc' não é um número válido." otherwise.
+// A decimal with "," or "." before the decimals.
 db::Variant typedDecimal(std::string_view text);
 
 }  // namespace forms

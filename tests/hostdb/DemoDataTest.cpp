@@ -125,6 +125,32 @@ TEST_F(DemoData, StockPanelOfThePlainMaterialShowsFigures) {
               0);
 }
 
+// What the detail window's cases need: a company the demo user may not use, and the three
+// newest requisitions of company 1 dated today, awaiting approval (direct application with a
+// service order), approved, and awaiting approval in purchase process 5.
+TEST_F(DemoData, HasTheDetailWindowsCases) {
+    auto demo = connect(folder_->path(), kDemoUser);
+    EXPECT_EQ(value(*demo, "SELECT NORVA__PERMISSAO_EMPRESA(" + std::to_string(kCompanyForbidden) + ")").asInteger(),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = " +
+                    std::to_string(kCompanyForbidden)),
+              1);
+    const std::string newest = "SELECT COUNT(*) FROM NORVA_MAT.V_SOLICITACAO_COMPRA_USUARIO WHERE CODIGO_EMPRESA = 1 "
+                               "AND DATA >= julianday('now', 'localtime') - 2415018.5 - 1 AND NUMERO_SOLICITACAO = "
+                               "(SELECT MAX(NUMERO_SOLICITACAO) FROM NORVA_MAT.SOLICITACAO_COMPRA) - ";
+    EXPECT_EQ(count(newest + "2 AND APROVADO = 'P' AND TIPO = 2 AND SEQUENCIAL_ORDEM_SERVICO IS NOT NULL"), 1);
+    EXPECT_EQ(count(newest + "1 AND APROVADO = 'S' AND COALESCE(NUMERO_PROCESSO, 0) = 0"), 1);
+    EXPECT_EQ(count(newest + "0 AND APROVADO = 'P' AND NUMERO_PROCESSO = " + std::to_string(kProcessOfDetailCase)),
+              1);
+    // Materials for the type choice: direct application, and direct application but a service.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NORVA_MAT.MATERIAL WHERE APLICACAO_DIRETA = 1 AND TIPO_MATERIAL <> 'S' "
+                    "AND CODIGO_MATERIAL = " + std::to_string(kMaterialDirectApplication)),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NORVA_MAT.MATERIAL WHERE APLICACAO_DIRETA = 1 AND TIPO_MATERIAL = 'S' "
+                    "AND CODIGO_MATERIAL = " + std::to_string(kMaterialService)),
+              1);
+}
+
 TEST_F(DemoData, DemoUserHasCostObjectsCompaniesAndAccountsWithBranchScope) {
     EXPECT_EQ(count("SELECT CODIGO_OBJETO_CUSTO FROM NORVA_RH.FUNCIONARIO WHERE USERNAME = 'NORVA_DEMO'"),
               kCostObjectDemoUser);

@@ -96,11 +96,11 @@ TEST_F(DateEditTest, AnImpossibleDateIsRefusedInPortugueseAndTheFocusStays) {
         const char* keys;
         const char* message;
     } cases[] = {
-        {"31022026", "'31/02/2026' não é uma data válida."},
-        {"00000000", "'00/00/0000' não é uma data válida."},
-        {"290220", "'29/02/20' não é uma data válida."},  // a two-digit year has no century
-        {"0104", "'01/04' não é uma data válida."},
-        {"32/13/2026", "'32/13/2026' não é uma data válida."},
+        {"31022026", "'31/02/2026' não é uma data válida"},
+        {"00000000", "'00/00/0000' não é uma data válida"},
+        {"290221", "'29/02/21' não é uma data válida"},  // two digits: 2021, no 29 February
+        {"0104", "'01/04' não é uma data válida"},
+        {"32/13/2026", "'32/13/2026' não é uma data válida"},
     };
     for (const auto& c : cases) {
         date.setFocus();
