@@ -434,6 +434,7 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(
     buildClassificacao();
     buildEstoque();
     buildAnexos();
+    buildConta();
 
     DBRadioGroupTipo.onClick = [this](forms::Control& s) { DBRadioGroupTipoClick(s); };
     DBEdit1.onExit = [this](forms::Control& s) { DBEdit1Exit(s); };
@@ -445,6 +446,12 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(
     DBEdit1.onKeyDown = [this](forms::Control& s, forms::KeyStroke& k) { DBEdit1KeyDown(s, k); };
     DBEdit13.onKeyDown = [this](forms::Control& s, forms::KeyStroke& k) { DBEdit13KeyDown(s, k); };
     DBEdit11.onKeyDown = [this](forms::Control& s, forms::KeyStroke& k) { DBEdit11KeyDown(s, k); };
+    DBEdit14.onExit = [this](forms::Control& s) { DBEdit14Exit(s); };
+    DBEdit12.onExit = [this](forms::Control& s) { DBEdit12Exit(s); };
+    SpeedButton5.onClick = [this](forms::Control& s) { SpeedButton5Click(s); };
+    SpeedButton4.onClick = [this](forms::Control& s) { SpeedButton4Click(s); };
+    DBEdit14.onKeyDown = [this](forms::Control& s, forms::KeyStroke& k) { DBEdit14KeyDown(s, k); };
+    DBEdit12.onKeyDown = [this](forms::Control& s, forms::KeyStroke& k) { DBEdit12KeyDown(s, k); };
     DBEdit2.onExit = [this](forms::Control& s) { DBEdit2Exit(s); };
     DBEdit2.onKeyDown = [this](forms::Control& s, forms::KeyStroke& k) { DBEdit2KeyDown(s, k); };
     SpeedButton6.onClick = [this](forms::Control& s) { SpeedButton6Click(s); };
@@ -453,9 +460,8 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(
     setLines(Q_Checagem, kChecagem);
     setLines(Q_Pesquisa_Material, kPesquisaMaterial);
     setLines(Q_Lead_Time, kLeadTime);
-    // The other fields' searches answer F3 the same way.
-    const std::pair<forms::DBEdit*, forms::SpeedButton*> outrasPesquisas[] = {
-        {&DBEdit14, &SpeedButton5}, {&DBEdit12, &SpeedButton4}, {&edtOrdemServico, &btnOrdemServico}};
+    // The service order's search answers F3 the same way.
+    const std::pair<forms::DBEdit*, forms::SpeedButton*> outrasPesquisas[] = {{&edtOrdemServico, &btnOrdemServico}};
     for (auto [edit, botao] : outrasPesquisas)
         edit->onKeyDown = [this, botao](forms::Control&, forms::KeyStroke& k) { teclaPesquisa(k, *botao); };
 }
@@ -1020,10 +1026,3 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_SolicitacoesPendentesClick(forms::
         ValorOuZero(campo("ANO_SOLICITACAO").value()), ValorOuZero(campo("NUMERO_SOLICITACAO").value()));
     pendentes->showModal();
 }
-
-// ---- the account and cost-object fields ----
-
-void TF_Detalhe_Solicitacao_Compra_Usuario::HabilitaEmpenho() {}
-void TF_Detalhe_Solicitacao_Compra_Usuario::verifica_conta_contabil(double) {}
-void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit14Exit(forms::Control&) {}
-void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit12Exit(forms::Control&) {}

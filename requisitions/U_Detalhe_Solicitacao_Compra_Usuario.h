@@ -32,6 +32,11 @@ class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
     db::Query Q_Lead_Time{"Data_Base"};
     // The accounts valid for a group and a company; each use first sets the form it needs.
     db::Query Q_Verifica_conta_contabil{"Data_Base"};
+    // The cost-centre facts of the last account given to verifica_conta_contabil.
+    db::Query Q_ContaContabil{"Data_Base"};
+    // The cost object a group pairs with a commitment; the group's own commitment.
+    db::Query Q_Checagem3{"Data_Base"};
+    db::Query Q_Checagem2{"Data_Base"};
 
     // The requisition's attachments; queries come before the data sources that follow them.
     db::Query Q_Anexos{"Data_Base"};
@@ -157,12 +162,16 @@ class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
     // opening and by the material check.
     void AtualizaPainelMaterial(double codigo_material);
 
-    // The routines of the account and cost-object fields that the opening, the type choice and
-    // the material check run; they are not part of this window yet and do nothing.
+    // Account and cost object of the classification group.
     void HabilitaEmpenho();
+    // Applies the account's cost-centre rules to the cost-object field.
     void verifica_conta_contabil(double codigo_empenho);
     void DBEdit14Exit(forms::Control& sender);
+    void DBEdit14KeyDown(forms::Control& sender, forms::KeyStroke& key);
+    void SpeedButton5Click(forms::Control& sender);
     void DBEdit12Exit(forms::Control& sender);
+    void DBEdit12KeyDown(forms::Control& sender, forms::KeyStroke& key);
+    void SpeedButton4Click(forms::Control& sender);
 
   private:
     // A column's value as a number; Null is 0.
@@ -190,6 +199,10 @@ class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
     void buildClassificacao();
     void buildEstoque();
     void buildAnexos();
+    void buildConta();
+    // Shows why the account or cost object is refused and moves the focus to `foco` without
+    // running the check of the field being left again.
+    [[noreturn]] void recusaConta(forms::Control& foco, forms::MessageKind kind, const std::string& texto);
 
     TF_Solicitacao_Compra_Usuario& lista_;
     // While the window opens a new requisition, a refused default does not end the opening.

@@ -130,6 +130,7 @@ void accounts(sqlite3* db) {
         {11, 3100, 1, "3.1", "CUSTOS DE PRODUÇÃO", 10, 0},
         {12, 3101, 1, "3.1.01", "MATERIAL DE CONSUMO - PRODUÇÃO", 11, 1},
         {13, 3102, 1, "3.1.02", "FERRAMENTAS E DISPOSITIVOS", 11, 1},
+        {22, 3103, 1, "3.1.03", "ABRASIVOS E FERRAMENTAS DE CORTE", 11, 1},
         {14, 3200, 1, "3.2", "DESPESAS ADMINISTRATIVAS", 10, 0},
         {15, 3201, 1, "3.2.01", "MATERIAL DE ESCRITÓRIO", 14, 0},
         {16, 3202, 1, "3.2.02", "MATERIAL DE LIMPEZA E COPA", 14, 0},
@@ -155,6 +156,7 @@ void accounts(sqlite3* db) {
     Inserter link(db, "NORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO", {"CODIGO_CONTA_CONTABIL", "CODIGO_OBJETO_CUSTO"});
     for (int oc : {120, 121, 122}) link.row(12, oc);
     link.row(13, 120);
+    for (int oc : {120, 121}) link.row(22, oc);
     for (int oc : {130, 131}) link.row(19, oc);
     link.row(20, 130);
     link.row(44, 310);

@@ -46,15 +46,21 @@ inline constexpr int kCostObjectDemoUser = 110;
 inline constexpr int kCostObjectInactive = 199;
 
 // Accounts (commitment codes): 3201 no cost centre; 3101 cost centre with three cost objects;
-// 3102 cost centre with one; 3203 cost centre with none linked; 3000 has children; 3299 inactive;
-// 3301 exists for company 1 (and its branch 2) only.
+// 3103 cost centre with two (120 and 121, both the demo user's); 3102 cost centre with one;
+// 3203 cost centre with none linked; 3000 has children; 3299 inactive; 3301 exists for company 1
+// (and its branch 2) only, linked to 130 and 131; 3204 is the branch's own.
 inline constexpr int kAccountLeafNoCostCentre = 3201;
 inline constexpr int kAccountSeveralCostObjects = 3101;
+inline constexpr int kAccountTwoCostObjects = 3103;
 inline constexpr int kAccountOneCostObject = 3102;
+inline constexpr int kAccountBranchOnly = 3204;
 inline constexpr int kAccountCostCentreOpen = 3203;
 inline constexpr int kAccountParent = 3000;
 inline constexpr int kAccountInactive = 3299;
 inline constexpr int kAccountHeadOnly = 3301;
+
+// Accounts a material group names: group 4/3 names 3301 (paired with cost object 131) and group
+// 8/1 names 3301 and 3101 (paired with 130 and 120).
 
 // The demo's three newest requisitions (company 1, dated today), one for each way the detail
 // window opens an existing requisition: awaiting approval, direct application with a service

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "Database.h"
@@ -80,13 +81,27 @@ Database& Query::database() const { return Session::defaultSession().database(da
 
 void Query::statementChanged() {
     close();
-    std::vector<Param> params;
-    for (const std::string& name : parameterNames(sql_.text())) {
-        Param p(name);
-        if (Param* old = findParam(name)) p.setValue(old->value());
-        params.push_back(std::move(p));
+    if (sql_.count() == 0) {  // a new statement starts from nothing
+        params_.clear();
+        setAside_.clear();
+        return;
     }
-    params_ = std::move(params);
+    std::vector<Param> known = std::move(params_);
+    known.insert(known.end(), std::make_move_iterator(setAside_.begin()), std::make_move_iterator(setAside_.end()));
+    params_.clear();
+    setAside_.clear();
+    for (const std::string& name : parameterNames(sql_.text())) {
+        auto it = std::find_if(known.begin(), known.end(), [&](const Param& p) { return equalsNoCase(p.name(), name); });
+        Param p(name);
+        if (it != known.end()) {
+            p.setValue(it->value());
+            known.erase(it);
+        }
+        params_.push_back(std::move(p));
+    }
+    // A line emptied for one form of a statement takes its parameter along; the value waits
+    // for the line to come back.
+    setAside_ = std::move(known);
 }
 
 Param& Query::param(int index) {
@@ -102,6 +117,8 @@ Param* Query::findParam(std::string_view name) {
 
 Param& Query::paramByName(std::string_view name) {
     if (Param* p = findParam(name)) return *p;
+    for (auto& p : setAside_)
+        if (equalsNoCase(p.name(), name)) return p;
     throw Error(ErrorKind::Usage, "Parameter '" + std::string(name) + "' not found");
 }
 

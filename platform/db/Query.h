@@ -52,8 +52,10 @@ public:
     // Parameters in order of first appearance; one per name, however often it occurs.
     int paramCount() const { return static_cast<int>(params_.size()); }
     Param& param(int index);
-    Param& paramByName(std::string_view name);  // case-insensitive; raises when unknown
-    Param* findParam(std::string_view name);
+    // Case-insensitive; raises when unknown. A parameter whose line was taken out of the
+    // statement is still found and keeps its value for when the line comes back.
+    Param& paramByName(std::string_view name);
+    Param* findParam(std::string_view name);  // in the statement as it stands; null when absent
 
     void execSQL();  // a statement that returns no rows
     int rowsAffected() const { return rowsAffected_; }
@@ -79,6 +81,7 @@ private:
     std::string databaseName_;
     StatementLines sql_;
     std::vector<Param> params_;
+    std::vector<Param> setAside_;  // names that left the statement, with their last values
     std::unique_ptr<Cursor> cursor_;
     Database* openedOn_ = nullptr;
     int rowsAffected_ = 0;

@@ -30,10 +30,10 @@ struct DemoFolder {
 // A connection to it as the demo user with the "Data_Base" component attached, as the host
 // hands it to the library.
 struct DemoSession {
-    explicit DemoSession(const std::filesystem::path& folder) {
+    explicit DemoSession(const std::filesystem::path& folder, const std::string& user = hostdb::kDemoUser) {
         db::sqlite::ConnectionOptions options;
         options.directory = folder.string();
-        options.user = hostdb::kDemoUser;
+        options.user = user;
         host = db::Session::defaultSession().openConnection(options);
         database = std::make_unique<db::Database>("Data_Base");
         database->attachHandle(host);

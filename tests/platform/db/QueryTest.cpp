@@ -42,6 +42,32 @@ TEST_F(QueryTest, ParametersKeepTheirValuesByNameAcrossStatementChanges) {
     EXPECT_THROW(q.paramByName("C"), db::Error);
 }
 
+TEST_F(QueryTest, AnEmptiedLineKeepsItsParameterValueForWhenItComesBack) {
+    db::Query q;
+    q.sql() << "SELECT CODIGO FROM NORVA_MAT.ITEM WHERE CODIGO >= :A" << "AND CODIGO = :B";
+    q.paramByName("A") = 1;
+    q.paramByName("B") = 2;
+    q.sql().set(1, "");  // the list form: no filter on B
+    ASSERT_EQ(q.paramCount(), 1);
+    EXPECT_EQ(q.findParam("B"), nullptr);
+    q.open();
+    EXPECT_EQ(q.recordCount(), 3);
+    // Still reachable by name while the line is out; what is set then counts when it returns.
+    EXPECT_EQ(q.paramByName("b").value(), db::Variant(2));
+    q.paramByName("B") = 3;
+    q.sql().set(1, "AND CODIGO = :B");
+    ASSERT_EQ(q.paramCount(), 2);
+    EXPECT_EQ(q.param(1).value(), db::Variant(3));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.field(0).asInteger(), 3);
+    // A statement cleared starts over: names of the old one are unknown.
+    q.sql().clear();
+    q.sql() << "SELECT CODIGO FROM NORVA_MAT.ITEM WHERE CODIGO = :A";
+    EXPECT_TRUE(q.paramByName("A").value().isNull());
+    EXPECT_THROW(q.paramByName("B"), db::Error);
+}
+
 TEST_F(QueryTest, FieldsHaveTheKindsOfTheirColumnsAndOracleNames) {
     db::Query q;
     q.sql() << "select codigo, nome, preco, data, foto, count(*) over () total, 1.5 \"Meio\" from norva_mat.item "
