@@ -1,23 +1,8 @@
 #include "framework/C_Consult_Form5.h"
 
+#include "framework/StatementText.h"
 #include "platform/db/Query.h"
 #include "platform/forms/Application.h"
-
-namespace {
-
-constexpr const char* kWhereMarker = "/* Clausula WHERE */";
-constexpr const char* kOrderMarker = "/* Clausula ORDER BY */";
-
-std::string quotedName(const std::string& name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
-}  // namespace
 
 TF_Consult_Form5::TF_Consult_Form5(std::string name)
     : TF_Single_Form5(std::move(name)),
@@ -41,16 +26,13 @@ void TF_Consult_Form5::CliqueTitulo(forms::GridColumn& column) {
     if (!query) return;
     const std::string field = column.fieldName;  // reopening may rebuild the grid's columns
     db::StatementLines& sql = query->sql();
-    int orderLine = 0;
-    for (int i = 0; i < sql.count(); ++i)
-        if (sql[i].find(kOrderMarker) != std::string::npos) orderLine = i;
-    // Line 0 stands for "no marker", as the list routines treat it.
-    if (orderLine != 0) {
-        while (sql.count() > orderLine) sql.remove(sql.count() - 1);
-    } else {
-        sql.add(kWhereMarker);
-    }
-    sql.add(kOrderMarker);
-    sql.add("ORDER BY " + quotedName(field));
+    // A marker on line 0 counts as none, as the list routines treat it.
+    const int orderLine = framework::lastLineHolding(sql, framework::kOrderMarker);
+    if (orderLine > 0)
+        framework::cutFrom(sql, orderLine);
+    else
+        sql.add(framework::kWhereMarker);
+    sql.add(framework::kOrderMarker);
+    sql.add("ORDER BY " + framework::quotedIdentifier(field));
     query->open();
 }

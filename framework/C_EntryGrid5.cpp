@@ -3,16 +3,13 @@
 #include <memory>
 
 #include "framework/C_FiltroGlobal2.h"
+#include "framework/StatementText.h"
 #include "framework/ToolbarFrame.h"
 #include "framework/UserRights.h"
-#include "lookup/U_Listagem5.h"
 #include "platform/forms/Application.h"
 #include "session/U_Datamodule_Library.h"
 
 namespace {
-
-constexpr const char* kWhereMarker = "/* Clausula WHERE */";
-constexpr const char* kOrderMarker = "/* Clausula ORDER BY */";
 
 forms::Bevel& divider(forms::ToolBar& bar, const char* name) {
     auto& d = bar.add<forms::Bevel>(name);
@@ -32,16 +29,11 @@ forms::Panel& whitePanel(forms::Control& parent, const char* name, forms::Align 
 // when the whole text holds none; the ORDER BY marker counts only past line 0.
 void reorder(db::Query& query, const std::string& orderBy) {
     db::StatementLines& sql = query.sql();
-    bool hasWhere = false;
-    int orderLine = 0;
-    for (int i = 0; i < sql.count(); ++i) {
-        if (sql[i].find(kWhereMarker) != std::string::npos) hasWhere = true;
-        if (sql[i].find(kOrderMarker) != std::string::npos) orderLine = i;
-    }
-    if (orderLine != 0)
-        while (sql.count() > orderLine) sql.remove(sql.count() - 1);
-    if (!hasWhere) sql.add(kWhereMarker);
-    sql.add(kOrderMarker);
+    const bool hasWhere = framework::lastLineHolding(sql, framework::kWhereMarker) >= 0;
+    const int orderLine = framework::lastLineHolding(sql, framework::kOrderMarker);
+    if (orderLine > 0) framework::cutFrom(sql, orderLine);
+    if (!hasWhere) sql.add(framework::kWhereMarker);
+    sql.add(framework::kOrderMarker);
     sql.add(orderBy);
     query.open();
 }
@@ -213,13 +205,8 @@ void TF_EntryGrid5::B_FiltroClick(forms::Control&) {
 
 void TF_EntryGrid5::B_PrintClick(forms::Control&) {
     forms::DataGrid* grid = Grid ? Grid : cxGridTV ? cxGridTV : cxGridBandTV;
-    if (!grid) return;
-    auto report = std::make_unique<TF_Listagem5>();
-    report->CriaRelatorio(*grid);
-    const std::string title = siLang_F_EntryGrid5.text("IDS_0") + caption();
-    report->QRLabel1.caption = title;
-    report->QuickRep.title = title;
-    forms::application().preview(report->QuickRep, title);
+    if (!grid || !printList) return;
+    printList(*grid, siLang_F_EntryGrid5.text("IDS_0") + caption());
 }
 
 void TF_EntryGrid5::CliqueTitulo(forms::GridColumn& column) {

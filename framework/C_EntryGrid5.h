@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSQL.h"
 #include "platform/forms/Controls.h"
@@ -59,6 +62,9 @@ class TF_EntryGrid5 : public forms::Form {
     bool NO_Insert = false, NO_Update = false, NO_Delete = false;
     // The criteria dialog while the filter command runs.
     TF_FiltroGlobal2* F_FiltroGlobal2 = nullptr;
+    // Prints a grid as a list under a title. The list report sits in a layer above the
+    // templates, so the derived screen gives it; without one the print command does nothing.
+    std::function<void(const forms::DataGrid& grid, const std::string& title)> printList;
     // The grid to print; the derived screen sets one of them.
     forms::DataGrid* Grid = nullptr;
     forms::DataGrid* cxGridTV = nullptr;

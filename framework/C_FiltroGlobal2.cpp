@@ -6,6 +6,20 @@
 #include "platform/db/DateTime.h"
 #include "platform/forms/Application.h"
 
+namespace {
+
+// The criteria store pads its columns with blanks.
+std::string trimmed(const std::string& s) {
+    const auto begin = s.find_first_not_of(' ');
+    if (begin == std::string::npos) return {};
+    return s.substr(begin, s.find_last_not_of(' ') - begin + 1);
+}
+
+using framework::kOrderMarker;
+using framework::kWhereMarker;
+
+}  // namespace
+
 namespace framework {
 
 void setCriteriaStore(db::Query& query, db::UpdateSQL& update) {
@@ -21,29 +35,6 @@ void setCriteriaStore(db::Query& query, db::UpdateSQL& update) {
     update.insertSQL.setText("/* inserido para permitir inserir */");
     update.deleteSQL.setText("/* inserido para permitir excluir */");
 }
-
-namespace {
-
-std::string quoted(const std::string& text, char quote) {
-    std::string out(1, quote);
-    for (char c : text) {
-        if (c == quote) out += quote;
-        out += c;
-    }
-    return out + quote;
-}
-
-std::string trimmed(const std::string& s) {
-    const auto begin = s.find_first_not_of(" \t");
-    if (begin == std::string::npos) return {};
-    const auto end = s.find_last_not_of(" \t");
-    return s.substr(begin, end - begin + 1);
-}
-
-}  // namespace
-
-std::string quotedIdentifier(const std::string& name) { return quoted(name, '"'); }
-std::string quotedText(const std::string& value) { return quoted(value, '\''); }
 
 DBComboBox::~DBComboBox() { bind(nullptr, {}); }
 
@@ -80,9 +71,6 @@ void DBComboBox::refresh() {
 
 namespace {
 
-constexpr const char* kWhereMarker = "/* Clausula WHERE */";
-constexpr const char* kOrderMarker = "/* Clausula ORDER BY */";
-
 struct Operator {
     const char* name;
     const char* sql;
@@ -97,12 +85,6 @@ const Operator* findOperator(const std::string& name) {
     for (const Operator& op : kOperators)
         if (name == op.name) return &op;
     return nullptr;
-}
-
-std::string trimmed(const std::string& s) {
-    const auto begin = s.find_first_not_of(' ');
-    if (begin == std::string::npos) return {};
-    return s.substr(begin, s.find_last_not_of(' ') - begin + 1);
 }
 
 // The number as typed, once it reads as one: only digits, a point, signs and an exponent reach
@@ -124,12 +106,9 @@ bool acceptableValue(const std::string& value) {
     return value.find(kWhereMarker) == std::string::npos && value.find(kOrderMarker) == std::string::npos;
 }
 
-// The index of the last line holding `marker`; 0 stands for none.
-int lastLineHolding(const std::vector<std::string>& lines, const char* marker) {
-    int found = 0;
-    for (int i = 0; i < static_cast<int>(lines.size()); ++i)
-        if (lines[i].find(marker) != std::string::npos) found = i;
-    return found;
+// The index of the last line holding `marker`; 0 stands for none, as a marker on line 0 does.
+int markerLine(const std::vector<std::string>& lines, const char* marker) {
+    return std::max(0, framework::lastLineHolding(lines, marker));
 }
 
 void setLines(db::StatementLines& sql, const std::vector<std::string>& lines) {
@@ -397,8 +376,8 @@ void TF_FiltroGlobal2::Filtro(db::Query& MTable) {
     if (showModal() != forms::ModalResult::Ok) return;
     postCurrent();
 
-    const int whereLine = lastLineHolding(lines, kWhereMarker);
-    const int orderLine = lastLineHolding(lines, kOrderMarker);
+    const int whereLine = markerLine(lines, kWhereMarker);
+    const int orderLine = markerLine(lines, kOrderMarker);
     std::vector<std::string> tail;
     if (orderLine != 0) {
         tail.assign(lines.begin() + orderLine, lines.end());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/StatementText.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSQL.h"
 #include "platform/forms/Controls.h"
@@ -17,11 +18,6 @@ namespace framework {
 // columns (conector, campo, operador, valor1, valor2) and no rows. Its update statements are
 // comments, so the rows live only in the query's cache.
 void setCriteriaStore(db::Query& query, db::UpdateSQL& update);
-
-// A column name as the statement writes it: in double quotes, inner double quotes doubled.
-std::string quotedIdentifier(const std::string& name);
-// A text literal: in single quotes, inner single quotes doubled.
-std::string quotedText(const std::string& value);
 
 // A drop-down list of fixed entries bound to a field: choosing an entry writes it at once.
 class DBComboBox : public forms::ComboBox, public forms::DataLink, public forms::FieldBound {

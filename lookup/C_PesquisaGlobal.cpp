@@ -1,5 +1,6 @@
 #include "lookup/C_PesquisaGlobal.h"
 
+#include "framework/StatementText.h"
 #include "platform/db/CaseMapping.h"
 #include "platform/db/Error.h"
 #include "platform/db/Text.h"
@@ -126,7 +127,7 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(forms::DataGrid& grid, forms::GridColu
 
     std::string next = head;
     if (!condition.empty()) next += " where " + db::trimBlanks(condition);
-    const std::string quoted = lookup::quotedName(column.fieldName);
+    const std::string quoted = framework::quotedIdentifier(column.fieldName);
     const std::string direction = old.find(" order by " + quoted + " ASC /* ORDER ASC */") != std::string::npos
                                       ? " DESC /* ORDER DESC */"
                                       : " ASC /* ORDER ASC */";

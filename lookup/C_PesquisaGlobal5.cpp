@@ -1,5 +1,6 @@
 #include "lookup/C_PesquisaGlobal5.h"
 
+#include "framework/StatementText.h"
 #include "platform/db/Text.h"
 
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
@@ -58,7 +59,7 @@ db::Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, in
                                      int DefaultOperator, pgStyle Style, const std::string& OrderField) {
     std::vector<std::string> lines{"SELECT * FROM (", SQL, ")", lookup::kWhereMarker, lookup::kOrderMarker};
     const std::string order = db::trimBlanks(OrderField);
-    if (!order.empty()) lines.push_back("ORDER BY " + lookup::quotedName(order));
+    if (!order.empty()) lines.push_back("ORDER BY " + framework::quotedIdentifier(order));
     setStatement(lines);
     Query.open();
 

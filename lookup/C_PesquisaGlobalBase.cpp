@@ -7,38 +7,6 @@
 
 namespace lookup {
 
-std::string quotedName(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
-int lastLineWith(const db::StatementLines& sql, std::string_view marker) {
-    int found = -1;
-    for (int i = 0; i < sql.count(); ++i)
-        if (sql[i].find(marker) != std::string::npos) found = i;
-    return found;
-}
-
-std::string trimControls(std::string_view text) {
-    size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-    return std::string(text.substr(b, e - b));
-}
-
-std::string literal(std::string_view text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'') out += '\'';
-        out += c;
-    }
-    return out + "'";
-}
-
 RadioButton::RadioButton(forms::Control* parent, std::string name) : CheckBox(parent, std::move(name)) {}
 
 void RadioButton::click() {
@@ -129,7 +97,7 @@ SearchDialog::SearchDialog(std::string name, const std::vector<std::string>& com
 
 std::string SearchDialog::Predicado(const std::string& operador, const std::string& valor) const {
     const Comparison c = comparisonOf(operador);
-    return c.op + " " + literal(c.before + trimControls(valor) + c.after) + " ";
+    return c.op + " " + framework::quotedText(c.before + db::trimBlanks(valor) + c.after) + " ";
 }
 
 void SearchDialog::setStatement(const std::vector<std::string>& lines) {
@@ -155,15 +123,15 @@ auto SearchDialog::closedOnFailure(Body body) -> decltype(body()) {
 SearchDialog::Found SearchDialog::runSearch() {
     forms::BusyCursor busy;
     db::StatementLines& sql = Query.sql();
-    int where = lastLineWith(sql, kWhereMarker);
-    int order = lastLineWith(sql, kOrderMarker);
+    int where = framework::lastLineHolding(sql, kWhereMarker);
+    int order = framework::lastLineHolding(sql, kOrderMarker);
     if (where >= 0 && order > where) {
         for (int i = order - 1; i >= where; --i) sql.remove(i);
         sql.insert(where, kWhereMarker);
     }
 
     std::string word = Word_Search.text();
-    std::string expression = quotedName(ComboBox1.text());
+    std::string expression = framework::quotedIdentifier(ComboBox1.text());
     if (RadioMaiuscula.checked()) {
         word = db::upperCase(word);
         expression = "Upper(" + expression + ")";
@@ -173,8 +141,8 @@ SearchDialog::Found SearchDialog::runSearch() {
     }
     // The condition Predicado describes, with the literal replaced by a bound parameter.
     const Comparison c = comparisonOf(ComboBox2.text());
-    word_ = c.before + trimControls(word) + c.after;
-    sql.insert(lastLineWith(sql, kWhereMarker) + 1,
+    word_ = c.before + db::trimBlanks(word) + c.after;
+    sql.insert(framework::lastLineHolding(sql, kWhereMarker) + 1,
                "WHERE " + expression + " " + c.op + " :" + kWordParam + " ");
     beforeSearchOpen();
     bindWord();
@@ -204,10 +172,9 @@ void SearchDialog::setUpResultGrid(forms::DataGrid& grid) {
 void SearchDialog::orderBy(const std::string& fieldName) {
     forms::BusyCursor busy;
     db::StatementLines& sql = Query.sql();
-    if (int order = lastLineWith(sql, kOrderMarker); order >= 0)
-        while (sql.count() > order) sql.remove(sql.count() - 1);
+    if (int order = framework::lastLineHolding(sql, kOrderMarker); order >= 0) framework::cutFrom(sql, order);
     sql.add(kOrderMarker);
-    sql.add("ORDER BY " + quotedName(fieldName));
+    sql.add("ORDER BY " + framework::quotedIdentifier(fieldName));
     bindWord();
     closedOnFailure([this] { Query.open(); });
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/C_Global_Form5.h"
+#include "framework/StatementText.h"
 #include "platform/db/Query.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataSource.h"
@@ -16,20 +17,12 @@ enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
 
 namespace lookup {
 
-inline constexpr const char* kWhereMarker = "/* Clausula WHERE */";
-inline constexpr const char* kOrderMarker = "/* Clausula ORDER BY */";
+using framework::kOrderMarker;
+using framework::kWhereMarker;
 // The search word travels as a parameter, never inside the statement text: a word holding
 // quotes, comment markers or line breaks cannot change the statement.
 inline constexpr const char* kWordParam = "PESQUISA_PALAVRA";
 
-// A column name in double quotes, inner double quotes doubled.
-std::string quotedName(std::string_view name);
-// Index of the last line that contains `marker`; -1 when none does.
-int lastLineWith(const db::StatementLines& sql, std::string_view marker);
-// Blanks and control characters off both ends.
-std::string trimControls(std::string_view text);
-// An SQL string literal: single quotes, inner single quotes doubled.
-std::string literal(std::string_view text);
 
 // One of a group of option buttons: choosing it clears the others of the same parent.
 class RadioButton : public forms::CheckBox {

@@ -1,5 +1,8 @@
 #include "U_Listagem5.h"
 
+#include <memory>
+
+#include "platform/forms/Application.h"
 #include "platform/forms/Grid.h"
 
 namespace {
@@ -85,4 +88,12 @@ void TF_Listagem5::viraPaisagem() {
     for (report::Element* e : {static_cast<report::Element*>(&QRLabel5), static_cast<report::Element*>(&QRSysData1),
                                static_cast<report::Element*>(&QRLabel6), static_cast<report::Element*>(&QRSysData2)})
         e->left += kLandscapeShift;
+}
+
+void ImprimeListagem(const forms::DataGrid& grid, const std::string& title) {
+    auto report = std::make_unique<TF_Listagem5>();
+    report->CriaRelatorio(grid);
+    report->QRLabel1.caption = title;
+    report->QuickRep.title = title;
+    forms::application().preview(report->QuickRep, title);
 }

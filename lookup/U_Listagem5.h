@@ -29,3 +29,6 @@ private:
     void viraPaisagem();
     int column_ = 0;
 };
+
+// Previews the list report of a grid under a title: what a list screen's print command shows.
+void ImprimeListagem(const forms::DataGrid& grid, const std::string& title);

@@ -11,7 +11,7 @@
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
 #include "session/U_Datamodule_Library.h"
-#include "session/U_Erro.h"
+#include "session/windows/U_Erro.h"
 
 namespace {
 

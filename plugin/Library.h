@@ -10,7 +10,7 @@
 #include "lookup/C_PesquisaGlobal5Report.h"
 #include "platform/db/DateTime.h"
 #include "platform/forms/Application.h"
-#include "session/U_Erro.h"
+#include "session/windows/U_Erro.h"
 
 // The library's own state between the host's calls: its application object (which owns the
 // modeless windows), where it stands in its life, and the last failure at the boundary.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "U_Detalhe_Solicitacao_Compra_Usuario.h"
+#include "framework/StatementText.h"
 #include "lookup/C_PesquisaGlobalBase.h"
 #include "platform/db/Error.h"
 #include "platform/db/Text.h"
@@ -420,7 +421,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::SpeedButton4Click(forms::Control&) {
         verifica_conta_contabil(conta.isNull() ? 0 : conta.asFloat());
     }
     std::string sql = juntas(kPesquisaObjetoCusto);
-    substitui(sql, "%USUARIO%", lookup::literal(UsuarioBanco()));
+    substitui(sql, "%USUARIO%", framework::quotedText(UsuarioBanco()));
     if (plano_contas_unificado == 1 && Q_ContaContabil.active() && !Q_ContaContabil.eof() &&
         inteiroDe(Q_ContaContabil.fieldByName("possui_objeto_custo").value()) > 1) {
         std::string daConta = juntas(kPesquisaObjetoCustoDaConta);

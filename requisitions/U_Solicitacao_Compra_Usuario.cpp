@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/ToolbarFrame.h"
+#include "lookup/U_Listagem5.h"
 #include "platform/forms/Application.h"
 #include "requisitions/RequisitionUpdates.h"
 #include "requisitions/U_Solicitacao_Compra2_Novo_Legenda.h"
@@ -172,6 +173,7 @@ TF_Solicitacao_Compra_Usuario::TF_Solicitacao_Compra_Usuario()
       Legenda1(PopupMenu1.add("Legenda1", "Legenda", {'L', forms::Ctrl})) {
     setCaption("Solicitação de Compra Usuário");
     setClientSize(1046, 600);
+    printList = ImprimeListagem;
     setLines(MainTable, kLista);
     preencheUPD_MainTable(UPD_MainTable);
     setLines(Q_Empresa, kEmpresas);

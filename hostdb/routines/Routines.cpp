@@ -1,8 +1,18 @@
 #include "hostdb/routines/Routines.h"
 
 #include "platform/db/sqlite/ConnectionContext.h"
+#include "platform/db/sqlite/RoutineRegistry.h"
 
 namespace hostdb {
+
+namespace {
+
+// Loading the library installs the routines, as an Oracle server has its packages.
+struct Installer {
+    Installer() { db::sqlite::installRoutines(&registerRoutines); }
+} const installer;
+
+}  // namespace
 
 // Runs on every connection the engine opens, whatever its folder holds: registering a function
 // touches no table, so a folder without the ERP's schemas only fails when a routine is called.

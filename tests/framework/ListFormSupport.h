@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/C_EntryGrid5.h"
+#include "lookup/U_Listagem5.h"
 #include "platform/db/Query.h"
 #include "platform/forms/HeadlessApplication.h"
 #include "tests/session/SessionTestSupport.h"
@@ -15,6 +16,7 @@ class TF_Lista_Teste : public TF_EntryGrid5 {
   public:
     TF_Lista_Teste() : TF_EntryGrid5("F_Lista_Teste") {
         setCaption("Lista de Teste");
+        printList = ImprimeListagem;
         Grid1.bind(&DS_MainTable);
         Grid1.addColumn("Grid1CODIGO", "Código", "CODIGO");
         Grid1.addColumn("Grid1NOME", "Nome", "NOME");

@@ -21,7 +21,7 @@
 #include "platform/forms/UserInput.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
-#include "session/U_Erro.h"
+#include "session/windows/U_Erro.h"
 #include "tests/requisitions/DemoSession.h"
 
 namespace facts = hostdb::facts;

@@ -10,8 +10,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Text.h"
 #include "platform/forms/HeadlessApplication.h"
-#include "session/U_Erro.h"
-#include "session/U_ProcessarContabilizacaoInconsistencia.h"
+#include "session/windows/U_Erro.h"
+#include "session/windows/U_ProcessarContabilizacaoInconsistencia.h"
 
 namespace {
 

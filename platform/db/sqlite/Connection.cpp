@@ -11,12 +11,8 @@
 #include "../Error.h"
 #include "../Text.h"
 #include "DatabaseFile.h"
+#include "RoutineRegistry.h"
 #include "Statement.h"
-
-namespace hostdb {
-// The ERP's stored routines, part of the embedded database as they are part of the Oracle server.
-void registerRoutines(db::sqlite::ConnectionContext& context);
-}  // namespace hostdb
 
 namespace db::sqlite {
 namespace {
@@ -137,7 +133,7 @@ void Connection::attachSchemas(const ConnectionOptions& options) {
 void Connection::registerBuiltins() {
     context_.addFunction("ORA_NEXTVAL", -1, nextvalFunction);
     registerOracleFunctions(context_);
-    hostdb::registerRoutines(context_);
+    registerInstalledRoutines(context_);
 }
 
 std::shared_ptr<const Translation> Connection::translate(const std::string& oracleSql) {

@@ -12,8 +12,8 @@
 #include "platform/db/Query.h"
 #include "platform/forms/HeadlessApplication.h"
 #include "platform/report/qt/ReportOutput.h"
-#include "session/ErroPictures.h"
-#include "session/U_ProcessarContabilizacaoInconsistencia.h"
+#include "session/windows/ErroPictures.h"
+#include "session/windows/U_ProcessarContabilizacaoInconsistencia.h"
 
 namespace {
 

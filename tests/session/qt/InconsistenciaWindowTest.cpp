@@ -11,7 +11,7 @@
 #include "platform/db/Query.h"
 #include "platform/qt/FormView.h"
 #include "platform/qt/QtApplication.h"
-#include "session/U_ProcessarContabilizacaoInconsistencia.h"
+#include "session/windows/U_ProcessarContabilizacaoInconsistencia.h"
 
 // The system's font library keeps a cache for the life of the process.
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {

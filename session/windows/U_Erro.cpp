@@ -1,4 +1,4 @@
-#include "session/U_Erro.h"
+#include "session/windows/U_Erro.h"
 
 #include <memory>
 #include <vector>
@@ -6,8 +6,8 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/forms/Application.h"
-#include "session/ErroPictures.h"
-#include "session/U_ProcessarContabilizacaoInconsistencia.h"
+#include "session/windows/ErroPictures.h"
+#include "session/windows/U_ProcessarContabilizacaoInconsistencia.h"
 
 TF_Erro* F_Erro = nullptr;
 

@@ -1,4 +1,4 @@
-#include "session/ErroPictures.h"
+#include "session/windows/ErroPictures.h"
 
 #include <algorithm>
 #include <array>
