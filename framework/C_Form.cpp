@@ -1,6 +1,6 @@
 #include "framework/C_Form.h"
 
-#include "platform/forms/Application.h"
+#include "framework/SingleWindow.h"
 
 TF_Single_Form::TF_Single_Form(std::string name)
     : TF_Global_Form(std::move(name)),
@@ -10,19 +10,8 @@ TF_Single_Form::TF_Single_Form(std::string name)
     B_Sair.setCaption("&Sair");
     B_Sair.setHint("Cerra la pantalla");  // Spanish in the template itself
     framework::styleToolButton(B_Sair, 80, 26);
-    setPopupMenu(&PopupMenu3);
-    borderStyle = forms::BorderStyle::Sizeable;
-    systemMenu = true;
-    minimizeButton = true;
-    maximizeButton = false;
-    keyPreview = true;
-
-    B_Sair.onClick = [this](forms::Control& sender) { B_SairClick(sender); };
-    Sair1.onClick = [this](forms::MenuItem& sender) { Sair1Click(sender); };
-    onCreate = [this](forms::Form& sender) { FormCreate(sender); };
-    onShow = [this](forms::Form& sender) { FormShow(sender); };
-    onDestroy = [this](forms::Form& sender) { FormDestroy(sender); };
-    onKeyPress = [this](forms::Control& sender, char32_t& key) { FormKeyPress(sender, key); };
+    framework::setUpSingleWindow(*this, PopupMenu3);
+    framework::routeSingleWindowEvents(*this);
 }
 
 void TF_Single_Form::B_SairClick(forms::Control& sender) {
@@ -32,10 +21,7 @@ void TF_Single_Form::B_SairClick(forms::Control& sender) {
 
 void TF_Single_Form::Sair1Click(forms::MenuItem&) { B_Sair.click(); }
 
-// The window that opened this one repaints before this one loads its data.
-void TF_Single_Form::FormCreate(forms::Form&) {
-    if (forms::hasApplication()) forms::application().processMessages();
-}
+void TF_Single_Form::FormCreate(forms::Form&) { framework::repaintOpener(); }
 
 void TF_Single_Form::FormShow(forms::Form&) {}
 

@@ -1,6 +1,6 @@
 #include "framework/C_Form5.h"
 
-#include "platform/forms/Application.h"
+#include "framework/SingleWindow.h"
 
 TF_Single_Form5::TF_Single_Form5(std::string name)
     : TF_Global_Form5(std::move(name)),
@@ -11,29 +11,15 @@ TF_Single_Form5::TF_Single_Form5(std::string name)
     B_Sair.setHint("Fechar a tela");
     B_Sair.glyphAbove = true;
     framework::styleToolButton(B_Sair, 65, 26);
-    setPopupMenu(&PopupMenu3);
-    borderStyle = forms::BorderStyle::Sizeable;
-    systemMenu = true;
-    minimizeButton = true;
-    maximizeButton = false;
-    keyPreview = true;
-
-    B_Sair.onClick = [this](forms::Control& sender) { B_SairClick(sender); };
-    Sair1.onClick = [this](forms::MenuItem& sender) { Sair1Click(sender); };
-    onCreate = [this](forms::Form& sender) { FormCreate(sender); };
-    onShow = [this](forms::Form& sender) { FormShow(sender); };
-    onDestroy = [this](forms::Form& sender) { FormDestroy(sender); };
-    onKeyPress = [this](forms::Control& sender, char32_t& key) { FormKeyPress(sender, key); };
+    framework::setUpSingleWindow(*this, PopupMenu3);
+    framework::routeSingleWindowEvents(*this);
 }
 
 void TF_Single_Form5::B_SairClick(forms::Control&) { close(); }
 
 void TF_Single_Form5::Sair1Click(forms::MenuItem&) { B_Sair.click(); }
 
-// The window that opened this one repaints before this one loads its data.
-void TF_Single_Form5::FormCreate(forms::Form&) {
-    if (forms::hasApplication()) forms::application().processMessages();
-}
+void TF_Single_Form5::FormCreate(forms::Form&) { framework::repaintOpener(); }
 
 void TF_Single_Form5::FormShow(forms::Form&) {}
 
