@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "HostDbTestSupport.h"
+#include "tests/support/OracleCorpus.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
 #include "hostdb/build/DemoFacts.h"
@@ -21,26 +22,6 @@ namespace hostdb::test {
 namespace {
 
 using namespace facts;
-
-struct CorpusStatement {
-    std::string id;
-    std::string text;
-};
-
-std::vector<CorpusStatement> readCorpus() {
-    std::ifstream in(std::string(NORVA_SOURCE_DIR) + "/tests/fixtures/oracle_corpus.sql");
-    std::vector<CorpusStatement> out;
-    std::string line;
-    const std::string marker = "-- @statement ";
-    while (std::getline(in, line)) {
-        if (line.rfind(marker, 0) == 0) {
-            out.push_back({line.substr(marker.size()), {}});
-        } else if (!out.empty()) {
-            out.back().text += (out.back().text.empty() ? "" : "\n") + line;
-        }
-    }
-    return out;
-}
 
 bool returnsRows(const std::string& text) {
     std::string t = db::upperAscii(db::trimBlanks(text));
@@ -124,7 +105,7 @@ protected:
 };
 
 TEST_F(Corpus, EveryStatementRunsAndQueriesFindRows) {
-    auto corpus = readCorpus();
+    auto corpus = testsupport::readOracleCorpus();
     ASSERT_GT(corpus.size(), 50u);
     auto params = parameters();
     // The write statements work on a requisition of their own; the attachment on a new id.

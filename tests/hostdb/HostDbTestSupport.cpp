@@ -2,30 +2,12 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
-#include <filesystem>
-#include <random>
-
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
 #include "platform/db/Error.h"
 #include "platform/db/sqlite/Statement.h"
 
 namespace hostdb::test {
-
-TempFolder::TempFolder() {
-    static std::atomic<int> counter{0};
-    std::random_device rd;
-    path_ = (std::filesystem::temp_directory_path() /
-             ("norva-hostdb-" + std::to_string(rd()) + "-" + std::to_string(++counter)))
-                .string();
-    std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
 
 std::unique_ptr<db::sqlite::Connection> connect(const std::string& folder, const std::string& user) {
     db::sqlite::ConnectionOptions options;

@@ -4,22 +4,12 @@
 #include <string>
 
 #include "platform/db/Variant.h"
+#include "tests/support/TempFolder.h"
 #include "platform/db/sqlite/Connection.h"
 
 namespace hostdb::test {
 
-// A fresh folder under the system's temporary folder, removed with its files at the end.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using TempFolder = testsupport::TempFolder;
 
 std::unique_ptr<db::sqlite::Connection> connect(const std::string& folder, const std::string& user);
 

@@ -23,7 +23,7 @@ protected:
         exec(*c, "INSERT INTO NORVA.USUARIO_EMPRESA VALUES ('NORVA_DEMO', 1), ('NORVA_DEMO', 2), ('SEM_EMPRESA', 2)");
     }
     static void TearDownTestSuite() { delete folder_; }
-    static const std::string& dir() { return folder_->path(); }
+    static std::string dir() { return folder_->string(); }
     static TempFolder* folder_;
 };
 TempFolder* SessionRoutines::folder_ = nullptr;

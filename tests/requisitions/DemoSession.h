@@ -11,19 +11,16 @@
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
 #include "platform/db/sqlite/Statement.h"
+#include "tests/support/TempFolder.h"
 
 namespace reqtest {
 
 // A demo database in a folder of its own, removed at the end.
 struct DemoFolder {
-    explicit DemoFolder(const std::string& prefix)
-        : path(std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(getpid()))) {
-        std::filesystem::remove_all(path);
+    explicit DemoFolder(const std::string& prefix) : folder(prefix), path(folder.path()) {
         hostdb::createDemoDatabase(path.string());
     }
-    ~DemoFolder() { std::filesystem::remove_all(path); }
-    DemoFolder(const DemoFolder&) = delete;
-    DemoFolder& operator=(const DemoFolder&) = delete;
+    testsupport::TempFolder folder;
     std::filesystem::path path;
 };
 

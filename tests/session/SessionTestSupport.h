@@ -12,6 +12,7 @@
 #include "hostdb/build/Builder.h"
 #include "platform/db/Database.h"
 #include "platform/db/sqlite/Statement.h"
+#include "tests/support/TempFolder.h"
 
 namespace sessiontest {
 
@@ -20,10 +21,6 @@ namespace sessiontest {
 class ErpDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int counter = 0;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("norva-session-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(dir_);
         hostdb::createEmptyDatabase(dir_.string());
         db::sqlite::ConnectionOptions options;
         options.directory = dir_.string();
@@ -39,13 +36,13 @@ protected:
     void TearDown() override {
         database_.reset();
         db::Session::defaultSession().closeConnection(host_);
-        std::filesystem::remove_all(dir_);
     }
 
     void exec(const std::string& sql) { db::sqlite::execSimple(host_->raw(), sql); }
 
     bool attachDataBase = true;
-    std::filesystem::path dir_;
+    testsupport::TempFolder folder_{"norva-session"};
+    std::filesystem::path dir_ = folder_.path();
     db::Connection* host_ = nullptr;
     std::unique_ptr<db::Database> database_;
     std::vector<std::string> sent;

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/sqlite/Statement.h"
+#include "tests/support/TempFolder.h"
 
 namespace testdb {
 
@@ -17,9 +18,6 @@ namespace testdb {
 class DatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("norva-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-        std::filesystem::remove_all(dir_);
         db::sqlite::ConnectionOptions options;
         options.directory = dir_.string();
         options.createSchemas = {"NORVA", "NORVA_MAT"};
@@ -31,7 +29,6 @@ protected:
     void TearDown() override {
         database_.reset();
         db::Session::defaultSession().closeConnection(host_);
-        std::filesystem::remove_all(dir_);
     }
 
     // Plain SQLite, for fixtures: nothing of the code under test runs.
@@ -44,12 +41,8 @@ protected:
         return p;
     }
 
-    static int& counter() {
-        static int n = 0;
-        return n;
-    }
-
-    std::filesystem::path dir_;
+    testsupport::TempFolder folder_{"norva-test"};
+    std::filesystem::path dir_ = folder_.path();
     db::Connection* host_ = nullptr;
     std::unique_ptr<db::Database> database_;
 };

@@ -1,18 +1,10 @@
 #include "tests/platform/forms/TestSupport.h"
 
-#include <unistd.h>
-
-#include <atomic>
-
 #include "platform/db/Session.h"
 
 namespace formstest {
 
 Fixture::Fixture() {
-    static std::atomic<int> counter{0};
-    dir_ = std::filesystem::temp_directory_path() /
-           ("norva_forms_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::create_directories(dir_);
     db::sqlite::ConnectionOptions options;
     options.directory = dir_.string();
     options.createSchemas = {"NORVA"};
@@ -24,8 +16,6 @@ Fixture::Fixture() {
 Fixture::~Fixture() {
     database_.reset();
     db::Session::defaultSession().closeConnection(connection_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
 }
 
 std::unique_ptr<db::Query> Fixture::open(const std::string& sql) {

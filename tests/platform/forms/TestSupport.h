@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/forms/HeadlessApplication.h"
+#include "tests/support/TempFolder.h"
 
 namespace formstest {
 
@@ -23,7 +24,7 @@ class Fixture {
     void exec(const std::string& sql);
 
   private:
-    std::filesystem::path dir_;
+    testsupport::TempFolder dir_{"norva-forms"};
     db::Connection* connection_ = nullptr;
     std::unique_ptr<db::Database> database_;
     forms::ApplicationScope scope_{app};

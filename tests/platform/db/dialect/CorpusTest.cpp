@@ -4,30 +4,14 @@
 #include <set>
 
 #include "DialectFixture.h"
+#include "tests/support/OracleCorpus.h"
 #include "platform/db/shell/ScriptReader.h"
 #include "platform/db/sqlite/OracleDialect.h"
 
 namespace dialect_test {
 namespace {
 
-// The corpus file: statements after "-- @statement <id>" lines, up to the next one.
-std::vector<std::pair<std::string, std::string>> loadCorpus() {
-    std::ifstream in(NORVA_ORACLE_CORPUS, std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), {});
-    std::vector<std::pair<std::string, std::string>> out;
-    const std::string marker = "-- @statement ";
-    size_t at = all.rfind(marker, 0) == 0 ? 0 : all.find("\n" + marker);
-    if (at != std::string::npos && at > 0) ++at;
-    while (at != std::string::npos) {
-        size_t eol = all.find('\n', at);
-        std::string id = all.substr(at + marker.size(), eol - at - marker.size());
-        size_t next = all.find("\n" + marker, eol);
-        std::string text = all.substr(eol + 1, (next == std::string::npos ? all.size() - 1 : next) - eol - 1);
-        out.emplace_back(id, text);
-        at = next == std::string::npos ? next : next + 1;
-    }
-    return out;
-}
+std::vector<testsupport::CorpusStatement> loadCorpus() { return testsupport::readOracleCorpus(); }
 
 std::string corpus(const std::string& id) {
     for (const auto& [i, text] : loadCorpus())
@@ -44,11 +28,11 @@ TEST_F(DialectFixture, EveryCorpusStatementTranslatesAndThe_ShellReadsTheSameSta
         EXPECT_TRUE(ids.insert(id).second) << "duplicate id " << id;
         EXPECT_NO_THROW(db::sqlite::translateOracle(text, context())) << id;
     }
-    std::ifstream in(NORVA_ORACLE_CORPUS, std::ios::binary);
+    std::ifstream in(testsupport::oracleCorpusPath(), std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(in)), {});
     auto split = norvasql::splitScript(all);
     ASSERT_EQ(split.size(), statements.size());
-    for (size_t i = 0; i < split.size(); ++i) EXPECT_EQ(split[i], statements[i].second) << statements[i].first;
+    for (size_t i = 0; i < split.size(); ++i) EXPECT_EQ(split[i], statements[i].text) << statements[i].id;
 }
 
 class CorpusRows : public DialectFixture {

@@ -64,10 +64,6 @@ std::string text(const db::Variant& v) {
 }
 
 void DialectFixture::SetUp() {
-    static int counter = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("norva-dialect-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir_);
     db::sqlite::ConnectionOptions options;
     options.directory = dir_.string();
     options.user = "ana";
@@ -99,7 +95,6 @@ void DialectFixture::SetUp() {
 void DialectFixture::TearDown() {
     database_.reset();
     db::Session::defaultSession().closeConnection(host_);
-    std::filesystem::remove_all(dir_);
 }
 
 namespace {

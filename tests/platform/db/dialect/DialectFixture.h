@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/sqlite/Statement.h"
+#include "tests/support/TempFolder.h"
 
 namespace dialect_test {
 
@@ -36,7 +37,8 @@ protected:
     std::string value(const std::string& oracleSql, const std::vector<std::pair<std::string, db::Variant>>& params = {});
     int execute(const std::string& oracleSql, const std::vector<std::pair<std::string, db::Variant>>& params = {});
 
-    std::filesystem::path dir_;
+    testsupport::TempFolder folder_{"norva-dialect"};
+    std::filesystem::path dir_ = folder_.path();
     db::Connection* host_ = nullptr;
     std::unique_ptr<db::Database> database_;
 };
