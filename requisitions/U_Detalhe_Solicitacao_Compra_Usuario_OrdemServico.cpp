@@ -34,7 +34,6 @@ constexpr const char* kOrdemServicoAberta[] = {
 };
 constexpr const char* kOrdemServicoEncerrada = "Ordem de Serviço Inexistente ou Encerrada!";
 constexpr const char* kSemPermissaoIncluir = "Usuário sem permissão para incluir solicitações.";
-constexpr int kLarguraDescricaoOrdem = 149;
 
 template <std::size_t N>
 void linhas(db::Query& query, const char* const (&texto)[N]) {
@@ -57,7 +56,6 @@ db::Variant inteiroOuZero(const db::Variant& v) {
 }  // namespace
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::buildOrdemServico() {
-    txtOrdemServico.setWidth(kLarguraDescricaoOrdem);
     edtOrdemServico.onExit = [this](forms::Control& s) { edtOrdemServicoExit(s); };
     edtOrdemServico.onKeyDown = [this](forms::Control& s, forms::KeyStroke& k) {
         edtOrdemServicoKeyDown(s, k);
