@@ -84,7 +84,10 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::CriaSolicitacao(db::Query& MTable, d
 void TF_Detalhe_Solicitacao_Compra_Usuario::Novo() {
     TF_DetailGrid2::Novo();
     // Only the first record: "Novo" inside the window starts an empty one.
-    if (std::optional<Criacao> c = std::exchange(criacao_, std::nullopt)) PreencheCriacao(*c);
+    if (!criacao_) return;
+    const Criacao c = *criacao_;
+    criacao_.reset();
+    PreencheCriacao(c);
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::PreencheCriacao(const Criacao& c) {
