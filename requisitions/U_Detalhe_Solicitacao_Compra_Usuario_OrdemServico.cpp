@@ -2,7 +2,6 @@
 // a direct-application requisition to a maintenance service order.
 
 #include <string>
-#include <utility>
 
 #include "U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "framework/UserRights.h"
