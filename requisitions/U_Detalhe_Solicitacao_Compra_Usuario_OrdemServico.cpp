@@ -21,16 +21,20 @@ constexpr const char* kFamiliaGrupo[] = {
 // Open orders, newest first; the search starts on the description.
 constexpr const char* kPesquisaOrdemServico =
     "Select /*PRG #1597*/os.sequencial_ordem_servico \"Código\", os.data_abertura \"Data Abertura\",  "
-    "os.descricao_ordem_servico \"Descrição\" from norva_man.ordem_servico os WHERE os.data_pre_encerramento "
-    "IS "
-    "NULL AND os.data_encerramento IS NULL order by os.data_abertura desc";
+    "os.descricao_ordem_servico \"Descrição\" from norva_man.ordem_servico os "
+    "WHERE os.data_pre_encerramento IS NULL AND os.data_encerramento IS NULL order by os.data_abertura desc";
 constexpr int kColunaDescricao = 3;
 constexpr int kContendo = 3;
+// clang-format off
 constexpr const char* kOrdemServicoAberta[] = {
-    "SELECT os.descricao_ordem_servico, ",  "       os.sequencial_ordem_servico ",
-    "  FROM norva_man.ordem_servico os ",   " WHERE os.data_pre_encerramento IS NULL ",
-    "   AND os.data_encerramento IS NULL ", "   AND os.sequencial_ordem_servico = :sequencial_ordem_servico",
+    "SELECT os.descricao_ordem_servico, ",
+    "       os.sequencial_ordem_servico ",
+    "  FROM norva_man.ordem_servico os ",
+    " WHERE os.data_pre_encerramento IS NULL ",
+    "   AND os.data_encerramento IS NULL ",
+    "   AND os.sequencial_ordem_servico = :sequencial_ordem_servico",
 };
+// clang-format on
 constexpr const char* kOrdemServicoEncerrada = "Ordem de Serviço Inexistente ou Encerrada!";
 constexpr const char* kSemPermissaoIncluir = "Usuário sem permissão para incluir solicitações.";
 
