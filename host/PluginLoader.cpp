@@ -25,6 +25,8 @@ PluginLoader::PluginLoader(const std::string& path) {
         bind(handle_, "norva_last_error", lastError);
         bind(handle_, "norva_run_scenario", runScenario);
         bind(handle_, "norva_screenshot_folder", screenshotFolder);
+        bind(handle_, "norva_cria_solicitacao", criaSolicitacao);
+        bind(handle_, "norva_next_scenario", nextScenario);
     } catch (...) {
         dlclose(handle_);
         throw;

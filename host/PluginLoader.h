@@ -17,6 +17,8 @@ class PluginLoader {
     const char* (*lastError)() = nullptr;
     int (*runScenario)(const char*) = nullptr;
     void (*screenshotFolder)(const char*) = nullptr;
+    int (*criaSolicitacao)(double, double, double, double) = nullptr;
+    void (*nextScenario)(const char*) = nullptr;
 
     // The default place of the plug-in: beside the host, or in the build tree's plugin folder.
     static std::string defaultPath();

@@ -11,9 +11,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,6 +40,8 @@ struct Options {
     std::string script;
     std::string screenshots;
     std::string plugin;
+    // --new-requisition: material, quantity, cost object, requester.
+    std::optional<std::array<double, 4>> newRequisition;
 };
 
 // The command line cannot be used: the message names the option and what it expects.
@@ -48,6 +52,7 @@ struct UsageError : std::runtime_error {
 const char* const kUsage =
     "usage: norva-host [--db DIR [--create-demo]] [--user NAME] [--lang 1|2|3] [--company N] [--modeless]\n"
     "                  [--script FILE] [--screenshot DIR] [--plugin PATH]\n"
+    "                  [--new-requisition MATERIAL,QUANTITY,COST_OBJECT,REQUESTER]\n"
     "Exit status: 0 done (every line of a script passed), 1 a line of the script failed,\n"
     "2 an error (options, database, plug-in, or a script that cannot be run).\n";
 
@@ -56,6 +61,24 @@ int wholeOption(const std::string& option, const std::string& text, int min, int
     if (!db::tryParseInteger(text, n) || n < min || n > max)
         throw UsageError(option + " expects " + expects + ", not '" + text + "'");
     return static_cast<int>(n);
+}
+
+// Four numbers separated by commas, "." before decimals; their ranges are the plug-in's to check.
+std::array<double, 4> requisitionOption(const std::string& option, const std::string& text) {
+    std::array<double, 4> values{};
+    size_t start = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const size_t comma = text.find(',', start);
+        const bool last = i + 1 == values.size();
+        if ((comma == std::string::npos) != last)
+            throw UsageError(option + " expects MATERIAL,QUANTITY,COST_OBJECT,REQUESTER, not '" + text + "'");
+        const std::string part = text.substr(start, last ? std::string::npos : comma - start);
+        if (!db::tryParseFloat(part, values[i]))
+            throw UsageError(option + " expects four numbers separated by commas, not '" + part + "' in '" + text +
+                             "'");
+        start = comma + 1;
+    }
+    return values;
 }
 
 Options parse(int argc, char** argv) {
@@ -76,9 +99,13 @@ Options parse(int argc, char** argv) {
         else if (a == "--script") o.script = next(i);
         else if (a == "--screenshot") o.screenshots = next(i);
         else if (a == "--plugin") o.plugin = next(i);
+        else if (a == "--new-requisition") o.newRequisition = requisitionOption(a, next(i));
         else if (a == "--help" || a == "-h") { std::cout << kUsage; std::exit(0); }
         else throw UsageError("unknown option '" + a + "'");
     }
+    if (o.newRequisition && o.modeless) throw UsageError("--new-requisition opens its own window: leave out --modeless");
+    if (o.newRequisition && !o.screenshots.empty() && o.script.empty())
+        throw UsageError("--new-requisition with --screenshot needs --script: its screenshot commands take the pictures");
     return o;
 }
 
@@ -159,7 +186,9 @@ int runHost(Options o, int argc, char** argv) {
     findDatabase(o);
     // A script with screenshots runs on the desktop application; alone, without one.
     bool scripted = !o.script.empty() && o.screenshots.empty();
-    if (!scripted && o.screenshots.empty() && !displayAvailable()) {
+    if (o.newRequisition && o.script.empty() && !displayAvailable())
+        throw std::runtime_error("--new-requisition needs a display, or --script to fill in its window");
+    if (!o.newRequisition && !scripted && o.screenshots.empty() && !displayAvailable()) {
         std::cout << "No display: running the scripted demo instead (host/scenarios/demo.scenario), "
                      "then saving screenshots of the screen to screenshots/.\n";
         std::cout.flush();
@@ -189,6 +218,14 @@ int runHost(Options o, int argc, char** argv) {
         if (*plugin.lastError()) {
             std::cerr << "DBSync failed: " << plugin.lastError() << std::endl;
             status = 2;
+        } else if (o.newRequisition) {
+            if (!o.screenshots.empty()) {
+                std::filesystem::create_directories(o.screenshots);
+                plugin.screenshotFolder(std::filesystem::absolute(o.screenshots).string().c_str());
+            }
+            if (!o.script.empty()) plugin.nextScenario(o.script.c_str());
+            const auto& [material, quantity, costObject, requester] = *o.newRequisition;
+            status = plugin.criaSolicitacao(material, quantity, costObject, requester);
         } else if (scripted) {
             status = plugin.runScenario(o.script.c_str());
         } else if (!o.screenshots.empty()) {

@@ -40,3 +40,14 @@ NORVA_EXPORT int norva_run_scenario(const char* scriptPath) {
 NORVA_EXPORT void norva_screenshot_folder(const char* folder) {
     library().guarded([&] { library().screenshotFolder = folder ? folder : ""; });
 }
+
+NORVA_EXPORT int norva_cria_solicitacao(double material, double quantidade, double objetoCusto, double solicitante) {
+    int result = 2;
+    library().guarded([&] { result = library().criaSolicitacao(material, quantidade, objetoCusto, solicitante); });
+    if (!library().lastError.empty()) return 2;
+    return result;
+}
+
+NORVA_EXPORT void norva_next_scenario(const char* scriptPath) {
+    library().guarded([&] { library().nextScenario = scriptPath ? scriptPath : ""; });
+}

@@ -25,3 +25,13 @@ NORVA_EXPORT const char* norva_last_error();
 NORVA_EXPORT int norva_run_scenario(const char* scriptPath);
 // Scripted runs: the folder in which a scenario's "screenshot" command saves its pictures.
 NORVA_EXPORT void norva_screenshot_folder(const char* folder);
+// Other callers' entry: a new requisition filled with the material, the quantity, the cost object
+// and the requester (then their names and the material group's account), in the detail window of
+// the open list screen, or of one opened hidden; returns when the window closes. Codes are whole
+// numbers from 1 to 9999999999, the quantity greater than 0; any other value (NaN, infinite,
+// fractional codes) is refused and the call ends. 0 done, 2 refused or failed (norva_last_error
+// says why); with a script given by norva_next_scenario, 1 when a line of it failed.
+NORVA_EXPORT int norva_cria_solicitacao(double material, double quantidade, double objetoCusto, double solicitante);
+// Scripted runs: the scenario script that the next norva_cria_solicitacao replays in place of the
+// user (its "answer modal F_Detalhe_Solicitacao_Compra_Usuario" block runs the window); used once.
+NORVA_EXPORT void norva_next_scenario(const char* scriptPath);

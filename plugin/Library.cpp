@@ -1,7 +1,9 @@
 #include "Library.h"
 
+#include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <utility>
 
 #include "platform/db/Error.h"
 #include "platform/forms/HeadlessApplication.h"
@@ -192,8 +194,13 @@ void Library::LibExit() {
 }
 
 int Library::runScenario(const std::string& scriptPath) {
-    auto* headless = dynamic_cast<forms::HeadlessApplication*>(&application());
+    application();
     ex_solicitacao_compra_usuario(false);
+    return replay(scriptPath, {});
+}
+
+int Library::replay(const std::string& scriptPath, const std::function<void()>& then) {
+    auto* headless = dynamic_cast<forms::HeadlessApplication*>(&application());
     forms::ScenarioRunner runner(application());
     runner.screenshotFolder = screenshotFolder;
     runner.resolveForm = [](std::string_view name) -> forms::Form* {
@@ -201,11 +208,83 @@ int Library::runScenario(const std::string& scriptPath) {
             return F_Solicitacao_Compra_Usuario;
         return nullptr;
     };
-    auto result = runner.runFile(scriptPath);
-    if (headless)
-        for (const auto& line : headless->transcript()) std::cout << line << "\n";
+    auto printTranscript = [&] {
+        if (headless)
+            for (const auto& line : headless->transcript()) std::cout << line << "\n";
+    };
+    forms::ScenarioRunner::Result result;
+    try {
+        result = runner.runFile(scriptPath, then);
+    } catch (...) {
+        printTranscript();
+        throw;
+    }
+    printTranscript();
     std::cout << result.report() << std::endl;
     if (!result.error.empty()) return 2;  // nothing could be run: an error, not a failed check
     return result.ok() ? 0 : 1;
 }
 
+namespace {
+
+// One number handed to criaSolicitacao and what it may be.
+struct NumeroRecebido {
+    const char* name;
+    double value;
+    double min, max;
+    bool whole;
+};
+
+void checkNumber(const NumeroRecebido& n) {
+    const bool inRange = n.whole ? n.value >= n.min : n.value > n.min;
+    if (std::isfinite(n.value) && inRange && n.value <= n.max && (!n.whole || std::trunc(n.value) == n.value))
+        return;
+    const std::string range =
+        n.whole ? "a whole number from " + db::formatFloat(n.min) + " to " + db::formatFloat(n.max)
+                : "a number greater than " + db::formatFloat(n.min) + " and up to " + db::formatFloat(n.max);
+    const std::string given = std::isnan(n.value)   ? "NaN"
+                              : std::isinf(n.value) ? (n.value > 0 ? "infinity" : "-infinity")
+                                                    : db::formatFloat(n.value);
+    throw db::Error(db::ErrorKind::Usage, std::string("norva_cria_solicitacao: the ") + n.name + " must be " +
+                                              range + ", not " + given);
+}
+
+}  // namespace
+
+int Library::criaSolicitacao(double material, double quantidade, double objetoCusto, double solicitante) {
+    const std::string script = std::exchange(nextScenario, std::string());
+    checkStarted();
+    if (state_ == State::Released)
+        throw db::Error(db::ErrorKind::Usage, "The library was released by LibExit");
+    // The columns' widths: codes NUMBER(10), the quantity NUMBER(15,4).
+    constexpr double kMaxCode = 9999999999.0;
+    constexpr double kMaxQuantity = 99999999999.9999;
+    const NumeroRecebido numbers[] = {{"material code", material, 1, kMaxCode, true},
+                                      {"quantity", quantidade, 0, kMaxQuantity, false},
+                                      {"cost object code", objetoCusto, 1, kMaxCode, true},
+                                      {"requester code", solicitante, 1, kMaxCode, true}};
+    for (const NumeroRecebido& n : numbers) checkNumber(n);
+
+    forms::Application& app = application();
+    TF_Solicitacao_Compra_Usuario* list = F_Solicitacao_Compra_Usuario;
+    if (!list) {
+        auto form = forms::createForm<TF_Solicitacao_Compra_Usuario>();
+        list = form.get();
+        app.adoptForm(std::move(form));  // hidden; it goes with the application object
+        F_Solicitacao_Compra_Usuario = list;
+        // Company box, period and rights as when it is shown, for the new record's defaults.
+        list->FormShow(*list);
+    }
+    TF_Detalhe_Solicitacao_Compra_Usuario& detail = list->Detalhe();
+    if (detail.visible())
+        throw db::Error(db::ErrorKind::Usage,
+                        "The requisition detail window is already open: close it first");
+    auto create = [&] {
+        detail.CriaSolicitacao(list->MainTable, material, quantidade, objetoCusto, solicitante);
+    };
+    if (script.empty()) {
+        create();
+        return 0;
+    }
+    return replay(script, create);
+}

@@ -28,8 +28,14 @@ class Library {
     void ex_solicitacao_compra_usuario(bool modal);
     void LibExit();
     int runScenario(const std::string& scriptPath);
+    // A new requisition filled with the four numbers, in the detail window of the open list (or
+    // of one opened hidden); returns when the window closes. With nextScenario set, that script
+    // runs the window instead of the user, and the result is the script's, as runScenario's.
+    int criaSolicitacao(double material, double quantidade, double objetoCusto, double solicitante);
     // Where the "screenshot" command of a scenario saves its pictures.
     std::string screenshotFolder;
+    // The script that the next criaSolicitacao replays; used once.
+    std::string nextScenario;
     // The server's and the workstation's clocks differ by three hours at most, either way.
     static bool clocksAgree(db::DateTime server, db::DateTime local);
 
@@ -47,6 +53,8 @@ class Library {
     void checkStarted() const;
     void report(std::exception_ptr error);
     void releaseSearchDialogs();
+    // Replays a script, with `then` running after its lines while its answers stand.
+    int replay(const std::string& scriptPath, const std::function<void()>& then);
 
     std::unique_ptr<forms::Application> application_;
     std::unique_ptr<forms::ApplicationScope> scope_;

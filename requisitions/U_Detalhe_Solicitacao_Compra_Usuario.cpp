@@ -435,6 +435,7 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(
     buildEstoque();
     buildAnexos();
     buildConta();
+    buildOrdemServico();
 
     DBRadioGroupTipo.onClick = [this](forms::Control& s) { DBRadioGroupTipoClick(s); };
     DBEdit1.onExit = [this](forms::Control& s) { DBEdit1Exit(s); };
@@ -460,10 +461,6 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(
     setLines(Q_Checagem, kChecagem);
     setLines(Q_Pesquisa_Material, kPesquisaMaterial);
     setLines(Q_Lead_Time, kLeadTime);
-    // The service order's search answers F3 the same way.
-    const std::pair<forms::DBEdit*, forms::SpeedButton*> outrasPesquisas[] = {{&edtOrdemServico, &btnOrdemServico}};
-    for (auto [edit, botao] : outrasPesquisas)
-        edit->onKeyDown = [this, botao](forms::Control&, forms::KeyStroke& k) { teclaPesquisa(k, *botao); };
 }
 
 TF_Detalhe_Solicitacao_Compra_Usuario::~TF_Detalhe_Solicitacao_Compra_Usuario() {

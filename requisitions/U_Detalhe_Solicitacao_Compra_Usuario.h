@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "framework/C_DetailGrid2.h"
 #include "platform/db/Query.h"
 #include "platform/forms/Controls.h"
@@ -173,7 +175,28 @@ class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
     void DBEdit12KeyDown(forms::Control& sender, forms::KeyStroke& key);
     void SpeedButton4Click(forms::Control& sender);
 
+    // Other callers' entry: a new requisition of MTable already holding the material, quantity,
+    // cost object and requester, with names and the group's account filled; shows the window and
+    // returns when it closes. Refused, before anything changes, to a user who may not insert.
+    void CriaSolicitacao(db::Query& MTable, double CodigoMaterial, double Quantidade, double CodigoObjetoCusto,
+                         double CodigoSolicitante);
+    // Inserts the new record; the one CriaSolicitacao asked for is filled right after.
+    void Novo() override;
+    // The service-order field: search (also F3) and check.
+    void btnOrdemServicoClick(forms::Control& sender);
+    void edtOrdemServicoExit(forms::Control& sender);
+    void edtOrdemServicoKeyDown(forms::Control& sender, forms::KeyStroke& key);
+
   private:
+    struct Criacao {
+        double material, quantidade, objetoCusto, solicitante;
+    };
+    // The values of the record CriaSolicitacao starts.
+    void PreencheCriacao(const Criacao& c);
+    // The account of a new record: the one its group pairs with the current account, else the
+    // group's own (empty when it has none).
+    void ContaDoGrupo();
+    void buildOrdemServico();
     // A column's value as a number; Null is 0.
     static double ValorOuZero(const db::Variant& valor);
     // The account that follows an accepted material, from the stock row's family and group.
@@ -209,6 +232,8 @@ class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
     bool abrindo_ = false;
     // The record is approved: the window is read-only.
     bool aprovado_ = false;
+    // Set by CriaSolicitacao until its record is inserted.
+    std::optional<Criacao> criacao_;
 };
 
 // The detail window of the list screen most recently created, or null.

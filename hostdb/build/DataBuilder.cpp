@@ -716,6 +716,48 @@ void materialFieldCases(sqlite3* db, DateTime today) {
     mv.row(next + 2, company, kWarehouseMaintenance, kMaterialOneWarehouse, t + 0.3, "S", 2.0, 48.9, "RM 4521");
 }
 
+// The cases of the filled requisition and of the service-order field: written last, without
+// random draws, so that the generated rows before them stay as they were.
+void creationCases(sqlite3* db, DateTime today) {
+    const double t = std::floor(today.days());
+    // The commitment is a leaf account of company 1 without cost centre.
+    Inserter c(db, "NORVA_FIS.CONTA_CONTABIL", {"CODIGO_CONTA_CONTABIL", "CONTA", "CODIGO_EMPRESA", "CLASSIFICACAO",
+                                                "DESCRICAO", "CODIGO_CONTA_PAI", "POSSUI_CENTRO_CUSTO"});
+    c.row(24, kCommitmentOfGroup, kCompanyHead, "3.3.04", "CONSERVAÇÃO E REPAROS PREDIAIS", 18, 0);
+    Inserter e(db, "NORVA_GER.EMPENHO", {"CODIGO_EMPENHO", "DESCRICAO", "ATIVO", "TIPO_EMPENHO_FINANCEIRO"});
+    e.row(kCommitmentOfGroup, "CONSERVAÇÃO E REPAROS PREDIAIS", 1, 1);
+    Inserter f(db, "NORVA_MAT.FAMILIA", {"CODIGO_FAMILIA", "NOME"});
+    f.row(kFamilyGroupCommitment, "MANUTENÇÃO PREDIAL");
+    Inserter g(db, "NORVA_MAT.GRUPO", {"CODIGO_FAMILIA", "CODIGO_GRUPO", "NOME", "ATIVO", "CONTA_CONTABIL", "CODIGO_EMPENHO"});
+    g.row(kFamilyGroupCommitment, kGroupGroupCommitment, "TINTAS E ACABAMENTOS", 1, kCommitmentOfGroup,
+          kCommitmentOfGroup);
+    Inserter u(db, "NORVA_MAT.GRUPO_USUARIO", {"USUARIO", "CODIGO_FAMILIA", "CODIGO_GRUPO", "SOLICITA_COMPRA"});
+    u.row(kDemoUser, kFamilyGroupCommitment, kGroupGroupCommitment, 1);
+    u.row(kApprover, kFamilyGroupCommitment, kGroupGroupCommitment, 1);
+
+    Inserter m(db, "NORVA_MAT.MATERIAL",
+               {"CODIGO_MATERIAL", "NOME", "CODIGO_FAMILIA", "CODIGO_GRUPO", "CODIGO_ALMOXARIFADO", "CODIGO_UNIDADE_MEDIDA",
+                "CODIGO_IDENTIFICACAO", "APLICACAO_DIRETA", "TIPO_MATERIAL", "DATA_VISTO", "SITUACAO", "LEAD_TIME",
+                "ESTOQUE_MINIMO", "ESTOQUE_MAXIMO"});
+    m.row(kMaterialGroupCommitment, "TINTA ACRÍLICA BRANCA FOSCA - GALÃO 3,6 L", kFamilyGroupCommitment,
+          kGroupGroupCommitment, kWarehouseCentral, "GL", 1, 0, "M", t - 500, "A", 7, 2.0, 12.0);
+    Inserter cu(db, "NORVA_MAT.CONVERSAO_UNIDADE",
+                {"CODIGO_MATERIAL", "UNIDADE_MEDIDA_CONVERSAO", "FATOR_CONVERSAO", "UNIDADE_DEFAULT"});
+    cu.row(kMaterialGroupCommitment, "GL", 1.0, 1);
+    Inserter es(db, "NORVA_MAT.ESTOQUE", {"CODIGO_ALMOXARIFADO", "CODIGO_MATERIAL", "ID_ENDERECO_ALMOXARIFADO",
+                                          "ESTOQUE_MINIMO", "ESTOQUE_MAXIMO", "ATIVO"});
+    es.row(kWarehouseCentral, kMaterialGroupCommitment, kWarehouseCentral * 100 + 3, 2.0, 12.0, 1);
+
+    Inserter o(db, "NORVA_MAN.ORDEM_SERVICO", {"SEQUENCIAL_ORDEM_SERVICO", "CODIGO_EMPRESA", "DESCRICAO_ORDEM_SERVICO",
+                                               "DATA_ABERTURA", "DATA_PRE_ENCERRAMENTO", "DATA_ENCERRAMENTO"});
+    const std::optional<double> none;
+    o.row(kServiceOrderOpen, kCompanyHead, "PINTURA DO GALPÃO 2 - ÁREA DE MONTAGEM", t - 1 + 8.0 / 24, none, none);
+    o.row(kServiceOrderPreClosed, kCompanyHead, "REPARO DO TELHADO DO REFEITÓRIO", t - 20 + 9.0 / 24,
+          std::optional<double>(t - 2), none);
+    o.row(kServiceOrderClosed, kCompanyHead, "TROCA DE LÂMPADAS DO ESTACIONAMENTO", t - 60 + 10.0 / 24,
+          std::optional<double>(t - 50), std::optional<double>(t - 45));
+}
+
 }  // namespace
 
 Scale demoScale() { return Scale{600, 300, 22, 40, 6, 30, kHistoryDays, true}; }
@@ -754,6 +796,7 @@ DataSummary buildData(sqlite3* db, const Scale& scale, std::uint32_t seed, DateT
     summary.lastAttachmentId = attachments(db, scale, years, today, r);
     if (scale.detailCases) summary.lastRequisitionNumber = detailCases(db, w, summary.lastRequisitionNumber, today);
     materialFieldCases(db, today);
+    creationCases(db, today);
     return summary;
 }
 

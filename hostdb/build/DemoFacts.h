@@ -41,6 +41,18 @@ inline constexpr int kMaterialGroupWithoutAccounts = 9016;  // direct applicatio
 inline constexpr int kFamilyWithoutAccounts = 4;
 inline constexpr int kGroupWithoutAccounts = 4;
 
+// The entry that starts a filled requisition: a material whose group has its own commitment
+// kCommitmentOfGroup (a leaf account of company 1 without cost centre; no cost object paired, no
+// other account named), kept in kWarehouseCentral, with no requisitions or orders of its own.
+inline constexpr int kMaterialGroupCommitment = 9017;
+inline constexpr int kFamilyGroupCommitment = 11;
+inline constexpr int kGroupGroupCommitment = 1;
+inline constexpr int kCommitmentOfGroup = 300;
+// Service orders of company 1: open (opened yesterday, the newest of all), pre-closed, closed.
+inline constexpr int kServiceOrderOpen = 90001;
+inline constexpr int kServiceOrderPreClosed = 90002;
+inline constexpr int kServiceOrderClosed = 90003;
+
 // Cost objects of the demo user: own 110, extra 120 and 121, extra but inactive 199.
 inline constexpr int kCostObjectDemoUser = 110;
 inline constexpr int kCostObjectInactive = 199;

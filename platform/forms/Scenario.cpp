@@ -174,7 +174,7 @@ Form* ScenarioRunner::findForm(std::string_view name) const {
     return resolveForm ? resolveForm(name) : nullptr;
 }
 
-ScenarioRunner::Result ScenarioRunner::runFile(const std::string& path) {
+ScenarioRunner::Result ScenarioRunner::runFile(const std::string& path, const std::function<void()>& then) {
     std::error_code ec;
     std::ifstream in;
     if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
@@ -186,10 +186,11 @@ ScenarioRunner::Result ScenarioRunner::runFile(const std::string& path) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    return run(text.str(), path);
+    return run(text.str(), path, then);
 }
 
-ScenarioRunner::Result ScenarioRunner::run(std::string_view script, std::string_view source) {
+ScenarioRunner::Result ScenarioRunner::run(std::string_view script, std::string_view source,
+                                           const std::function<void()>& then) {
     source_ = source;
     std::vector<Line> lines;
     int number = 0;
@@ -212,6 +213,16 @@ ScenarioRunner::Result ScenarioRunner::run(std::string_view script, std::string_
     }
     messagesChecked_ = headless_ ? headless_->messages().size() : 0;
     runLines(lines, 0, lines.size(), nullptr, result);
+    if (then) {
+        try {
+            then();
+        } catch (...) {
+            // The answers left refer to this script's lines.
+            if (headless_) headless_->clearAnswers();
+            app_.clearModalAnswers();
+            throw;
+        }
+    }
     if ((headless_ && !headless_->allAnswersUsed()) || app_.modalAnswersPending()) {
         result.failures.push_back({number, "(end)", "Answers given in the script were never asked for"});
         if (headless_) headless_->clearAnswers();  // they refer to this script's lines

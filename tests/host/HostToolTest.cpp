@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -117,7 +118,37 @@ INSTANTIATE_TEST_SUITE_P(
              "The database folder /nonexistent/norva/db does not exist: check --db, or add --create-demo to "
              "create "
              "the demo database there"},
-        Case{"FolderWithoutDatabase", {"--db", "@BASE"}, "", {}, 2, "No database in the folder"}),
+        Case{"FolderWithoutDatabase", {"--db", "@BASE"}, "", {}, 2, "No database in the folder"},
+        Case{"NewRequisitionNotFourNumbers",
+             {"--db", "@DEMO", "--new-requisition", "9017,2"},
+             "",
+             {},
+             2,
+             "--new-requisition expects MATERIAL,QUANTITY,COST_OBJECT,REQUESTER, not '9017,2'"},
+        Case{"NewRequisitionNotANumber",
+             {"--db", "@DEMO", "--new-requisition", "9017,abc,110,1"},
+             "",
+             {},
+             2,
+             "--new-requisition expects four numbers separated by commas, not 'abc' in '9017,abc,110,1'"},
+        Case{"NewRequisitionModeless",
+             {"--db", "@DEMO", "--new-requisition", "9017,1,110,1", "--modeless"},
+             "",
+             {},
+             2,
+             "--new-requisition opens its own window: leave out --modeless"},
+        Case{"NewRequisitionScreenshotWithoutScript",
+             {"--db", "@DEMO", "--new-requisition", "9017,1,110,1", "--screenshot", "@BASE"},
+             "",
+             {},
+             2,
+             "--new-requisition with --screenshot needs --script"},
+        Case{"NewRequisitionWithoutDisplayOrScript",
+             {"--db", "@DEMO", "--new-requisition", "9017,1,110,1"},
+             "",
+             {},
+             2,
+             "--new-requisition needs a display, or --script to fill in its window"}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -219,6 +250,19 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              2,
              "cannot be read: it is a folder"},
+        Case{"NewRequisitionRefusedByThePlugIn",
+             {"--db", "@DEMO", "--new-requisition", "9017,0,110,1", "--script", "@SCRIPT"},
+             "answer modal F_Detalhe_Solicitacao_Compra_Usuario ok\n",
+             {},
+             2,
+             "norva_cria_solicitacao: the quantity must be a number greater than 0",
+             "modal F_Detalhe_Solicitacao_Compra_Usuario"},
+        Case{"NewRequisitionScriptWithoutItsAnswer",
+             {"--db", "@DEMO", "--new-requisition", "9017,1,110,1", "--script", "@SCRIPT"},
+             std::string(kList) + "expect visible B_Sair true\n",
+             {},
+             2,
+             "No answer was given for the modal window 'F_Detalhe_Solicitacao_Compra_Usuario'"},
         Case{"ScriptMissing",
              {"--db", "@DEMO", "--script", "/nonexistent/x.scenario"},
              "",
@@ -226,5 +270,54 @@ INSTANTIATE_TEST_SUITE_P(
              2,
              "The scenario file /nonexistent/x.scenario cannot be read"}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// The host hands the four numbers to the plug-in, whose window the script completes and saves; the
+// row is read back from the database. The date is typed, so it must be typeable here.
+TEST_F(Host, ANewRequisitionFilledByTheHostIsCompletedAndSavedByItsScript) {
+    const fs::path copy = copyOfDemo(base(), "new-requisition");
+    auto sql = [&](const std::string& statement) { return runTool({NORVASQL, copy.string(), statement}); };
+    ASSERT_EQ(sql("UPDATE NORVA.CONFIG_NORVA SET DATA_SOLICITACAO_COMPRA = 1").exitCode, 0);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char today[16];
+    std::strftime(today, sizeof today, "%d/%m/%Y", &local);
+    const std::string year = std::to_string(local.tm_year + 1900);
+    const fs::path script = base() / "new-requisition.scenario";
+    std::ofstream(script, std::ios::binary)
+        << "answer modal F_Detalhe_Solicitacao_Compra_Usuario\n"
+           "  expect text DBEdit2 9017\n"
+           "  expect text DBEdit14 300\n"
+           "  expect caption DBText1 CONSERVAÇÃO E REPAROS PREDIAIS\n"
+           "  expect caption DBText4 ADMINISTRAÇÃO GERAL\n"
+           "  expect caption DBTxtSolicitante ANA PAULA FERREIRA\n"
+           "  type DBEdit1 1\n"
+           "  type DBEdit8 "
+        << year
+        << "\n"
+           "  type DBEdit7 970001\n"
+           "  type DBDateEditData "
+        << today
+        << "\n"
+           "  type DBEdit13 11\n"
+           "  choose DBRadioGroupTipo 1\n"
+           "  type edtOrdemServico 90001\n"
+           "  press Tab\n"
+           "  expect caption txtOrdemServico PINTURA DO GALPÃO 2 - ÁREA DE MONTAGEM\n"
+           "  click B_Grava\n"
+           "end\n";
+    auto r = runTool({NORVA_HOST, "--plugin", NORVA_PLUGIN, "--db", copy.string(), "--new-requisition",
+                      "9017,2.5,110,1", "--script", script.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.all();
+    EXPECT_NE(r.out.find("modal F_Detalhe_Solicitacao_Compra_Usuario"), std::string::npos) << r.all();
+    EXPECT_NE(r.out.find("16 commands, 0 failed"), std::string::npos) << r.all();
+    auto row =
+        sql("SELECT ANO_SOLICITACAO || ';' || TIPO || ';' || CODIGO_MATERIAL || ';' || QUANTIDADE || ';' || "
+            "CODIGO_OBJETO_CUSTO_ORCAMENTO || ';' || CODIGO_FUNCIONARIO || ';' || CODIGO_EMPENHO || ';' || "
+            "SEQUENCIAL_ORDEM_SERVICO || ';' || CODIGO_ALMOXARIFADO || ';' || CODIGO_EMPRESA R "
+            "FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO = 970001");
+    EXPECT_NE(row.out.find(year + ";2;9017;2.5;110;1;300;90001;11;1\n(1 row)"), std::string::npos)
+        << row.all();
+}
 
 }  // namespace

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "../session/SessionTestSupport.h"
 #include "../session/UnreadableFile.h"
 #include "platform/forms/HeadlessApplication.h"
 #include "plugin/Library.h"
+#include "platform/db/Error.h"
+#include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/U_Datamodule_Library.h"
 
@@ -228,4 +231,89 @@ TEST_F(PluginTest, StartUpMakesTheSingleInstancesAndLibExitReleasesAllButTheMult
     EXPECT_NE(F_PesquisaGlobal5Report, nullptr);  // goes with the application object
     library.reset();
     EXPECT_EQ(F_PesquisaGlobal5Report, nullptr);
+}
+
+// ---- the entry that starts a filled requisition ----
+
+// Numbers the record cannot hold are refused before any window is made; the last error says which
+// and why.
+TEST_F(PluginTest, ANewRequisitionRefusesNumbersItCannotStore) {
+    sync();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::string code = " must be a whole number from 1 to 9999999999, not ";
+    const std::string quantity = "the quantity must be a number greater than 0 and up to 99999999999.9999, not ";
+    struct Case {
+        double material, quantidade, objeto, solicitante;
+        std::string says;
+    };
+    const Case cases[] = {
+        {nan, 1, 110, 1, "the material code" + code + "NaN"},
+        {inf, 1, 110, 1, "the material code" + code + "infinity"},
+        {0, 1, 110, 1, "the material code" + code + "0"},
+        {9001.5, 1, 110, 1, "the material code" + code + "9001.5"},
+        {1e10, 1, 110, 1, "the material code" + code + "10000000000"},
+        {9001, 0, 110, 1, quantity + "0"},
+        {9001, -2, 110, 1, quantity + "-2"},
+        {9001, -inf, 110, 1, quantity + "-infinity"},
+        {9001, 1e11, 110, 1, quantity + "100000000000"},
+        {9001, 1, -110, 1, "the cost object code" + code + "-110"},
+        {9001, 1, 110, nan, "the requester code" + code + "NaN"},
+    };
+    for (const Case& c : cases) {
+        app().answerModal("F_Erro", forms::ModalResult::Ok);
+        int result = -1;
+        library->guarded(
+            [&] { result = library->criaSolicitacao(c.material, c.quantidade, c.objeto, c.solicitante); });
+        EXPECT_EQ(library->lastError, "norva_cria_solicitacao: " + c.says);
+        EXPECT_EQ(result, -1) << c.says;
+        app().clearAnswers();
+    }
+    EXPECT_EQ(F_Solicitacao_Compra_Usuario, nullptr);
+    EXPECT_FALSE(sawInTranscript("modal F_Detalhe_Solicitacao_Compra_Usuario"));
+}
+
+// Without a list on the screen one is made and kept hidden; an open one is used; the window open
+// already is not opened twice.
+TEST_F(PluginTest, ANewRequisitionOpensInTheOpenListOrInAHiddenOne) {
+    sync();
+    TF_Solicitacao_Compra_Usuario* shownIn = nullptr;
+    auto answer = [&] {
+        app().answerModal("F_Detalhe_Solicitacao_Compra_Usuario", [&](forms::Form& f) {
+            shownIn = F_Solicitacao_Compra_Usuario;
+            EXPECT_EQ(&f, &F_Solicitacao_Compra_Usuario->Detalhe());
+            db::Query& record = F_Solicitacao_Compra_Usuario->MainTable;
+            EXPECT_EQ(record.state(), db::DatasetState::Insert);
+            EXPECT_EQ(record.fieldByName("CODIGO_MATERIAL").asInteger(), 9001);
+            EXPECT_DOUBLE_EQ(record.fieldByName("QUANTIDADE").asFloat(), 0.25);
+            EXPECT_EQ(record.fieldByName("CODIGO_OBJETO_CUSTO_ORCAMENTO").asInteger(), 110);
+            EXPECT_EQ(record.fieldByName("CODIGO_FUNCIONARIO").asInteger(), 7);
+            EXPECT_THROW(library->criaSolicitacao(9001, 1, 110, 1), db::Error);
+            app().answerMessage(forms::ModalResult::No);  // discard it
+            f.close();
+        });
+    };
+    auto create = [&] {
+        answer();
+        int result = -1;
+        library->guarded([&] { result = library->criaSolicitacao(9001, 0.25, 110, 7); });
+        EXPECT_EQ(library->lastError, "");
+        EXPECT_EQ(result, 0);
+        app().clearAnswers();
+    };
+    create();
+    ASSERT_NE(shownIn, nullptr);
+    EXPECT_FALSE(shownIn->visible());
+    EXPECT_FALSE(sawInTranscript("show F_Solicitacao_Compra_Usuario"));
+    EXPECT_TRUE(sawInTranscript("modal F_Detalhe_Solicitacao_Compra_Usuario"));
+    TF_Solicitacao_Compra_Usuario* hidden = shownIn;
+    create();
+    EXPECT_EQ(shownIn, hidden);
+
+    library->guarded([&] { library->ex_solicitacao_compra_usuario(false); });
+    TF_Solicitacao_Compra_Usuario* open = F_Solicitacao_Compra_Usuario;
+    ASSERT_NE(open, hidden);
+    create();
+    EXPECT_EQ(shownIn, open);
+    EXPECT_TRUE(open->visible());
 }
