@@ -366,6 +366,24 @@ void DataGrid::dataChanged(db::DatasetEvent event, int) {
     }
 }
 
+void DataGrid::nextCell() {
+    if (focusedColumn_ + 1 < columnCount()) {
+        setFocusedColumn(focusedColumn_ + 1);
+    } else {
+        setFocusedColumn(0);
+        moveBy(1);
+    }
+}
+
+void DataGrid::previousCell() {
+    if (focusedColumn_ > 0) {
+        setFocusedColumn(focusedColumn_ - 1);
+    } else if (currentRow() > 0) {
+        setFocusedColumn(columnCount() - 1);
+        moveBy(-1);
+    }
+}
+
 void DataGrid::defaultKeyDown(KeyStroke& key) {
     db::Dataset* ds = dataset();
     if (key.modifiers & (Ctrl | Alt)) return;
@@ -403,12 +421,14 @@ void DataGrid::defaultKeyDown(KeyStroke& key) {
             break;
         case vk::Return:
             if (!goToNextCellOnEnter || !visible) return;
-            if (focusedColumn_ + 1 < columnCount()) {
-                setFocusedColumn(focusedColumn_ + 1);
-            } else {
-                setFocusedColumn(0);
-                moveBy(1);
-            }
+            nextCell();
+            break;
+        case vk::Tab:
+            if (!goToNextCellOnTab || !visible) return;
+            if (key.modifiers & Shift)
+                previousCell();
+            else
+                nextCell();
             break;
         case vk::Space:
             if (focusedColumn_ < columnCount() && column(focusedColumn_).checkBox && currentRow() >= 0) {
