@@ -56,7 +56,8 @@ struct ArquivoNovo {
 
 std::string NomeCopiaAnexo(std::string_view nomeArquivo, long long id) {
     const std::size_t barra = nomeArquivo.find_last_of("/\\");
-    const std::string_view nome = barra == std::string_view::npos ? nomeArquivo : nomeArquivo.substr(barra + 1);
+    const std::string_view nome =
+        barra == std::string_view::npos ? nomeArquivo : nomeArquivo.substr(barra + 1);
     if (nomeSimples(nome)) return std::string(nome);
     return "anexo_" + std::to_string(id) + extensao(nome);
 }

@@ -13,12 +13,8 @@
 namespace {
 
 constexpr const char* kModificaAnexo[] = {
-    "update norva_mat.solicitacao_compra_anexos",
-    "set",
-    "  OBSERVACAO = :OBSERVACAO,",
-    "  ENVIAR_FORNECEDOR = :ENVIAR_FORNECEDOR",
-    "where",
-    "  ID_SOLICITACAO_COMPRA_ANEXOS = ",
+    "update norva_mat.solicitacao_compra_anexos", "set",   "  OBSERVACAO = :OBSERVACAO,",
+    "  ENVIAR_FORNECEDOR = :ENVIAR_FORNECEDOR",   "where", "  ID_SOLICITACAO_COMPRA_ANEXOS = ",
     ":OLD_ID_SOLICITACAO_COMPRA_ANEXOS",
 };
 constexpr const char* kExcluiAnexo[] = {
@@ -33,7 +29,8 @@ constexpr const char* kInsereAnexoGrade[] = {
     "  (ID_SOLICITACAO_COMPRA_ANEXOS, ANO_SOLICITACAO, NUMERO_SOLICITACAO, NOME_ARQUIVO, OBSERVACAO, ANEXO, ",
     "   ENVIAR_FORNECEDOR, USUARIO, DATA)",
     "values",
-    "  (:ID_SOLICITACAO_COMPRA_ANEXOS, :ANO_SOLICITACAO, :NUMERO_SOLICITACAO, :NOME_ARQUIVO, :OBSERVACAO, :ANEXO, ",
+    "  (:ID_SOLICITACAO_COMPRA_ANEXOS, :ANO_SOLICITACAO, :NUMERO_SOLICITACAO, :NOME_ARQUIVO, :OBSERVACAO, "
+    ":ANEXO, ",
     "   :ENVIAR_FORNECEDOR, :USUARIO, :DATA)",
 };
 constexpr const char* kInsereAnexo[] = {
@@ -77,14 +74,17 @@ std::string tamanhoEmMb(std::uintmax_t bytes) {
 db::Bytes leArquivo(const std::filesystem::path& caminho, std::uintmax_t tamanho) {
     std::ifstream arquivo(caminho, std::ios::binary);
     db::Bytes bytes(static_cast<std::size_t>(tamanho));
-    if (arquivo && tamanho > 0) arquivo.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(tamanho));
+    if (arquivo && tamanho > 0)
+        arquivo.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(tamanho));
     // Exactly the size found: a file that changed meanwhile is not stored cut short.
     if (!arquivo || arquivo.peek() != std::char_traits<char>::eof())
         db::throwUsage("Não foi possível ler o arquivo \"" + caminho.string() + "\".");
     return bytes;
 }
 
-long long idDe(const db::Field& campo) { return campo.isNull() ? 0 : static_cast<long long>(campo.asFloat()); }
+long long idDe(const db::Field& campo) {
+    return campo.isNull() ? 0 : static_cast<long long>(campo.asFloat());
+}
 
 }  // namespace
 
@@ -129,7 +129,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_AdicionaAnexoClick(forms::Control&
 }
 
 long long TF_Detalhe_Solicitacao_Compra_Usuario::InsereAnexo() {
-    const std::optional<std::string> escolhido = forms::application().openFileDialog(forms::FileDialogOptions{});
+    const std::optional<std::string> escolhido =
+        forms::application().openFileDialog(forms::FileDialogOptions{});
     if (!escolhido) return 0;
     const std::filesystem::path caminho(*escolhido);
     const std::string nome = caminho.filename().string();

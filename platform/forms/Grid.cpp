@@ -9,6 +9,7 @@
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Utf8.h"
 
 namespace forms {
 
@@ -364,6 +365,20 @@ void DataGrid::dataChanged(db::DatasetEvent event, int) {
             changed(Prop::Rows);
             break;
     }
+}
+
+void DataGrid::defaultKeyPress(char32_t& key) {
+    if (key < 32 && key != 8) return;
+    if (focusedColumn_ < 0 || focusedColumn_ >= columnCount() || currentRow() < 0) return;
+    GridColumn& col = column(focusedColumn_);
+    if (col.checkBox || !col.visible() || !canEdit(col)) return;
+    std::string next = dataset()->fieldByName(col.fieldName).asString();
+    if (key == 8)
+        eraseLastChar(next);
+    else
+        appendUtf8(next, key);
+    key = 0;
+    setCellText(currentRow(), col, next);
 }
 
 void DataGrid::nextCell() {

@@ -154,6 +154,8 @@ class DataGrid : public Control, public DataLink {
         if (source_ == &source) source_ = nullptr;
     }
     void defaultKeyDown(KeyStroke& key) override;
+    // Typing edits the focused cell's text (Backspace takes the last character back).
+    void defaultKeyPress(char32_t& key) override;
 
   private:
     int recordOf(int row) const { return order_.empty() ? row : order_[static_cast<size_t>(row)]; }

@@ -67,7 +67,8 @@ class AttachmentsTest : public ::testing::Test {
         session_ = std::make_unique<reqtest::DemoSession>(folder_->path);
         scope_ = std::make_unique<forms::ApplicationScope>(app_);
         exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS");
-        last_ = static_cast<int>(value("SELECT MAX(NUMERO_SOLICITACAO) FROM NORVA_MAT.SOLICITACAO_COMPRA").asInteger());
+        last_ = static_cast<int>(
+            value("SELECT MAX(NUMERO_SOLICITACAO) FROM NORVA_MAT.SOLICITACAO_COMPRA").asInteger());
         awaiting_ = last_ - 2;
         approved_ = last_ - 1;
         list_ = forms::createForm<TF_Solicitacao_Compra_Usuario>();
@@ -91,16 +92,19 @@ class AttachmentsTest : public ::testing::Test {
         return value("SELECT COUNT(*) FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS WHERE " + where).asInteger();
     }
     db::Variant stored(long long id, const std::string& column) {
-        return value("SELECT " + column + " FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS WHERE ID_SOLICITACAO_COMPRA_ANEXOS = " +
+        return value("SELECT " + column +
+                     " FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS WHERE ID_SOLICITACAO_COMPRA_ANEXOS = " +
                      std::to_string(id));
     }
     // A stored attachment of the requisition, written as another workstation would have.
     long long attach(int numero, const std::string& nome, const std::string& bytesSql = "x'41'") {
         const long long id = ++nextId_;
-        exec("INSERT INTO NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS (ID_SOLICITACAO_COMPRA_ANEXOS, ANO_SOLICITACAO, "
-             "NUMERO_SOLICITACAO, NOME_ARQUIVO, ANEXO, ENVIAR_FORNECEDOR, USUARIO) SELECT " +
-             std::to_string(id) + ", ANO_SOLICITACAO, NUMERO_SOLICITACAO, '" + nome + "', " + bytesSql +
-             ", 1, 'OUTRO' FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO = " + std::to_string(numero));
+        exec(
+            "INSERT INTO NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS (ID_SOLICITACAO_COMPRA_ANEXOS, ANO_SOLICITACAO, "
+            "NUMERO_SOLICITACAO, NOME_ARQUIVO, ANEXO, ENVIAR_FORNECEDOR, USUARIO) SELECT " +
+            std::to_string(id) + ", ANO_SOLICITACAO, NUMERO_SOLICITACAO, '" + nome + "', " + bytesSql +
+            ", 1, 'OUTRO' FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO = " +
+            std::to_string(numero));
         return id;
     }
     fs::path file(const std::string& relative, const db::Bytes& bytes) {
@@ -126,14 +130,19 @@ class AttachmentsTest : public ::testing::Test {
         list_->MainTable.afterInsert = [&](db::Dataset& d) {
             if (listDefaults) listDefaults(d);
             const std::pair<const char*, db::Variant> defaults[] = {
-                {"ANO_SOLICITACAO", 2024},  {"NUMERO_SOLICITACAO", kNovo},        {"CODIGO_EMPRESA", 1},
-                {"TIPO", 1},                {"DATA", db::DateTime::fromDate(2024, 3, 3)},
-                {"CODIGO_MATERIAL", facts::kMaterialPlain}, {"QUANTIDADE", 3}};
+                {"ANO_SOLICITACAO", 2024},
+                {"NUMERO_SOLICITACAO", kNovo},
+                {"CODIGO_EMPRESA", 1},
+                {"TIPO", 1},
+                {"DATA", db::DateTime::fromDate(2024, 3, 3)},
+                {"CODIGO_MATERIAL", facts::kMaterialPlain},
+                {"QUANTIDADE", 3}};
             for (const auto& [name, v] : defaults) d.fieldByName(name).setValue(v);
         };
         run([&] { forms::user::click(list_->B_Novo); }, action);
         list_->MainTable.afterInsert = listDefaults;
-        exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS WHERE NUMERO_SOLICITACAO = " + std::to_string(kNovo));
+        exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS WHERE NUMERO_SOLICITACAO = " +
+             std::to_string(kNovo));
         exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO = " + std::to_string(kNovo));
     }
     void run(const std::function<void()>& open, const std::function<void(Detail&)>& action) {
@@ -163,12 +172,14 @@ class AttachmentsTest : public ::testing::Test {
     }
     std::vector<std::string> messages() {
         std::vector<std::string> out;
-        for (const auto& m : app_.takeMessages()) out.push_back(std::string(forms::messageKindName(m.kind)) + ": " + m.text);
+        for (const auto& m : app_.takeMessages())
+            out.push_back(std::string(forms::messageKindName(m.kind)) + ": " + m.text);
         return out;
     }
     bool dialogShown() {
         const auto t = app_.takeTranscript();
-        return std::any_of(t.begin(), t.end(), [](const std::string& l) { return l.rfind("file dialog", 0) == 0; });
+        return std::any_of(t.begin(), t.end(),
+                           [](const std::string& l) { return l.rfind("file dialog", 0) == 0; });
     }
     std::string temp() const { return (files_ / "tmp").string() + "/"; }
 
@@ -198,7 +209,8 @@ TEST_F(AttachmentsTest, TheFirstFileOfANewRequisitionSavesItFirstAndOpensUnderIt
                   1);
         EXPECT_EQ(list_->MainTable.state(), db::DatasetState::Edit);
         ASSERT_EQ(count("NUMERO_SOLICITACAO = " + std::to_string(kNovo)), 1);
-        const long long id = value("SELECT ID_SOLICITACAO_COMPRA_ANEXOS FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS").asInteger();
+        const long long id =
+            value("SELECT ID_SOLICITACAO_COMPRA_ANEXOS FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS").asInteger();
         EXPECT_EQ(stored(id, "ANO_SOLICITACAO").asInteger(), 2024);
         EXPECT_EQ(stored(id, "NOME_ARQUIVO").asString(), "Orçamento final.pdf");
         EXPECT_TRUE(stored(id, "OBSERVACAO").isNull());
@@ -236,9 +248,10 @@ TEST_F(AttachmentsTest, NothingIsWrittenWithoutAFileButTheListIsReadAgainAndEdit
 TEST_F(AttachmentsTest, TheGridWritesTheDescriptionAndTheCheckBoxAtOnceWithoutSavingTheRequisition) {
     const long long a = attach(awaiting_, "a.pdf");
     const long long b = attach(awaiting_, "b.pdf");
-    const std::string before = value("SELECT OBSERVACAO FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO = " +
-                                     std::to_string(awaiting_))
-                                   .asString();
+    const std::string before =
+        value("SELECT OBSERVACAO FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO = " +
+              std::to_string(awaiting_))
+            .asString();
     change(awaiting_, [&](Detail& d) {
         list_->MainTable.fieldByName("OBSERVACAO").setValue(std::string("não gravada"));
         ASSERT_TRUE(forms::user::toggleCheck(grid(), 0, column("ENVIAR_FORNECEDOR")));
@@ -257,8 +270,11 @@ TEST_F(AttachmentsTest, TheGridWritesTheDescriptionAndTheCheckBoxAtOnceWithoutSa
         EXPECT_TRUE(stored(a, "OBSERVACAO").isNull());
         forms::user::press(d, {forms::vk::Down});
         EXPECT_EQ(stored(a, "OBSERVACAO").asString(), "Cotação da Acme");
-        // Closing writes a description still being typed.
-        ASSERT_TRUE(forms::user::editCell(grid(), 1, column("OBSERVACAO"), "Desenho"));
+        // Closing writes a description still being typed (here on the keyboard).
+        grid().setFocusedColumn(0);
+        forms::user::typeText(d, "Desenhoo");
+        forms::user::press(d, {forms::vk::Back}, 8);
+        EXPECT_EQ(d.Q_Anexos.fieldByName("OBSERVACAO").asString(), "Desenho");
     });
     EXPECT_EQ(stored(b, "OBSERVACAO").asString(), "Desenho");
     EXPECT_EQ(stored(b, "ENVIAR_FORNECEDOR").asInteger(), 1);
@@ -312,7 +328,8 @@ TEST_F(AttachmentsTest, TheGridsMenuAddsDeletesAndOpensAndHidesModifica) {
 }
 
 TEST_F(AttachmentsTest, TwoFilesOfOneNameAreTwoRowsAndEachOpeningReplacesTheCopy) {
-    const fs::path first = file("um/planta.dwg", text("primeira")), second = file("dois/planta.dwg", text("segunda"));
+    const fs::path first = file("um/planta.dwg", text("primeira")),
+                   second = file("dois/planta.dwg", text("segunda"));
     change(awaiting_, [&](Detail& d) {
         add(d, first);
         add(d, second);
@@ -332,8 +349,8 @@ TEST_F(AttachmentsTest, TwoFilesOfOneNameAreTwoRowsAndEachOpeningReplacesTheCopy
 TEST_F(AttachmentsTest, AnApprovedRequisitionsPageIsDisabled) {
     attach(approved_, "a.pdf");
     change(approved_, [&](Detail& d) {
-        for (forms::Control* c : std::vector<forms::Control*>{&d.B_AdicionaAnexo, &d.B_ExcluiAnexo, &d.B_VisualizaAnexo,
-                                                              &d.cxGridAnexosDBTV})
+        for (forms::Control* c : std::vector<forms::Control*>{&d.B_AdicionaAnexo, &d.B_ExcluiAnexo,
+                                                              &d.B_VisualizaAnexo, &d.cxGridAnexosDBTV})
             EXPECT_FALSE(c->enabled()) << c->name();
         EXPECT_FALSE(forms::user::click(d.B_AdicionaAnexo));
         EXPECT_FALSE(forms::user::toggleCheck(grid(), 0, column("ENVIAR_FORNECEDOR")));
@@ -362,8 +379,9 @@ TEST_F(AttachmentsTest, ASaveThatFailsStopsTheAddBeforeTheFileDialog) {
          {"warning: Recusada!"}},
         {"database error",
          [&] {
-             exec("CREATE TRIGGER NORVA_MAT.TESTE_FALHA BEFORE UPDATE ON SOLICITACAO_COMPRA BEGIN "
-                  "SELECT RAISE(ABORT, 'falha do banco'); END");
+             exec(
+                 "CREATE TRIGGER NORVA_MAT.TESTE_FALHA BEFORE UPDATE ON SOLICITACAO_COMPRA BEGIN "
+                 "SELECT RAISE(ABORT, 'falha do banco'); END");
          },
          {}},
     };
@@ -403,8 +421,9 @@ TEST_F(AttachmentsTest, AMissingSequenceWritesNothingAndSaysSo) {
     {
         sqlite3* raw = nullptr;
         ASSERT_EQ(sqlite3_open(sequences.c_str(), &raw), SQLITE_OK);
-        sqlite3_exec(raw, "DELETE FROM SEQUENCE_VALUE WHERE UPPER(NAME) = 'NORVA_MAT.SQ_SOLICITACAO_COMPRA_ANEXOS'",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            raw, "DELETE FROM SEQUENCE_VALUE WHERE UPPER(NAME) = 'NORVA_MAT.SQ_SOLICITACAO_COMPRA_ANEXOS'",
+            nullptr, nullptr, nullptr);
         sqlite3_close(raw);
     }
     change(awaiting_, [&](Detail& d) {
@@ -443,8 +462,9 @@ TEST_F(AttachmentsTest, BytesComeBackAsTheyWentInUpToTheLimit) {
         }
         db::Bytes over(Detail::kTamanhoMaximoAnexo + 1);
         add(d, file("grande.bin", over));
-        EXPECT_EQ(messages(), std::vector<std::string>{"warning: O arquivo \"grande.bin\" (32 MB) é maior que o "
-                                                       "tamanho máximo de um anexo, 32 MB."});
+        EXPECT_EQ(messages(),
+                  std::vector<std::string>{"warning: O arquivo \"grande.bin\" (32 MB) é maior que o "
+                                           "tamanho máximo de um anexo, 32 MB."});
     });
     EXPECT_EQ(count(), 3);
 }
@@ -478,7 +498,8 @@ TEST_F(AttachmentsTest, HostileStoredNamesAreOpenedInsideTheTemporaryFolderOnly)
         const long long id = attach(awaiting_, "x", "x'0102'");
         exec("UPDATE NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS SET NOME_ARQUIVO = " + c.sql);
         std::string expected = c.copy;
-        if (auto hash = expected.find('#'); hash != std::string::npos) expected.replace(hash, 1, std::to_string(id));
+        if (auto hash = expected.find('#'); hash != std::string::npos)
+            expected.replace(hash, 1, std::to_string(id));
         change(awaiting_, [&](Detail& d) {
             const std::string copy = open(d);
             EXPECT_EQ(copy, temp() + expected);
