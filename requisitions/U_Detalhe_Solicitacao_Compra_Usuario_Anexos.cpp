@@ -82,6 +82,18 @@ db::Bytes leArquivo(const std::filesystem::path& caminho, std::uintmax_t tamanho
     return bytes;
 }
 
+// The grid's change is written at once; one that cannot be written is discarded, so the list
+// shows what is stored.
+void gravaJa(db::Query& anexos) {
+    try {
+        anexos.applyUpdates();
+    } catch (...) {
+        anexos.cancelUpdates();
+        throw;
+    }
+    anexos.commitUpdates();
+}
+
 long long idDe(const db::Field& campo) {
     return campo.isNull() ? 0 : static_cast<long long>(campo.asFloat());
 }
@@ -169,26 +181,9 @@ long long TF_Detalhe_Solicitacao_Compra_Usuario::InsereAnexo() {
 
 // ---- the grid writes at once ----
 
-// A change that cannot be written is discarded, so the list shows what is stored.
-void TF_Detalhe_Solicitacao_Compra_Usuario::Q_AnexosAfterPost(db::Dataset&) {
-    try {
-        Q_Anexos.applyUpdates();
-    } catch (...) {
-        Q_Anexos.cancelUpdates();
-        throw;
-    }
-    Q_Anexos.commitUpdates();
-}
+void TF_Detalhe_Solicitacao_Compra_Usuario::Q_AnexosAfterPost(db::Dataset&) { gravaJa(Q_Anexos); }
 
-void TF_Detalhe_Solicitacao_Compra_Usuario::Q_AnexosAfterDelete(db::Dataset&) {
-    try {
-        Q_Anexos.applyUpdates();
-    } catch (...) {
-        Q_Anexos.cancelUpdates();
-        throw;
-    }
-    Q_Anexos.commitUpdates();
-}
+void TF_Detalhe_Solicitacao_Compra_Usuario::Q_AnexosAfterDelete(db::Dataset&) { gravaJa(Q_Anexos); }
 
 // ---- deleting ----
 

@@ -284,6 +284,28 @@ TEST_F(AttachmentsTest, TheGridWritesTheDescriptionAndTheCheckBoxAtOnceWithoutSa
               before);
 }
 
+// A change the database refuses is shown and dropped: the list shows what is stored and the
+// next change is written alone.
+TEST_F(AttachmentsTest, AGridChangeTheDatabaseRefusesLeavesTheListAsStored) {
+    const long long a = attach(awaiting_, "a.pdf");
+    change(awaiting_, [&](Detail& d) {
+        exec(
+            "CREATE TRIGGER NORVA_MAT.TESTE_FALHA BEFORE UPDATE ON SOLICITACAO_COMPRA_ANEXOS BEGIN "
+            "SELECT RAISE(ABORT, 'falha do banco'); END");
+        forms::user::toggleCheck(grid(), 0, column("ENVIAR_FORNECEDOR"));
+        const auto shown = messages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find("falha do banco"), std::string::npos);
+        EXPECT_FALSE(d.Q_Anexos.updatesPending());
+        EXPECT_EQ(d.Q_Anexos.fieldByName("ENVIAR_FORNECEDOR").asInteger(), 1);
+        exec("DROP TRIGGER NORVA_MAT.TESTE_FALHA");
+        ASSERT_TRUE(forms::user::editCell(grid(), 0, column("OBSERVACAO"), "Cotação"));
+        d.Q_Anexos.post();
+    });
+    EXPECT_EQ(stored(a, "OBSERVACAO").asString(), "Cotação");
+    EXPECT_EQ(stored(a, "ENVIAR_FORNECEDOR").asInteger(), 1);
+}
+
 TEST_F(AttachmentsTest, DeletingAsksAndOnlyYesRemovesTheRowAndAnEmptyListAsksNothing) {
     const long long a = attach(awaiting_, "a.pdf");
     change(awaiting_, [&](Detail& d) {
