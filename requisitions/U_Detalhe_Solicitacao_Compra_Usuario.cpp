@@ -521,8 +521,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildAnexos() {
     forms::DataGrid& grid = cxGridAnexosDBTV;
     grid.setAlign(forms::Align::Client);
     grid.bind(&DS_Anexos);
-    // The rows are listed here; typing in them comes with the statements that write them back.
-    grid.editing = false;
+    grid.editing = true;
+    grid.immediatePost = true;
     grid.goToNextCellOnEnter = true;
     struct Coluna {
         const char* field;
@@ -542,6 +542,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildAnexos() {
         col.editable = c.editable;
         col.checkBox = std::string_view(c.field) == "ENVIAR_FORNECEDOR";
     }
+    buildAnexosComandos();
 }
 
 // ---- the record ----
@@ -695,6 +696,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DisponibilidadeOrdemServico() {
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::AbreAnexos() {
+    GravaAnexoPendente();
     Q_Anexos.close();
     Q_Anexos.paramByName("ano_solicitacao") = campo("ANO_SOLICITACAO").value();
     Q_Anexos.paramByName("numero_solicitacao") = campo("NUMERO_SOLICITACAO").value();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "framework/C_DetailGrid2.h"
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSQL.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControls.h"
 #include "platform/forms/DataSource.h"
@@ -41,6 +43,8 @@ class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
     db::Query Q_Checagem2{"Data_Base"};
 
     // The requisition's attachments; queries come before the data sources that follow them.
+    // Listed without the files' bytes: a file is read when it is opened.
+    db::UpdateSQL UPD_Anexos;
     db::Query Q_Anexos{"Data_Base"};
     forms::DataSource& DS_Anexos;
 
@@ -136,6 +140,11 @@ class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
     forms::SpeedButton& B_VisualizaAnexo;
     forms::Panel& cxGridAnexos;
     forms::DataGrid& cxGridAnexosDBTV;
+    // The grid's menu entry that opens the file (after the inherited Adiciona, Modifica, Exclui).
+    forms::MenuItem* VisualizaAnexo1 = nullptr;
+
+    // Largest file that can be attached; larger ones are refused with a message.
+    static constexpr std::uintmax_t kTamanhoMaximoAnexo = 32u * 1024 * 1024;
 
     void FormShow(forms::Form& sender) override;
     void FormClose(forms::Form& sender, forms::CloseAction& action) override;
@@ -186,6 +195,13 @@ class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
     void btnOrdemServicoClick(forms::Control& sender);
     void edtOrdemServicoExit(forms::Control& sender);
     void edtOrdemServicoKeyDown(forms::Control& sender, forms::KeyStroke& key);
+    // The page "Anexos": add a file (the requisition is saved first), delete one, open one;
+    // each post or delete in the grid is written at once.
+    void B_AdicionaAnexoClick(forms::Control& sender);
+    void B_ExcluiAnexoClick(forms::Control& sender);
+    void B_VisualizaAnexoClick(forms::Control& sender);
+    void Q_AnexosAfterPost(db::Dataset& dataset);
+    void Q_AnexosAfterDelete(db::Dataset& dataset);
 
   private:
     struct Criacao {
@@ -222,6 +238,12 @@ class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
     void buildClassificacao();
     void buildEstoque();
     void buildAnexos();
+    // The attachment grid's statements, handlers and menu.
+    void buildAnexosComandos();
+    // A row of the attachment list being typed is written before the list is read again.
+    void GravaAnexoPendente();
+    // Adds the file chosen; the id of the row written, or 0 when nothing was written.
+    long long InsereAnexo();
     void buildConta();
     // Shows why the account or cost object is refused and moves the focus to `foco` without
     // running the check of the field being left again.

@@ -41,7 +41,10 @@ std::optional<db::Bytes> LogotipoEmpresa() {
         return withQuery({"SELECT LOGOTIPO FROM NORVA_FIS.EMPRESA", " WHERE CODIGO_EMPRESA = NORVA.PKG_NORVA.GET_EMPRESA"},
                          [](db::Query& q) -> std::optional<db::Bytes> {
                              if (q.eof() || q.fieldByName("LOGOTIPO").isNull()) return std::nullopt;
-                             return q.fieldByName("LOGOTIPO").value().asBytes();
+                             db::Bytes logo = q.fieldByName("LOGOTIPO").value().asBytes();
+                             // An empty value (no longer read as NULL) is no logo either.
+                             if (logo.empty()) return std::nullopt;
+                             return logo;
                          });
     } catch (...) {
         return std::nullopt;  // a missing logo never stops a report

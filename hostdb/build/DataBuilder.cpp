@@ -671,6 +671,22 @@ long long attachments(sqlite3* db, const Scale& scale, const std::vector<int>& y
     return id;
 }
 
+// Two files on the detail cases' newest requisition (the one in a purchase process), so that its
+// page "Anexos" shows what a user attaches; ids follow `lastId`. Returns the last id.
+long long detailCaseAttachments(sqlite3* db, long long lastId, long long number, DateTime today) {
+    Inserter a(db, "NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS",
+               {"ID_SOLICITACAO_COMPRA_ANEXOS", "ANO_SOLICITACAO", "NUMERO_SOLICITACAO", "NOME_ARQUIVO", "OBSERVACAO",
+                "ANEXO", "ENVIAR_FORNECEDOR", "USUARIO", "DATA"});
+    const double day = std::floor(today.days());
+    const std::string quote = "Cotação de 2 notebooks DELL, 14 polegadas, 16 GB.\n";
+    const std::string spec = "Especificação: processador de 8 núcleos, garantia de 3 anos no local.\n";
+    a.row(lastId + 1, yearOf(day), number, "Orçamento final.pdf", std::optional<std::string>("Cotação do fornecedor"),
+          std::vector<std::uint8_t>(quote.begin(), quote.end()), 1, kDemoUser, day - 1);
+    a.row(lastId + 2, yearOf(day), number, "Especificação técnica.txt", nullptr,
+          std::vector<std::uint8_t>(spec.begin(), spec.end()), 0, kDemoUser, day);
+    return lastId + 2;
+}
+
 // The materials that the material field's checks need beyond the catalogue's: written last and
 // without random draws, so that the generated rows before them stay as they were.
 void materialFieldCases(sqlite3* db, DateTime today) {
@@ -794,7 +810,11 @@ DataSummary buildData(sqlite3* db, const Scale& scale, std::uint32_t seed, DateT
     years.reserve(static_cast<std::size_t>(scale.requisitions));
     summary.lastRequisitionNumber = requisitions(db, w, scale, today, r, purchasing, years);
     summary.lastAttachmentId = attachments(db, scale, years, today, r);
-    if (scale.detailCases) summary.lastRequisitionNumber = detailCases(db, w, summary.lastRequisitionNumber, today);
+    if (scale.detailCases) {
+        summary.lastRequisitionNumber = detailCases(db, w, summary.lastRequisitionNumber, today);
+        summary.lastAttachmentId =
+            detailCaseAttachments(db, summary.lastAttachmentId, summary.lastRequisitionNumber, today);
+    }
     materialFieldCases(db, today);
     creationCases(db, today);
     return summary;

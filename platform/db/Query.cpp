@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <set>
 
@@ -41,6 +42,39 @@ FieldKind kindFromDeclaredType(const std::string& declared, bool& known) {
     return FieldKind::Text;
 }
 
+std::string quotedName(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"') out += '"';
+    }
+    return out + "\"";
+}
+
+// The last statement rewritten to select Null in place of each blob column: an outer select
+// over it, which SQLite flattens, so that the blobs' pages are never read. Empty when the
+// statement has no blob column or its column names are not unique (no safe rewrite then).
+std::string withoutBlobs(sqlite3_stmt* st, const std::string& text, const std::vector<std::string>& declared) {
+    const int n = sqlite3_column_count(st);
+    std::set<std::string> names;
+    bool anyBlob = false;
+    std::string columns;
+    for (int i = 0; i < n; ++i) {
+        const std::string name = sqlite3_column_name(st, i);
+        if (!names.insert(upperAscii(name)).second) return {};
+        bool known = false;
+        const bool blob = !declared[i].empty() && kindFromDeclaredType(declared[i], known) == FieldKind::Blob;
+        anyBlob = anyBlob || blob;
+        if (i > 0) columns += ", ";
+        columns += blob ? "NULL AS " + quotedName(name) : quotedName(name);
+    }
+    if (!anyBlob) return {};
+    std::string inner = text;
+    while (!inner.empty() && (inner.back() == ';' || std::isspace(static_cast<unsigned char>(inner.back())))) inner.pop_back();
+    // On a line of its own: the statement may end with a line comment.
+    return "SELECT " + columns + " FROM (" + inner + "\n)";
+}
+
 FieldKind kindFromValue(int sqliteType) {
     switch (sqliteType) {
         case SQLITE_INTEGER: return FieldKind::Integer;
@@ -60,6 +94,7 @@ struct Query::Cursor {
     sqlite::Connection* connection = nullptr;
     bool hasRow = false;
     size_t rowBytes = 0;  // the longest packed row so far
+    bool leaveOutBlobs = false;
 };
 
 Query::Query(std::string databaseName)
@@ -136,6 +171,21 @@ void Query::openSource(std::vector<FieldDef>& defs) {
     if (!cursor->run->returnsRows())
         throw Error(ErrorKind::Usage, "The statement returns no rows; it cannot be opened\nStatement:\n" +
                                           cursor->run->shownStatement());
+    // The declared types come from the statement as written, also when it is rewritten below.
+    std::vector<std::string> declared;
+    for (int i = 0; i < sqlite3_column_count(cursor->run->last().get()); ++i) {
+        const char* d = sqlite3_column_decltype(cursor->run->last().get(), i);
+        declared.push_back(d ? d : "");
+    }
+    cursor->leaveOutBlobs = blobsOnDemand;
+    if (blobsOnDemand) {
+        const std::string rewritten = withoutBlobs(cursor->run->last().get(), cursor->run->lastText(), declared);
+        try {
+            if (!rewritten.empty()) cursor->run->replaceLast(rewritten);
+        } catch (const Error&) {
+            // A name SQLite gives the outer select otherwise: the blobs are read and left out.
+        }
+    }
     sqlite3_stmt* st = cursor->run->last().get();
     cursor->hasRow = cursor->run->last().step();
 
@@ -151,9 +201,8 @@ void Query::openSource(std::vector<FieldDef>& defs) {
         std::string unique = name;
         for (int k = 1; used.count(upperAscii(unique)); ++k) unique = name + "_" + std::to_string(k);
         used.insert(upperAscii(unique));
-        const char* declared = sqlite3_column_decltype(st, i);
         bool known = false;
-        FieldKind kind = declared ? kindFromDeclaredType(declared, known) : FieldKind::Text;
+        FieldKind kind = !declared[i].empty() ? kindFromDeclaredType(declared[i], known) : FieldKind::Text;
         if (!known) {
             // A date function's result carries the date subtype (see the dialect's functions).
             if (cursor->hasRow && sqlite3_value_subtype(sqlite3_column_value(st, i)) == 'D')
@@ -180,6 +229,7 @@ bool Query::fetchRow(std::string& out) {
     }
     sqlite3_stmt* st = cursor_->run->last().get();
     const std::vector<FieldKind>& kinds = cursor_->kinds;
+    const bool leaveOutBlobs = cursor_->leaveOutBlobs;
     const int n = static_cast<int>(kinds.size());
     const size_t start = out.size();
     codec::RowWriter row(out, kinds.size(), cursor_->rowBytes);
@@ -187,6 +237,10 @@ bool Query::fetchRow(std::string& out) {
         // One look-up of the cell, then its type and content from it: the connection is opened
         // without a mutex, so the column's value may be read directly.
         sqlite3_value* cell = sqlite3_column_value(st, i);
+        if (leaveOutBlobs && kinds[i] == FieldKind::Blob) {
+            row.null();
+            continue;
+        }
         switch (sqlite3_value_type(cell)) {
             case SQLITE_NULL: row.null(); break;
             case SQLITE_INTEGER:
@@ -207,12 +261,10 @@ bool Query::fetchRow(std::string& out) {
                 break;
             }
             default: {
+                // An empty binary value stays a value: SQLite hands it over without a pointer.
                 const void* p = sqlite3_value_blob(cell);
                 size_t size = static_cast<size_t>(sqlite3_value_bytes(cell));
-                if (size == 0)
-                    row.null();
-                else
-                    row.bytes(p, size);
+                row.bytes(p ? p : "", size);
             }
         }
     }

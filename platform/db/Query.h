@@ -61,6 +61,10 @@ public:
     int rowsAffected() const { return rowsAffected_; }
 
     UpdateSQL* updateObject = nullptr;
+    // Blob columns are listed without their bytes: they read as Null, and the database does not
+    // read them either, so a list of large files costs no more than its other columns. A caller
+    // reads one blob by its key with a statement of its own when it needs it.
+    bool blobsOnDemand = false;
 
     Database& database() const;
 

@@ -5,6 +5,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/Grid.h"
 #include "platform/forms/Menu.h"
 
 namespace forms {
@@ -152,7 +153,9 @@ void Form::pressKey(KeyStroke key, char32_t typed) {
     Control* target = active_ ? active_ : this;
     for (Control* c = target; c; c = c->parent())
         if (c->popupMenu() && c->popupMenu()->handleShortcut(key)) return;
-    if (key.code == vk::Tab && !(key.modifiers & (Ctrl | Alt))) {
+    const auto* grid = dynamic_cast<const DataGrid*>(target);
+    const bool gridTakesTab = grid && grid->goToNextCellOnTab;
+    if (key.code == vk::Tab && !(key.modifiers & (Ctrl | Alt)) && !gridTakesTab) {
         selectNext(active_, !(key.modifiers & Shift));
         return;
     }

@@ -9,6 +9,7 @@
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Utf8.h"
 
 namespace forms {
 
@@ -366,6 +367,38 @@ void DataGrid::dataChanged(db::DatasetEvent event, int) {
     }
 }
 
+void DataGrid::defaultKeyPress(char32_t& key) {
+    if (key < 32 && key != 8) return;
+    if (focusedColumn_ < 0 || focusedColumn_ >= columnCount() || currentRow() < 0) return;
+    GridColumn& col = column(focusedColumn_);
+    if (col.checkBox || !col.visible() || !canEdit(col)) return;
+    std::string next = dataset()->fieldByName(col.fieldName).asString();
+    if (key == 8)
+        eraseLastChar(next);
+    else
+        appendUtf8(next, key);
+    key = 0;
+    setCellText(currentRow(), col, next);
+}
+
+void DataGrid::nextCell() {
+    if (focusedColumn_ + 1 < columnCount()) {
+        setFocusedColumn(focusedColumn_ + 1);
+    } else {
+        setFocusedColumn(0);
+        moveBy(1);
+    }
+}
+
+void DataGrid::previousCell() {
+    if (focusedColumn_ > 0) {
+        setFocusedColumn(focusedColumn_ - 1);
+    } else if (currentRow() > 0) {
+        setFocusedColumn(columnCount() - 1);
+        moveBy(-1);
+    }
+}
+
 void DataGrid::defaultKeyDown(KeyStroke& key) {
     db::Dataset* ds = dataset();
     if (key.modifiers & (Ctrl | Alt)) return;
@@ -403,12 +436,14 @@ void DataGrid::defaultKeyDown(KeyStroke& key) {
             break;
         case vk::Return:
             if (!goToNextCellOnEnter || !visible) return;
-            if (focusedColumn_ + 1 < columnCount()) {
-                setFocusedColumn(focusedColumn_ + 1);
-            } else {
-                setFocusedColumn(0);
-                moveBy(1);
-            }
+            nextCell();
+            break;
+        case vk::Tab:
+            if (!goToNextCellOnTab || !visible) return;
+            if (key.modifiers & Shift)
+                previousCell();
+            else
+                nextCell();
             break;
         case vk::Space:
             if (focusedColumn_ < columnCount() && column(focusedColumn_).checkBox && currentRow() >= 0) {

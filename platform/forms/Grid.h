@@ -127,6 +127,8 @@ class DataGrid : public Control, public DataLink {
     // Options.
     bool editing = false;  // cells can be edited (read-only grids: false)
     bool goToNextCellOnEnter = false;
+    // Tab moves to the next cell as Enter does (Shift+Tab back) instead of to the next control.
+    bool goToNextCellOnTab = false;
     bool immediatePost = false;  // a check box click posts at once
     bool showHeader = true;
     bool showIndicator = false;
@@ -152,6 +154,8 @@ class DataGrid : public Control, public DataLink {
         if (source_ == &source) source_ = nullptr;
     }
     void defaultKeyDown(KeyStroke& key) override;
+    // Typing edits the focused cell's text (Backspace takes the last character back).
+    void defaultKeyPress(char32_t& key) override;
 
   private:
     int recordOf(int row) const { return order_.empty() ? row : order_[static_cast<size_t>(row)]; }
@@ -159,6 +163,8 @@ class DataGrid : public Control, public DataLink {
     bool sorted() const { return sortColumn_ && !order_.empty(); }
     void resort();
     void moveBy(int rows);
+    void nextCell();
+    void previousCell();
     void rebuildAutoColumns();
     int fieldIndex(const GridColumn& column) const;
     bool canEdit(const GridColumn& column) const;

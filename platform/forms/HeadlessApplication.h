@@ -57,6 +57,9 @@ class HeadlessApplication : public Application {
     std::optional<std::string> openFileDialog(const FileDialogOptions& options) override;
     void shellOpen(const std::string& path) override;
     void saveScreenshot(Form& form, const std::string& path) override;
+    // A test's own temporary folder (ending with a separator); empty: the system's.
+    void setTempFolder(std::string folder) { tempFolder_ = std::move(folder); }
+    std::string tempFolder() const override { return tempFolder_.empty() ? Application::tempFolder() : tempFolder_; }
 
   protected:
     ModalResult showMessage(MessageKind kind, const std::string& text, const MessageTexts& texts) override;
@@ -67,7 +70,7 @@ class HeadlessApplication : public Application {
     std::deque<std::optional<std::string>> fileAnswers_;
     std::vector<Message> messages_;
     std::vector<std::string> transcript_, opened_;
-    std::string clipboard_;
+    std::string clipboard_, tempFolder_;
     int processCalls_ = 0;
 };
 

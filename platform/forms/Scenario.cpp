@@ -297,6 +297,8 @@ void ScenarioRunner::runLines(const std::vector<Line>& lines, size_t begin, size
                 user::menu(need().component<MenuItem>(valueOf(rest)));
             } else if (command == "close") {
                 user::closeWindow(need());
+            } else if (command == "page") {
+                user::showPage(need().component<TabSheet>(valueOf(rest)));
             } else if (command == "choose") {
                 std::string name(nextWord(rest));
                 Control& c = control(name);

@@ -24,6 +24,7 @@ class HeadlessApplication;
 //   press Tab | press Ctrl+Del      a key on the window
 //   click B_Grava | dblclick NAME | focus NAME | menu Novo1 | close
 //   choose DBRadioGroupTipo 1       item index of a radio group or drop-down list
+//   page Anexos                     show a page of a page control (a click on its tab)
 //   select GRID 3 | title GRID COLUMN | check GRID 3 COLUMN
 //   answer message yes|no|ok|cancel the next message box
 //   answer file PATH | answer file cancel

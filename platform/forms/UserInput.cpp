@@ -78,6 +78,11 @@ bool selectRow(DataGrid& grid, int row) {
     });
 }
 
+bool showPage(TabSheet& page) {
+    if (!usable(page.pageControl())) return false;
+    return application().dispatch([&] { page.pageControl().setActivePage(&page); });
+}
+
 bool titleClick(DataGrid& grid, GridColumn& column) {
     if (!usable(grid)) return false;
     return application().dispatch([&] { grid.titleClick(column); });

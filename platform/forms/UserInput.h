@@ -10,6 +10,7 @@ namespace forms {
 class Control;
 class Form;
 class MenuItem;
+class TabSheet;
 
 // What the user does, as the renderer and scripted runs deliver it. Each action is one event:
 // errors escaping a handler go to the application's exception handler (Abort silently), and
@@ -35,6 +36,8 @@ bool type(Control& control, std::string_view text);
 bool choose(Control& control, int index, bool fromList = true);
 bool menu(MenuItem& item);
 bool selectRow(DataGrid& grid, int row);
+// A click on the page's tab.
+bool showPage(TabSheet& page);
 bool titleClick(DataGrid& grid, GridColumn& column);
 bool toggleCheck(DataGrid& grid, int row, GridColumn& column);
 bool editCell(DataGrid& grid, int row, GridColumn& column, const std::string& text);

@@ -23,8 +23,9 @@ void bindValue(sqlite3_stmt* st, int i, const Variant& v) {
                 sqlite3_bind_text64(st, i, v.textRef().data(), v.textRef().size(), SQLITE_STATIC, SQLITE_UTF8);
             break;
         case VariantType::Bytes:
+            // Unlike a text, an empty binary value is a value (Oracle's empty BLOB), not NULL.
             if (v.bytesRef().empty())
-                sqlite3_bind_null(st, i);
+                sqlite3_bind_zeroblob(st, i, 0);
             else
                 sqlite3_bind_blob64(st, i, v.bytesRef().data(), v.bytesRef().size(), SQLITE_STATIC);
             break;
@@ -78,6 +79,14 @@ void Execution::runOne(RawStatement& st) {
         changes_ += static_cast<int>(sqlite3_changes64(connection_.raw()));
     }
 }
+
+void Execution::replaceLast(const std::string& sqliteText) {
+    auto replacement = std::make_unique<RawStatement>(connection_.raw(), sqliteText, shown_);
+    bind(*replacement);
+    last_ = std::move(replacement);
+}
+
+const std::string& Execution::lastText() const { return translation_->statements.back(); }
 
 bool Execution::returnsRows() const { return !last_->empty() && sqlite3_column_count(last_->get()) > 0; }
 

@@ -22,6 +22,10 @@ public:
     Execution(Connection& connection, const std::string& oracleSql, const ParamLookup& lookup);
 
     RawStatement& last() { return *last_; }
+    // The SQLite text of the last statement, and its replacement by another text over the same
+    // parameters (prepared and bound), before it is stepped.
+    const std::string& lastText() const;
+    void replaceLast(const std::string& sqliteText);
     bool returnsRows() const;
     // Steps the last statement to its end; the rows changed by all statements that wrote.
     int runToEnd();

@@ -162,6 +162,64 @@ TEST_F(QueryTest, BlobsRoundTripWhole) {
     EXPECT_TRUE(q.field(0).value().bytesRef() == big);
 }
 
+// An empty file is an empty binary value, as Oracle's empty BLOB: bound and read back as such,
+// never as NULL (only an empty text is NULL).
+TEST_F(QueryTest, EmptyBinaryValueIsAValueNotNull) {
+    exec("CREATE TABLE NORVA_MAT.ARQUIVO (ID NUMBER(10), CONTEUDO BLOB)");
+    db::Query ins;
+    ins.sql() << "INSERT INTO NORVA_MAT.ARQUIVO VALUES (:ID, :CONTEUDO)";
+    ins.paramByName("ID") = 1;
+    ins.paramByName("CONTEUDO") = db::Variant(db::Bytes{});
+    ins.execSQL();
+    ins.paramByName("ID") = 2;
+    ins.paramByName("CONTEUDO") = db::Variant();
+    ins.execSQL();
+    db::Query q;
+    q.sql() << "SELECT ID, CONTEUDO, CASE WHEN CONTEUDO IS NULL THEN 1 ELSE 0 END NULO FROM NORVA_MAT.ARQUIVO ORDER BY ID";
+    q.open();
+    EXPECT_EQ(q.fieldByName("NULO").asInteger(), 0);
+    ASSERT_EQ(q.fieldByName("CONTEUDO").value().type(), db::VariantType::Bytes);
+    EXPECT_TRUE(q.fieldByName("CONTEUDO").value().bytesRef().empty());
+    q.next();
+    EXPECT_EQ(q.fieldByName("NULO").asInteger(), 1);
+    EXPECT_TRUE(q.fieldByName("CONTEUDO").isNull());
+}
+
+// A list of files reads every column but the bytes; the statement's shape (aliases, a line
+// comment at its end, parameters, order) is kept, and a statement whose names repeat still
+// leaves the bytes out.
+TEST_F(QueryTest, BlobsOnDemandListsEveryColumnButTheBytes) {
+    exec("CREATE TABLE NORVA_MAT.ARQUIVO (ID NUMBER(10), NOME VARCHAR2(60), CONTEUDO BLOB, DATA DATE)");
+    exec("INSERT INTO NORVA_MAT.ARQUIVO VALUES (1, 'a.pdf', zeroblob(300000), 45000.5), (2, 'b.txt', x'41', NULL), "
+         "(3, 'c', NULL, 45001)");
+    const std::vector<std::string> statements{
+        "SELECT a.id, a.nome, a.conteudo, a.data FROM norva_mat.arquivo a WHERE a.id >= :minimo ORDER BY a.id -- fim",
+        "SELECT a.id, a.nome, a.conteudo, a.data, a.id FROM norva_mat.arquivo a WHERE a.id >= :minimo ORDER BY 1;",
+    };
+    for (const std::string& sql : statements) {
+        SCOPED_TRACE(sql);
+        db::Query q;
+        q.sql() << sql;
+        q.paramByName("minimo") = 1;
+        q.blobsOnDemand = true;
+        q.open();
+        ASSERT_EQ(q.fieldByName("CONTEUDO").kind(), db::FieldKind::Blob);
+        EXPECT_EQ(q.fieldByName("DATA").kind(), db::FieldKind::DateTime);
+        std::vector<std::string> nomes;
+        for (; !q.eof(); q.next()) {
+            nomes.push_back(q.fieldByName("NOME").asString());
+            EXPECT_TRUE(q.fieldByName("CONTEUDO").isNull());
+        }
+        EXPECT_EQ(nomes, (std::vector<std::string>{"a.pdf", "b.txt", "c"}));
+        q.first();
+        EXPECT_EQ(q.fieldByName("DATA").asDateTime().days(), 45000.5);
+    }
+    db::Query all;
+    all.sql() << "SELECT CONTEUDO FROM NORVA_MAT.ARQUIVO WHERE ID = 2";
+    all.open();
+    EXPECT_EQ(all.field(0).value().bytesRef(), db::Bytes{0x41});
+}
+
 // Rows are packed as they are read, each in room sized from the rows before it: values of every
 // kind and of sizes around each limit of the packing come back exactly, whatever came before.
 TEST_F(QueryTest, EveryValueReadsBackExactlyWhateverTheRowsAroundIt) {
