@@ -16,9 +16,12 @@
 
 namespace {
 
+// The lines go in at once: the query reads its parameters once, not once a line.
 template <std::size_t N>
 void linhas(db::Query& query, const char* const (&texto)[N]) {
-    for (const char* linha : texto) query.sql().add(linha);
+    std::string todas;
+    for (const char* linha : texto) (todas += linha) += '\n';
+    query.sql().setText(todas);
 }
 
 bool vazio(const db::Variant& v) { return v.isNull() || v.asString().empty(); }
@@ -711,7 +714,13 @@ void TF_Solicitacao_Compra_Usuario::AtualizaLinha(bool excluiu) {
         Marca& operator=(const Marca&) = delete;
     } marca(atualizandoLinha_);
     MainTable.edit();
-    for (int i = 0; i < q.fieldCount(); ++i)
-        if (db::Field* f = MainTable.findField(q.field(i).name())) f->setValue(q.field(i).value());
+    // The columns come in the list's own order; a name is looked up only where they part.
+    for (int i = 0; i < q.fieldCount(); ++i) {
+        const db::Field& lido = q.field(i);
+        db::Field* f = i < MainTable.fieldCount() && MainTable.field(i).name() == lido.name()
+                           ? &MainTable.field(i)
+                           : MainTable.findField(lido.name());
+        if (f) f->setValue(lido.value());
+    }
     MainTable.post();
 }

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <regex>
 #include <stdexcept>
@@ -72,12 +73,24 @@ struct SaveFixture {
         d.plano_contas_unificado = 0;
         d.stSolicitacoesPendentes.setCaption("0.00");
         d.stOrdensPendentes.setCaption("0.00");
+        const double day = std::floor(db::DateTime::now().days()) - 100;
+        list->edtDataInicial.setDate(db::DateTime(day));
+        list->edtDataFinal.setDate(db::DateTime(day));
+        search();
     }
     ~SaveFixture() {
         list.reset();
         scope.reset();
         database.reset();
         db::Session::defaultSession().closeConnection(connection);
+    }
+
+    // The list as a search leaves it, read to its end (as the first statement of the detail
+    // window reads it), so that every save starts from the same list rather than one holding
+    // every requisition saved before. One day of a hundred days ago: some 270 requisitions.
+    void search() {
+        list->B_LocalizaClick(list->B_Localiza);
+        list->MainTable.fetchUpTo(std::numeric_limits<int>::max());
     }
 
     // A new stock requisition of paper for the central warehouse, saved.
@@ -194,7 +207,12 @@ void SaveRawSqlite(benchmark::State& state) {
 void SaveNewRequisition(benchmark::State& state) {
     SaveFixture& f = fixture();
     rawSave();
-    for (auto _ : state) benchmark::DoNotOptimize(f.save());
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.search();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(f.save());
+    }
 }
 
 double median(std::vector<double> v) {
@@ -202,21 +220,25 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Both in each iteration, so that the machine's slow spells fall on both alike: "ratio" is the
-// save's time over the raw time, "median_ratio" the same of the medians.
+// Both in each iteration, in turns, so that the machine's slow spells fall on both alike:
+// "ratio" is the save's time over the raw time, "median_ratio" the same of the medians.
 void SaveOverRaw(benchmark::State& state) {
     SaveFixture& f = fixture();
     RawSave& raw = rawSave();
     using Clock = std::chrono::steady_clock;
     std::vector<double> rawMs, saveMs;
+    auto timed = [](auto&& work) {
+        const auto t0 = Clock::now();
+        work();
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+    bool rawFirst = true;  // taking turns, so that neither always follows the search
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        raw.run();
-        auto t1 = Clock::now();
-        benchmark::DoNotOptimize(f.save());
-        auto t2 = Clock::now();
-        rawMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        saveMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        f.search();
+        if (rawFirst) rawMs.push_back(timed([&] { raw.run(); }));
+        saveMs.push_back(timed([&] { benchmark::DoNotOptimize(f.save()); }));
+        if (!rawFirst) rawMs.push_back(timed([&] { raw.run(); }));
+        rawFirst = !rawFirst;
     }
     double rawTotal = 0, saveTotal = 0;
     for (double v : rawMs) rawTotal += v;
