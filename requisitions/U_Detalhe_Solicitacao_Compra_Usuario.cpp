@@ -47,6 +47,8 @@ constexpr const char* kPesquisaFuncionario =
 constexpr const char* kAplicacaoDireta =
     "SELECT /*PRG #1598*/ nvl(APLICACAO_DIRETA,0)APLICACAO_DIRETA, TIPO_MATERIAL "
     "FROM NORVA_MAT.Material  WHERE codigo_material = :cod_material";
+constexpr const char* kNumeroSolicitacao =
+    "SELECT /*PRG #1598*/ NORVA_MAT.SQ_SOLICITACAO_COMPRA.NEXTVAL \"NUMERO\" FROM DUAL";
 constexpr const char* kAnexos[] = {
     "SELECT a.id_solicitacao_compra_anexos,",
     "       a.ano_solicitacao,",
@@ -457,6 +459,7 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(
     DBEdit2.onKeyDown = [this](forms::Control& s, forms::KeyStroke& k) { DBEdit2KeyDown(s, k); };
     SpeedButton6.onClick = [this](forms::Control& s) { SpeedButton6Click(s); };
     B_SolicitacoesPendentes.onClick = [this](forms::Control& s) { B_SolicitacoesPendentesClick(s); };
+    Q_Numero_Solicitacao.sql().add(kNumeroSolicitacao);
     setLines(q_validacao, kValidacao);
     setLines(Q_Checagem, kChecagem);
     setLines(Q_Pesquisa_Material, kPesquisaMaterial);

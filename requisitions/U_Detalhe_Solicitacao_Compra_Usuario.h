@@ -42,6 +42,9 @@ class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
     db::Query Q_Checagem3{"Data_Base"};
     db::Query Q_Checagem2{"Data_Base"};
 
+    // The next requisition number, for the list's new-record defaults.
+    db::Query Q_Numero_Solicitacao{"Data_Base"};
+
     // The requisition's attachments; queries come before the data sources that follow them.
     // Listed without the files' bytes: a file is read when it is opened.
     db::UpdateSQL UPD_Anexos;

@@ -186,6 +186,9 @@ TF_Solicitacao_Compra_Usuario::TF_Solicitacao_Compra_Usuario()
     buildFilterPanel();
     buildGrid();
 
+    MainTable.afterInsert = [this](db::Dataset& d) { MainTableAfterInsert(d); };
+    MainTable.beforePost = [this](db::Dataset& d) { MainTableBeforePost(d); };
+    MainTable.beforeDelete = [this](db::Dataset& d) { MainTableBeforeDelete(d); };
     B_Novo.onClick = [this](forms::Control& s) { B_NovoClick(s); };
     b_legenda.onClick = [this](forms::Control& s) { b_legendaClick(s); };
     Legenda1.onClick = [this](forms::MenuItem& s) { Legenda1Click(s); };
@@ -233,6 +236,11 @@ void TF_Solicitacao_Compra_Usuario::FormCreate(forms::Form& sender) {
     TF_EntryGrid5::FormCreate(sender);
     detalhe_ = forms::createForm<TF_Detalhe_Solicitacao_Compra_Usuario>(*this);
     F_Detalhe_Solicitacao_Compra_Usuario = detalhe_.get();
+    // After the window's own commit work, the saved row is read back as the list shows it.
+    detalhe_->OnCommit = [this, proprio = detalhe_->OnCommit](bool excluiu) {
+        if (proprio) proprio(excluiu);
+        AtualizaLinha(excluiu);
+    };
 }
 
 void TF_Solicitacao_Compra_Usuario::FormDestroy(forms::Form& sender) {

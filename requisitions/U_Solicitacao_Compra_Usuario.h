@@ -90,7 +90,55 @@ class TF_Solicitacao_Compra_Usuario : public TF_EntryGrid5 {
     // This list's own detail window, created with the list.
     TF_Detalhe_Solicitacao_Compra_Usuario& Detalhe() const { return *detalhe_; }
 
+    // The save rules of the record set: defaults and key of a new requisition, the checks and
+    // derived values of every post, and the attachments that go with a deleted requisition.
+    void MainTableAfterInsert(db::Dataset& dataset);
+    void MainTableBeforePost(db::Dataset& dataset);
+    void MainTableBeforeDelete(db::Dataset& dataset);
+    // A requisition being changed takes the approval code stored meanwhile by the approver.
+    void Atualiza_Aprovado();
+    // ... and the process, approver and user columns stored meanwhile by purchasing.
+    void Atualiza_Compra();
+
+    // What the save's material steps read for the later ones.
+    struct GrupoMaterial {
+        std::string codigo_familia, familia, codigo_grupo, grupo;
+    };
+    struct LiberacaoCompra {
+        long long confirma_compra = 0;
+        db::Variant Data_Aprovacao;  // the server's clock
+    };
+
   private:
+    // The steps of MainTableBeforePost, in their order.
+    void VerificaMaterialAlmoxarifado();
+    void VerificaAlmoxarifadoEmpresa();
+    void VerificaMaterialBloqueado();
+    GrupoMaterial VerificaMaterialPermitido();
+    void VerificaAplicacaoDireta();
+    void UnidadePadrao();
+    LiberacaoCompra VerificaLiberacaoCompra();
+    void VerificaGrupoAtivo(const GrupoMaterial& grupo);
+    void CodigoAprovacao(const LiberacaoCompra& liberacao);
+    void ObjetoCustoDoFuncionario();
+    void VerificaObjetoCustoUsuario();
+    void VerificaQuantidade();
+    void VerificaContaContabil();
+    void ContaObjetoEstoque();
+    void VerificaDatas();
+    void VerificaContaInformada();
+    void VerificaSolicitante();
+    void VerificaEstoque();
+    void ConfirmaPendencias();
+    // Shows why the save is refused, moves the focus to `foco` (none: it stays) and abandons
+    // the save silently.
+    [[noreturn]] void recusaGravacao(forms::Control* foco, forms::MessageKind kind, const std::string& texto);
+    // The saved row as the list shows it (view columns and descriptions), read inside the save
+    // transaction once the change is applied; true after a delete leaves nothing to read.
+    void AtualizaLinha(bool excluiu);
+    db::Field& campo(std::string_view nome);
+    bool atualizandoLinha_ = false;
+
     void buildFilterPanel();
     void buildGrid();
     forms::FormPtr<TF_Detalhe_Solicitacao_Compra_Usuario> detalhe_;

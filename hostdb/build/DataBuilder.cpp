@@ -774,6 +774,41 @@ void creationCases(sqlite3* db, DateTime today) {
           std::optional<double>(t - 50), std::optional<double>(t - 45));
 }
 
+// The save rules' cases of DemoFacts.h: written last and without random draws.
+void saveRuleCases(sqlite3* db, DateTime today) {
+    const double t = std::floor(today.days());
+    Inserter m(db, "NORVA_MAT.MATERIAL",
+               {"CODIGO_MATERIAL", "NOME", "CODIGO_FAMILIA", "CODIGO_GRUPO", "CODIGO_ALMOXARIFADO", "CODIGO_UNIDADE_MEDIDA",
+                "CODIGO_IDENTIFICACAO", "APLICACAO_DIRETA", "TIPO_MATERIAL", "DATA_VISTO", "SITUACAO", "LEAD_TIME",
+                "ESTOQUE_MINIMO", "ESTOQUE_MAXIMO"});
+    m.row(kMaterialWithoutCommitment, "INVERSOR DE FREQUÊNCIA 2 CV 220 V", kFamilyWithoutAccounts, kGroupWithoutAccounts,
+          kWarehouseCentral, "UN", 1, 0, "M", t - 500, "A", 15, 1.0, 4.0);
+    m.row(kMaterialWithoutStock, "GRAMPEADOR DE MESA 26/6 - SEM ESTOQUE", 1, 3, kWarehouseOffice, "UN", 1, 0, "M", t - 500,
+          "A", 5, 0.0, 0.0);
+    m.row(kMaterialWithoutLeadTime, "PASTA SUSPENSA MARMORIZADA", 1, 3, kWarehouseCentral, "UN", 1, 0, "M", t - 500, "A",
+          nullptr, 10.0, 50.0);
+    Inserter cu(db, "NORVA_MAT.CONVERSAO_UNIDADE",
+                {"CODIGO_MATERIAL", "UNIDADE_MEDIDA_CONVERSAO", "FATOR_CONVERSAO", "UNIDADE_DEFAULT"});
+    for (int code : {kMaterialWithoutCommitment, kMaterialWithoutStock, kMaterialWithoutLeadTime}) cu.row(code, "UN", 1.0, 1);
+    Inserter es(db, "NORVA_MAT.ESTOQUE", {"CODIGO_ALMOXARIFADO", "CODIGO_MATERIAL", "ID_ENDERECO_ALMOXARIFADO",
+                                          "ESTOQUE_MINIMO", "ESTOQUE_MAXIMO", "ATIVO"});
+    es.row(kWarehouseCentral, kMaterialWithoutCommitment, nullptr, 1.0, 4.0, 1);
+    es.row(kWarehouseCentral, kMaterialWithoutLeadTime, nullptr, 10.0, 50.0, 1);
+
+    Inserter f(db, "NORVA_RH.FUNCIONARIO", {"CODIGO_FUNCIONARIO", "NOME", "USERNAME", "CODIGO_EMPRESA",
+                                            "CODIGO_OBJETO_CUSTO", "CARGO", "ALTERAR_EMPENHO_SOLICIT_COMPRA"});
+    f.row(kEmployeeWithoutCostObject, "MARIANA COSTA SANTOS", kUserWithoutCostObject, kCompanyHead, nullptr,
+          "ESTAGIÁRIA DE ENGENHARIA", 0);
+    Inserter u(db, "NORVA.USUARIO", {"USUARIO", "NOME", "CODIGO_EMPRESA_PADRAO", "NO_INSERT", "NO_UPDATE", "NO_DELETE"});
+    u.row(kUserWithoutCostObject, "MARIANA COSTA SANTOS", kCompanyHead, 0, 0, 0);
+    const std::string user = std::string("'") + kUserWithoutCostObject + "'";
+    db::sqlite::execSimple(db, "INSERT INTO NORVA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) SELECT " + user +
+                                   ", CODIGO_EMPRESA FROM NORVA.USUARIO_EMPRESA WHERE USUARIO = '" + kDemoUser + "'");
+    db::sqlite::execSimple(db, "INSERT INTO NORVA_MAT.GRUPO_USUARIO (USUARIO, CODIGO_FAMILIA, CODIGO_GRUPO, "
+                               "SOLICITA_COMPRA) SELECT " + user + ", CODIGO_FAMILIA, CODIGO_GRUPO, SOLICITA_COMPRA "
+                               "FROM NORVA_MAT.GRUPO_USUARIO WHERE USUARIO = '" + kDemoUser + "'");
+}
+
 }  // namespace
 
 Scale demoScale() { return Scale{600, 300, 22, 40, 6, 30, kHistoryDays, true}; }
@@ -817,6 +852,7 @@ DataSummary buildData(sqlite3* db, const Scale& scale, std::uint32_t seed, DateT
     }
     materialFieldCases(db, today);
     creationCases(db, today);
+    saveRuleCases(db, today);
     return summary;
 }
 

@@ -81,4 +81,14 @@ inline constexpr int kAccountHeadOnly = 3301;
 inline constexpr int kDetailCases = 3;
 inline constexpr int kProcessOfDetailCase = 5;
 
+// The save rules' cases: a stock material of the group that names no account (a stock
+// requisition of it ends without account); a material kept in no warehouse; a material without
+// lead time (delivery expected the day it is asked for); a user who may not change the account
+// and has no cost object of his own, with the demo user's companies and groups.
+inline constexpr int kMaterialWithoutCommitment = 9041;
+inline constexpr int kMaterialWithoutStock = 9042;
+inline constexpr int kMaterialWithoutLeadTime = 9043;
+inline constexpr const char* kUserWithoutCostObject = "MARIA.SANTOS";
+inline constexpr int kEmployeeWithoutCostObject = 8;
+
 }  // namespace hostdb::facts

@@ -62,6 +62,12 @@ class DetailFormTest : public ::testing::Test {
 
         list_ = createForm<TF_Solicitacao_Compra_Usuario>();
         list_->show();
+        // The template's own behaviour, around whatever the list's handlers do: the tests
+        // install the defaults and checks they need (the list's own save rules have tests of
+        // their own).
+        table().afterInsert = nullptr;
+        table().beforePost = nullptr;
+        table().beforeDelete = nullptr;
         ASSERT_EQ(2, table().recordCount());
         // The controls the detail form will have, bound as its fields will be.
         TF_Detalhe_Solicitacao_Compra_Usuario& f = detail();

@@ -523,9 +523,12 @@ TEST_F(DetailWindowTest, NovoSavesAndOpensANewRequisitionOnTheGeneralPage) {
             {"TIPO", 1},
             {"DATA", today},
             {"CODIGO_MATERIAL", facts::kMaterialPlain},
-            {"QUANTIDADE", 3}},
+            {"QUANTIDADE", 3},
+            {"CODIGO_ALMOXARIFADO", facts::kWarehouseCentral},
+            {"PREVISAO_ENTREGA", db::DateTime(today.days() + 10)}},
            [&](Detail& d) {
                d.PageControl1.setActivePage(&d.Anexos);
+               app_.answerMessage(ModalResult::Yes);  // the material has pending purchases
                // The second record gets a key of its own.
                list_->MainTable.afterInsert = [](db::Dataset& ds) {
                    ds.fieldByName("NUMERO_SOLICITACAO").setValue(1);

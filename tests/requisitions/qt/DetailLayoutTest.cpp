@@ -148,7 +148,8 @@ TEST_F(DetailLayout, WithTheUnifiedChartTheWindowShrinksAndGrowsWithTheTypeWhile
     whenShown([&](qtview::FormView& view, Detail& d) {
         looked = true;
         QWidget* window = view.window();
-        EXPECT_EQ(Detail::kAltura, window->frameGeometry().height());
+        // A new requisition starts as a stock one: no classification group.
+        EXPECT_EQ(Detail::kAltura - 79, window->frameGeometry().height());
         const auto radios = view.widgetOf(d.DBRadioGroupTipo)->findChildren<QRadioButton*>();
         ASSERT_EQ(2, radios.size());
         radios[0]->click();  // "Estoque"

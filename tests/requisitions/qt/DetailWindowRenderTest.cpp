@@ -51,6 +51,8 @@ class DetailWindowRender : public ::testing::Test {
             qtview::FormView& view = app_.viewOf(*F_Detalhe_Solicitacao_Compra_Usuario);
             for (int i = 0; i < 5; ++i) QApplication::processEvents();
             look(view);
+            // A new record's defaults go with it: closing asks nothing.
+            if (list_->MainTable.state() == db::DatasetState::Insert) list_->MainTable.cancel();
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(view.window(), &escape);
         });
