@@ -231,193 +231,261 @@ ScenarioRunner::Result ScenarioRunner::run(std::string_view script, std::string_
     return result;
 }
 
+// What one command line works on. A command that reads a block of lines moves `index` to the
+// block's last line.
+struct ScenarioRunner::Context {
+    ScenarioRunner& runner;
+    const std::vector<Line>& lines;
+    size_t& index;
+    size_t end;
+    Form*& form;
+    Result& result;
+    ModalResult& lastModal;
+    const Line& line;
+    std::string_view rest;
+    std::vector<std::string> expected;
+
+    Form& need() const {
+        if (!form) db::throwUsage("No window chosen (use: form NAME)");
+        return *form;
+    }
+    Control& control(std::string_view name) const { return need().component<Control>(name); }
+    void fail(const std::string& message) const { result.failures.push_back({line.number, line.text, message}); }
+    void check(const std::string& actual, const std::string& want) const {
+        if (actual != want) fail("expected \"" + want + "\", got \"" + actual + "\"");
+    }
+    // A grid column named by its field or by its component name.
+    GridColumn& column(DataGrid& grid, const std::string& name) const {
+        if (GridColumn* c = grid.columnByField(name)) return *c;
+        return need().component<GridColumn>(name);
+    }
+};
+
+namespace {
+
+template <class Command>
+using CommandTable = std::map<std::string, Command, std::less<>>;
+
+}  // namespace
+
+// The commands of a script, by their first word.
+const std::map<std::string, void (*)(ScenarioRunner::Context&), std::less<>>& ScenarioRunner::commands() {
+    static const CommandTable<void (*)(Context&)> table = {
+        {"form",
+         [](Context& c) {
+             std::string name = valueOf(c.rest);
+             c.form = c.runner.findForm(name);
+             if (!c.form) db::throwUsage("No window named '" + name + "'");
+         }},
+        {"show", [](Context& c) { c.runner.app_.dispatch([&] { c.need().show(); }); }},
+        {"showmodal",
+         [](Context& c) {
+             Form& f = c.need();
+             c.runner.app_.dispatch([&] { c.lastModal = f.showModal(); });
+         }},
+        {"type",
+         [](Context& c) {
+             std::string name(nextWord(c.rest));
+             user::type(focusable(c.control(name)), valueOf(c.rest));
+         }},
+        {"press",
+         [](Context& c) {
+             std::string keyText = valueOf(c.rest);
+             auto key = KeyStroke::parse(keyText);
+             if (!key) db::throwUsage("Unknown key '" + keyText + "'");
+             user::press(c.need(), *key);
+         }},
+        {"click", [](Context& c) { user::click(c.control(valueOf(c.rest))); }},
+        {"dblclick", [](Context& c) { user::doubleClick(c.control(valueOf(c.rest))); }},
+        {"focus", [](Context& c) { user::focus(focusable(c.control(valueOf(c.rest)))); }},
+        {"menu", [](Context& c) { user::menu(c.need().component<MenuItem>(valueOf(c.rest))); }},
+        {"close", [](Context& c) { user::closeWindow(c.need()); }},
+        {"page", [](Context& c) { user::showPage(c.need().component<TabSheet>(valueOf(c.rest))); }},
+        {"choose",
+         [](Context& c) {
+             std::string name(nextWord(c.rest));
+             Control& control = c.control(name);
+             user::choose(control, listItem(control, valueOf(c.rest)));
+         }},
+        {"select",
+         [](Context& c) {
+             auto& grid = c.need().component<DataGrid>(nextWord(c.rest));
+             user::selectRow(grid, gridRow(grid, valueOf(c.rest)));
+         }},
+        {"title",
+         [](Context& c) {
+             auto& grid = c.need().component<DataGrid>(nextWord(c.rest));
+             user::titleClick(grid, c.column(grid, valueOf(c.rest)));
+         }},
+        {"check",
+         [](Context& c) {
+             auto& grid = c.need().component<DataGrid>(nextWord(c.rest));
+             int row = gridRow(grid, nextWord(c.rest));
+             user::toggleCheck(grid, row, c.column(grid, valueOf(c.rest)));
+         }},
+        {"answer", [](Context& c) { c.runner.answer(c); }},
+        {"screenshot",
+         [](Context& c) {
+             const std::string name = valueOf(c.rest);
+             if (name.empty() || name.find_first_of("/\\") != std::string::npos || name[0] == '.')
+                 db::throwUsage("A screenshot is named by a plain file name, not '" + name + "'");
+             const std::string file = name + ".png";
+             const std::string& folder = c.runner.screenshotFolder;
+             c.runner.app_.saveScreenshot(c.need(), folder.empty() ? file : folder + "/" + file);
+         }},
+        {"expect", [](Context& c) { c.runner.expect(c); }},
+    };
+    return table;
+}
+
+void ScenarioRunner::answer(Context& c) {
+    std::string what(nextWord(c.rest));
+    if (what == "message") {
+        headless().answerMessage(parseResult(valueOf(c.rest)));
+    } else if (what == "file") {
+        std::string path = valueOf(c.rest);
+        headless().answerFileDialog(path == "cancel" ? std::nullopt : std::optional<std::string>(path));
+    } else if (what == "modal") {
+        answerModal(c);
+    } else {
+        db::throwUsage("Unknown answer kind '" + what + "'");
+    }
+}
+
+// "answer modal NAME RESULT" closes the window with the result; without a result the indented
+// block up to its "end" runs on the window when it opens.
+void ScenarioRunner::answerModal(Context& c) {
+    std::string name(nextWord(c.rest));
+    std::string answer = valueOf(c.rest);
+    if (!answer.empty()) {
+        const ModalResult r = parseResult(answer);
+        app_.answerModal(name, [r](Form& f) { f.setModalResult(r); });
+        return;
+    }
+    size_t blockEnd = c.index + 1;
+    while (blockEnd < c.end && !(c.lines[blockEnd].text == "end" && c.lines[blockEnd].indent <= c.line.indent))
+        ++blockEnd;
+    if (blockEnd == c.end) db::throwUsage("\"answer modal\" without its \"end\"");
+    const size_t from = c.index + 1;
+    const std::vector<Line>& lines = c.lines;
+    Result& result = c.result;
+    app_.answerModal(name, [this, &lines, from, blockEnd, &result](Form& f) { runLines(lines, from, blockEnd, &f, result); });
+    c.index = blockEnd;
+}
+
+// The checks of what the windows show, by the word after "expect".
+void ScenarioRunner::expect(Context& c) {
+    static const CommandTable<void (*)(ScenarioRunner&, Context&, const std::string&)> checks = {
+        {"focus",
+         [](ScenarioRunner&, Context& c, const std::string&) {
+             Control* active = c.need().activeControl();
+             c.check(active ? active->name() : "(none)", valueOf(c.rest));
+         }},
+        {"text", [](ScenarioRunner&, Context& c, const std::string&) { expectText(c, false); }},
+        {"caption", [](ScenarioRunner&, Context& c, const std::string&) { expectText(c, true); }},
+        {"enabled", [](ScenarioRunner&, Context& c, const std::string& what) { expectState(c, what); }},
+        {"visible", [](ScenarioRunner&, Context& c, const std::string& what) { expectState(c, what); }},
+        {"readonly", [](ScenarioRunner&, Context& c, const std::string& what) { expectState(c, what); }},
+        {"checked", [](ScenarioRunner&, Context& c, const std::string& what) { expectState(c, what); }},
+        {"itemindex",
+         [](ScenarioRunner&, Context& c, const std::string&) {
+             std::string name(nextWord(c.rest));
+             Control& control = c.control(name);
+             int index = -1;
+             if (auto* r = dynamic_cast<RadioGroup*>(&control)) index = r->itemIndex();
+             if (auto* b = dynamic_cast<ComboBox*>(&control)) index = b->itemIndex();
+             c.check(std::to_string(index), valueOf(c.rest));
+         }},
+        {"modal",
+         [](ScenarioRunner&, Context& c, const std::string&) { c.check(modalResultName(c.lastModal), valueOf(c.rest)); }},
+        {"messages",
+         [](ScenarioRunner& runner, Context& c, const std::string&) {
+             std::vector<std::string> actual;
+             const auto& all = runner.headless().messages();
+             for (size_t k = runner.messagesChecked_; k < all.size(); ++k) actual.push_back(messageLine(all[k]));
+             runner.messagesChecked_ = all.size();
+             if (actual != c.expected)
+                 c.fail("expected messages:\n" + joined(c.expected) + "  shown:\n" + joined(actual));
+         }},
+        {"grid", [](ScenarioRunner&, Context& c, const std::string&) { expectGrid(c); }},
+    };
+    std::string what(nextWord(c.rest));
+    auto it = checks.find(what);
+    if (it == checks.end()) db::throwUsage("Unknown check '" + what + "'");
+    it->second(*this, c, what);
+}
+
+void ScenarioRunner::expectText(Context& c, bool caption) {
+    std::string name(nextWord(c.rest));
+    Control& control = c.control(name);
+    c.check(caption ? control.caption() : control.text(), valueOf(c.rest));
+}
+
+void ScenarioRunner::expectState(Context& c, const std::string& what) {
+    std::string name(nextWord(c.rest));
+    bool want = parseBool(valueOf(c.rest));
+    bool actual = false;
+    if (auto* item = dynamic_cast<MenuItem*>(c.need().findComponent(name))) {
+        actual = what == "enabled" ? item->enabled() : item->visible();
+    } else {
+        Control& control = c.control(name);
+        if (what == "enabled") actual = control.enabled();
+        if (what == "visible") actual = control.visible();
+        if (what == "readonly") actual = control.readOnly();
+        if (what == "checked") actual = dynamic_cast<CheckBox&>(control).checked();
+    }
+    c.check(actual ? "true" : "false", want ? "true" : "false");
+}
+
+void ScenarioRunner::expectGrid(Context& c) {
+    auto& grid = c.need().component<DataGrid>(valueOf(c.rest));
+    grid.readRows(static_cast<int>(c.expected.size()) + 1);
+    std::vector<std::string> actual;
+    const int shown = std::min(grid.rowCount(), static_cast<int>(c.expected.size()) + 1);
+    for (int r = 0; r < shown; ++r) {
+        std::string row;
+        for (GridColumn* column : grid.visibleColumns()) row += (row.empty() ? "" : " | ") + grid.cellText(r, *column);
+        actual.push_back(row);
+    }
+    if (actual != c.expected) c.fail("expected rows:\n" + joined(c.expected) + "  shown:\n" + joined(actual));
+}
+
+// A byte that is no UTF-8 would be typed or compared as some other text: where it is, or "".
+std::string ScenarioRunner::badTextOf(const Line& line, const std::vector<std::string>& expected) {
+    if (size_t column = badUtf8Column(line.text)) return "Column " + std::to_string(column);
+    for (size_t k = 0; k < expected.size(); ++k)
+        if (size_t column = badUtf8Column(expected[k]))
+            return "Line " + std::to_string(line.number + 2 + static_cast<int>(k)) + ", column " + std::to_string(column);
+    return {};
+}
+
 void ScenarioRunner::runLines(const std::vector<Line>& lines, size_t begin, size_t end, Form* form,
                               Result& result) {
     ModalResult lastModal = ModalResult::None;
     for (size_t i = begin; i < end; ++i) {
         const Line& line = lines[i];
         if (line.text.empty() || line.text[0] == '#') continue;
-        std::string_view rest = line.text;
-        std::string command(nextWord(rest));
+        Context c{*this, lines, i, end, form, result, lastModal, line, line.text, {}};
+        std::string command(nextWord(c.rest));
         ++result.commands;
-        auto fail = [&](const std::string& message) {
-            result.failures.push_back({line.number, line.text, message});
-        };
 
         // The expected block of a check: "----", then lines up to a blank one.
-        std::vector<std::string> expected;
         if (command == "expect" && i + 1 < end && lines[i + 1].text == "----") {
             size_t j = i + 2;
-            for (; j < end && !lines[j].text.empty(); ++j) expected.push_back(lines[j].text);
+            for (; j < end && !lines[j].text.empty(); ++j) c.expected.push_back(lines[j].text);
             i = j;
         }
-        // A byte that is no UTF-8 would be typed or compared as some other text: the line is not run.
-        std::string badText;
-        if (size_t column = badUtf8Column(line.text)) badText = "Column " + std::to_string(column);
-        for (size_t k = 0; k < expected.size() && badText.empty(); ++k)
-            if (size_t column = badUtf8Column(expected[k]))
-                badText = "Line " + std::to_string(line.number + 2 + static_cast<int>(k)) + ", column " +
-                          std::to_string(column);
-        if (!badText.empty()) {
-            result.failures.push_back({line.number, printable(line.text),
-                                       badText + " holds a byte that is not UTF-8 text: save the script as UTF-8"});
+        if (std::string bad = badTextOf(line, c.expected); !bad.empty()) {
+            result.failures.push_back(
+                {line.number, printable(line.text), bad + " holds a byte that is not UTF-8 text: save the script as UTF-8"});
             continue;
         }
         try {
-            auto need = [&]() -> Form& {
-                if (!form) db::throwUsage("No window chosen (use: form NAME)");
-                return *form;
-            };
-            auto control = [&](std::string_view name) -> Control& { return need().component<Control>(name); };
-
-            if (command == "form") {
-                std::string name = valueOf(rest);
-                form = findForm(name);
-                if (!form) db::throwUsage("No window named '" + name + "'");
-            } else if (command == "show") {
-                app_.dispatch([&] { need().show(); });
-            } else if (command == "showmodal") {
-                Form& f = need();
-                app_.dispatch([&] { lastModal = f.showModal(); });
-            } else if (command == "type") {
-                std::string name(nextWord(rest));
-                user::type(focusable(control(name)), valueOf(rest));
-            } else if (command == "press") {
-                std::string keyText = valueOf(rest);
-                auto key = KeyStroke::parse(keyText);
-                if (!key) db::throwUsage("Unknown key '" + keyText + "'");
-                user::press(need(), *key);
-            } else if (command == "click") {
-                user::click(control(valueOf(rest)));
-            } else if (command == "dblclick") {
-                user::doubleClick(control(valueOf(rest)));
-            } else if (command == "focus") {
-                user::focus(focusable(control(valueOf(rest))));
-            } else if (command == "menu") {
-                user::menu(need().component<MenuItem>(valueOf(rest)));
-            } else if (command == "close") {
-                user::closeWindow(need());
-            } else if (command == "page") {
-                user::showPage(need().component<TabSheet>(valueOf(rest)));
-            } else if (command == "choose") {
-                std::string name(nextWord(rest));
-                Control& c = control(name);
-                user::choose(c, listItem(c, valueOf(rest)));
-            } else if (command == "select" || command == "title" || command == "check") {
-                auto& grid = need().component<DataGrid>(nextWord(rest));
-                if (command == "select") {
-                    user::selectRow(grid, gridRow(grid, valueOf(rest)));
-                } else if (command == "title") {
-                    std::string name = valueOf(rest);
-                    GridColumn* column = grid.columnByField(name);
-                    if (!column) column = &need().component<GridColumn>(name);
-                    user::titleClick(grid, *column);
-                } else {
-                    int row = gridRow(grid, nextWord(rest));
-                    std::string name = valueOf(rest);
-                    GridColumn* column = grid.columnByField(name);
-                    if (!column) column = &need().component<GridColumn>(name);
-                    user::toggleCheck(grid, row, *column);
-                }
-            } else if (command == "answer") {
-                std::string what(nextWord(rest));
-                if (what == "message") {
-                    headless().answerMessage(parseResult(valueOf(rest)));
-                } else if (what == "file") {
-                    std::string path = valueOf(rest);
-                    headless().answerFileDialog(path == "cancel" ? std::nullopt : std::optional<std::string>(path));
-                } else if (what == "modal") {
-                    std::string name(nextWord(rest));
-                    std::string answer = valueOf(rest);
-                    if (!answer.empty()) {
-                        const ModalResult r = parseResult(answer);
-                        app_.answerModal(name, [r](Form& f) { f.setModalResult(r); });
-                    } else {
-                        size_t blockEnd = i + 1;
-                        while (blockEnd < end &&
-                               !(lines[blockEnd].text == "end" && lines[blockEnd].indent <= line.indent))
-                            ++blockEnd;
-                        if (blockEnd == end) db::throwUsage("\"answer modal\" without its \"end\"");
-                        size_t from = i + 1;
-                        app_.answerModal(name, [this, &lines, from, blockEnd, &result](Form& f) {
-                            runLines(lines, from, blockEnd, &f, result);
-                        });
-                        i = blockEnd;
-                    }
-                } else {
-                    db::throwUsage("Unknown answer kind '" + what + "'");
-                }
-            } else if (command == "screenshot") {
-                const std::string name = valueOf(rest);
-                if (name.empty() || name.find_first_of("/\\") != std::string::npos || name[0] == '.')
-                    db::throwUsage("A screenshot is named by a plain file name, not '" + name + "'");
-                const std::string file = name + ".png";
-                app_.saveScreenshot(need(), screenshotFolder.empty() ? file : screenshotFolder + "/" + file);
-            } else if (command == "expect") {
-                std::string what(nextWord(rest));
-                auto check = [&](const std::string& actual, const std::string& want) {
-                    if (actual != want) fail("expected \"" + want + "\", got \"" + actual + "\"");
-                };
-                if (what == "focus") {
-                    Control* active = need().activeControl();
-                    check(active ? active->name() : "(none)", valueOf(rest));
-                } else if (what == "text" || what == "caption") {
-                    std::string name(nextWord(rest));
-                    Control& c = control(name);
-                    check(what == "text" ? c.text() : c.caption(), valueOf(rest));
-                } else if (what == "enabled" || what == "visible" || what == "readonly" ||
-                           what == "checked") {
-                    std::string name(nextWord(rest));
-                    bool want = parseBool(valueOf(rest));
-                    bool actual = false;
-                    if (auto* item = dynamic_cast<MenuItem*>(need().findComponent(name))) {
-                        actual = what == "enabled" ? item->enabled() : item->visible();
-                    } else {
-                        Control& c = control(name);
-                        if (what == "enabled") actual = c.enabled();
-                        if (what == "visible") actual = c.visible();
-                        if (what == "readonly") actual = c.readOnly();
-                        if (what == "checked") actual = dynamic_cast<CheckBox&>(c).checked();
-                    }
-                    check(actual ? "true" : "false", want ? "true" : "false");
-                } else if (what == "itemindex") {
-                    std::string name(nextWord(rest));
-                    Control& c = control(name);
-                    int index = -1;
-                    if (auto* r = dynamic_cast<RadioGroup*>(&c)) index = r->itemIndex();
-                    if (auto* b = dynamic_cast<ComboBox*>(&c)) index = b->itemIndex();
-                    check(std::to_string(index), valueOf(rest));
-                } else if (what == "modal") {
-                    check(modalResultName(lastModal), valueOf(rest));
-                } else if (what == "messages") {
-                    std::vector<std::string> actual;
-                    const auto& all = headless().messages();
-                    for (size_t k = messagesChecked_; k < all.size(); ++k)
-                        actual.push_back(messageLine(all[k]));
-                    messagesChecked_ = all.size();
-                    if (actual != expected)
-                        fail("expected messages:\n" + joined(expected) + "  shown:\n" + joined(actual));
-                } else if (what == "grid") {
-                    auto& grid = need().component<DataGrid>(valueOf(rest));
-                    grid.readRows(static_cast<int>(expected.size()) + 1);
-                    std::vector<std::string> actual;
-                    const int shown = std::min(grid.rowCount(), static_cast<int>(expected.size()) + 1);
-                    for (int r = 0; r < shown; ++r) {
-                        std::string row;
-                        for (GridColumn* c : grid.visibleColumns())
-                            row += (row.empty() ? "" : " | ") + grid.cellText(r, *c);
-                        actual.push_back(row);
-                    }
-                    if (actual != expected)
-                        fail("expected rows:\n" + joined(expected) + "  shown:\n" + joined(actual));
-                } else {
-                    db::throwUsage("Unknown check '" + what + "'");
-                }
-            } else {
-                db::throwUsage("Unknown command '" + command + "'");
-            }
+            auto it = commands().find(command);
+            if (it == commands().end()) db::throwUsage("Unknown command '" + command + "'");
+            it->second(c);
         } catch (const std::exception& e) {
-            fail(e.what());
+            c.fail(e.what());
         }
     }
 }

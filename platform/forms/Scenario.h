@@ -82,7 +82,15 @@ class ScenarioRunner {
         std::string text;
     };
     struct Context;
+    static const std::map<std::string, void (*)(Context&), std::less<>>& commands();
     void runLines(const std::vector<Line>& lines, size_t begin, size_t end, Form* form, Result& result);
+    void answer(Context& c);
+    void answerModal(Context& c);
+    void expect(Context& c);
+    static void expectText(Context& c, bool caption);
+    static void expectState(Context& c, const std::string& what);
+    static void expectGrid(Context& c);
+    static std::string badTextOf(const Line& line, const std::vector<std::string>& expected);
     Form* findForm(std::string_view name) const;
 
     HeadlessApplication& headless();
