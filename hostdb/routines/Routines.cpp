@@ -7,9 +7,13 @@ namespace hostdb {
 
 namespace {
 
-// Loading the library installs the routines, as an Oracle server has its packages.
+// Loading the library installs the routines, as an Oracle server has its packages; unloading it
+// takes them back, so that no connection calls into a library that is gone.
 struct Installer {
     Installer() { db::sqlite::installRoutines(&registerRoutines); }
+    ~Installer() { db::sqlite::uninstallRoutines(&registerRoutines); }
+    Installer(const Installer&) = delete;
+    Installer& operator=(const Installer&) = delete;
 } const installer;
 
 }  // namespace

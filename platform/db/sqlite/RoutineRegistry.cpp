@@ -27,6 +27,12 @@ void installRoutines(RoutineInstaller installer) {
         r.installers.push_back(installer);
 }
 
+void uninstallRoutines(RoutineInstaller installer) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.installers.erase(std::remove(r.installers.begin(), r.installers.end(), installer), r.installers.end());
+}
+
 void registerInstalledRoutines(ConnectionContext& context) {
     Registry& r = registry();
     std::vector<RoutineInstaller> installers;

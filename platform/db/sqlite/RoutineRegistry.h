@@ -13,6 +13,8 @@ using RoutineInstaller = void (*)(ConnectionContext& context);
 // that knows them installs them here once, and every connection opened afterwards gets them.
 // Installing the same installer again changes nothing.
 DB_API void installRoutines(RoutineInstaller installer);
+// Takes an installer back, as the library that holds it is unloaded: later connections do without.
+DB_API void uninstallRoutines(RoutineInstaller installer);
 
 // Runs every installer on a connection's context, in the order they were installed.
 void registerInstalledRoutines(ConnectionContext& context);
