@@ -375,6 +375,9 @@ void people(sqlite3* db, World& w, const Scale& scale, Random& r) {
     x.row(120, 1);
     x.row(121, 1);
     x.row(kCostObjectInactive, 1);
+    // A stock requisition takes its warehouse's cost object at every save, so the demo user may
+    // use the central warehouse's; without it a saved stock requisition could not be changed.
+    x.row(160, 1);
     x.row(131, 2);
 
     Inserter u(db, "NORVA.USUARIO", {"USUARIO", "NOME", "CODIGO_EMPRESA_PADRAO", "NO_INSERT", "NO_UPDATE", "NO_DELETE"});
@@ -635,8 +638,8 @@ long long detailCases(sqlite3* db, const World& w, long long last, DateTime toda
         w.serviceOrders.empty() ? std::nullopt : std::optional<int>(w.serviceOrders.back());  // the newest: open
     const std::optional<int> noProcess;
     s.row(year, last + 1, kCompanyHead, 2, day + 8.5 / 24, kMaterialDirectApplication, 1.0, "UN", "WEG", day + 10,
-          "Motor da ponte rolante 2 queimado; substituição urgente.", nullptr, 1, 2, kWarehouseCentral, 1, 131, 131,
-          kAccountHeadOnly, order, "P", nullptr, nullptr, kDemoUser, noProcess, noProcess);
+          "Motor da ponte rolante 2 queimado; substituição urgente.", nullptr, 1, 2, kWarehouseCentral, 1, 121, 121,
+          kAccountTwoCostObjects, order, "P", nullptr, nullptr, kDemoUser, noProcess, noProcess);
     s.row(year, last + 2, kCompanyHead, 1, day + 9.25 / 24, kMaterialPlain, 5.0, "RESMA", nullptr, day + 10,
           "Reposição do estoque de papel do escritório.", nullptr, 0, 1, kWarehouseCentral, 1, kCostObjectDemoUser,
           kCostObjectDemoUser, paperAccount, std::optional<int>(), "S", day, nullptr, kDemoUser, noProcess, noProcess);

@@ -154,7 +154,7 @@ TEST_F(DemoData, HasTheDetailWindowsCases) {
 TEST_F(DemoData, DemoUserHasCostObjectsCompaniesAndAccountsWithBranchScope) {
     EXPECT_EQ(count("SELECT CODIGO_OBJETO_CUSTO FROM NORVA_RH.FUNCIONARIO WHERE USERNAME = 'NORVA_DEMO'"),
               kCostObjectDemoUser);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM NORVA_GER.OBJETO_CUSTO_FUNCIONARIO WHERE CODIGO_FUNCIONARIO = 1"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NORVA_GER.OBJETO_CUSTO_FUNCIONARIO WHERE CODIGO_FUNCIONARIO = 1"), 4);
     auto demo = connect(folder_->path(), kDemoUser);
     EXPECT_EQ(value(*demo, "SELECT NORVA__PERMISSAO_EMPRESA(1) + NORVA__PERMISSAO_EMPRESA(2) + "
                            "NORVA__PERMISSAO_EMPRESA(3)")

@@ -136,10 +136,18 @@ class AttachmentsTest : public ::testing::Test {
                 {"TIPO", 1},
                 {"DATA", db::DateTime::fromDate(2024, 3, 3)},
                 {"CODIGO_MATERIAL", facts::kMaterialPlain},
-                {"QUANTIDADE", 3}};
+                {"QUANTIDADE", 3},
+                {"CODIGO_ALMOXARIFADO", facts::kWarehouseCentral},
+                {"PREVISAO_ENTREGA", db::DateTime::fromDate(2024, 3, 13)}};
             for (const auto& [name, v] : defaults) d.fieldByName(name).setValue(v);
         };
-        run([&] { forms::user::click(list_->B_Novo); }, action);
+        // A requisition the save checks accept, its panel showing no pending purchases, so that
+        // saving it asks nothing.
+        run([&] { forms::user::click(list_->B_Novo); }, [&](Detail& d) {
+            d.stSolicitacoesPendentes.setCaption("0,00");
+            d.stOrdensPendentes.setCaption("0,00");
+            action(d);
+        });
         list_->MainTable.afterInsert = listDefaults;
         exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS WHERE NUMERO_SOLICITACAO = " +
              std::to_string(kNovo));
@@ -201,7 +209,7 @@ TEST_F(AttachmentsTest, TheFirstFileOfANewRequisitionSavesItFirstAndOpensUnderIt
     create([&](Detail& d) {
         EXPECT_EQ(d.Q_Anexos.recordCount(), 0);
         add(d, chosen);
-        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(messages(), std::vector<std::string>{});
         // The requisition was stored before its file and is back in edit state.
         EXPECT_EQ(value("SELECT COUNT(*) FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO = " +
                         std::to_string(kNovo))
@@ -239,7 +247,7 @@ TEST_F(AttachmentsTest, NothingIsWrittenWithoutAFileButTheListIsReadAgainAndEdit
             add(d, chosen);
             EXPECT_TRUE(d.Q_Anexos.active());
             EXPECT_EQ(d.Q_Anexos.state(), db::DatasetState::Edit);
-            EXPECT_TRUE(messages().empty());
+            EXPECT_EQ(messages(), std::vector<std::string>{});
         });
         EXPECT_EQ(count(), 1);
     }
@@ -324,7 +332,7 @@ TEST_F(AttachmentsTest, DeletingAsksAndOnlyYesRemovesTheRowAndAnEmptyListAsksNot
         // Nothing to delete or open: no question, no file.
         forms::user::click(d.B_ExcluiAnexo);
         EXPECT_TRUE(open(d).empty());
-        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(messages(), std::vector<std::string>{});
     });
 }
 
@@ -472,7 +480,7 @@ TEST_F(AttachmentsTest, BytesComeBackAsTheyWentInUpToTheLimit) {
             SCOPED_TRACE(nome);
             const db::Bytes in = bytes ? *bytes : db::Bytes{};
             add(d, file(nome, in));
-            EXPECT_TRUE(messages().empty());
+            EXPECT_EQ(messages(), std::vector<std::string>{});
             ASSERT_TRUE(d.Q_Anexos.locate("NOME_ARQUIVO", std::string(nome)));
             const long long id = d.Q_Anexos.fieldByName("ID_SOLICITACAO_COMPRA_ANEXOS").asInteger();
             const db::Variant kept = stored(id, "ANEXO");
@@ -528,7 +536,7 @@ TEST_F(AttachmentsTest, HostileStoredNamesAreOpenedInsideTheTemporaryFolderOnly)
             EXPECT_EQ(fs::path(copy).parent_path(), files_ / "tmp");
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(copy)));
             EXPECT_EQ(readFile(copy), (db::Bytes{1, 2}));
-            EXPECT_TRUE(messages().empty());
+            EXPECT_EQ(messages(), std::vector<std::string>{});
         });
         EXPECT_EQ(readFile(outside), text("intocado"));
         std::vector<std::string> around;

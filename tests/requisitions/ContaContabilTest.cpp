@@ -492,7 +492,7 @@ TEST_F(AccountFieldTest, TheAccountSearchOffersCommitmentsOrTheGroupsValidAccoun
 
 TEST_F(AccountFieldTest, TheCostObjectSearchOffersTheUsersOwnAndTheAccountsLinkedOnes) {
     configure(1);
-    const std::set<long long> own = {facts::kCostObjectDemoUser, 120, 121};  // 199 is inactive
+    const std::set<long long> own = {facts::kCostObjectDemoUser, 120, 121, 160};  // 199 is inactive
     const int semContas = materialWithoutAccounts();
     struct Case {
         int account;
