@@ -43,6 +43,7 @@ struct Action {
     // Does it once; true when it went through.
     std::function<bool(FaultInjectionTest&)> act;
     bool commits;  // runs in a transaction of its own, so its commit can fail too
+    bool grows;    // surely needs new room in the database file
 };
 
 }  // namespace
@@ -69,11 +70,13 @@ class FaultInjectionTest : public ::testing::TestWithParam<Action> {
             "NUMERO_SOLICITACAO = " +
             std::to_string(numero_));
         arquivo_ = folder_->path / "Orçamento.pdf";
-        std::ofstream(arquivo_, std::ios::binary) << "%PDF-1.4 orçamento";
+        // Large enough that no free page of the file can hold it.
+        std::ofstream(arquivo_, std::ios::binary) << "%PDF-1.4 orçamento" << std::string(256 * 1024, 'x');
         list_ = forms::createForm<TF_Solicitacao_Compra_Usuario>();
         list_->show();
     }
     void TearDown() override {
+        if (other_) db::Session::defaultSession().closeConnection(other_);
         list_.reset();
         scope_.reset();
         session_.reset();
@@ -188,6 +191,7 @@ class FaultInjectionTest : public ::testing::TestWithParam<Action> {
     std::unique_ptr<forms::ApplicationScope> scope_;
     forms::FormPtr<TF_Solicitacao_Compra_Usuario> list_;
     fs::path arquivo_;
+    db::Connection* other_ = nullptr;  // another workstation's connection
     long long numero_ = 0, anexo_ = kAnexos, copia_ = 880000;
     double quantidade_ = 5;
 };
@@ -204,7 +208,7 @@ const Action kActions[] = {
              attempt();
          });
      },
-     [](FaultInjectionTest& t) { return t.grava(); }, true},
+     [](FaultInjectionTest& t) { return t.grava(); }, true, false},
     {"SaveChange", [](FaultInjectionTest& t) { t.onRequisition(t.numero_); },
      [](FaultInjectionTest& t, const std::function<void()>& attempt) {
          t.inDetail(t.list_->B_Altera, [&] {
@@ -212,7 +216,7 @@ const Action kActions[] = {
              attempt();
          });
      },
-     [](FaultInjectionTest& t) { return t.grava(); }, true},
+     [](FaultInjectionTest& t) { return t.grava(); }, true, false},
     {"AddAttachment", [](FaultInjectionTest& t) { t.onRequisition(t.numero_); },
      [](FaultInjectionTest& t, const std::function<void()>& attempt) {
          t.inDetail(t.list_->B_Altera, attempt);
@@ -225,7 +229,7 @@ const Action kActions[] = {
          t.app_.clearAnswers();
          return t.count("SELECT COUNT(*) FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS") == before + 1;
      },
-     true},
+     true, true},
     {"ChangeAttachment",
      [](FaultInjectionTest& t) {
          t.exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS");
@@ -241,7 +245,7 @@ const Action kActions[] = {
          forms::user::toggleCheck(grid, 0, *grid.columnByField("ENVIAR_FORNECEDOR"));
          return t.count("SELECT ENVIAR_FORNECEDOR FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS") == 0;
      },
-     false},
+     false, false},
     {"DeleteAttachment",
      [](FaultInjectionTest& t) {
          t.exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS");
@@ -258,7 +262,7 @@ const Action kActions[] = {
          t.app_.clearAnswers();
          return t.count("SELECT COUNT(*) FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS") == 0;
      },
-     false},
+     false, false},
     {"DeleteRequisitionWithAttachments", [](FaultInjectionTest& t) { t.requisitionWithAttachments(); },
      [](FaultInjectionTest&, const std::function<void()>& attempt) { attempt(); },
      [](FaultInjectionTest& t) {
@@ -270,7 +274,7 @@ const Action kActions[] = {
          return t.count("SELECT COUNT(*) FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO = " +
                         std::to_string(numero)) == 0;
      },
-     true},
+     true, false},
 };
 
 }  // namespace
@@ -327,6 +331,75 @@ TEST_P(FaultInjectionTest, EachFailingStatementLeavesTheDatabaseAsItWasAndTheAct
             EXPECT_TRUE(errors().empty());
         });
         if (HasFatalFailure()) return;
+    }
+}
+
+namespace {
+
+// What the database itself may do to an action: be full, read-only, or locked by another
+// workstation for longer than this one waits.
+struct Trouble {
+    const char* name;
+    const char* native;  // what the database says
+    std::function<void(FaultInjectionTest&)> impose, lift;
+    bool onlyWhenGrowing;
+};
+
+void setMaxPages(FaultInjectionTest& t, long long pages) {
+    t.exec("PRAGMA NORVA_MAT.max_page_count = " + std::to_string(pages));
+}
+
+const Trouble kTroubles[] = {
+    {"Full", "database or disk is full",
+     [](FaultInjectionTest& t) { setMaxPages(t, t.count("PRAGMA NORVA_MAT.page_count")); },
+     [](FaultInjectionTest& t) { setMaxPages(t, 1073741823); }, true},
+    {"ReadOnly", "attempt to write a readonly database",
+     [](FaultInjectionTest& t) { t.exec("PRAGMA query_only = 1"); },
+     [](FaultInjectionTest& t) { t.exec("PRAGMA query_only = 0"); }, false},
+    {"LockedLongerThanTheWait", "database is locked",
+     [](FaultInjectionTest& t) {
+         db::sqlite::ConnectionOptions options;
+         options.directory = t.folder_->path.string();
+         t.other_ = db::Session::defaultSession().openConnection(options);
+         db::sqlite::execSimple(t.other_->raw(), "BEGIN IMMEDIATE");
+         sqlite3_busy_timeout(t.session_->host->raw(), 200);
+     },
+     [](FaultInjectionTest& t) {
+         sqlite3_busy_timeout(t.session_->host->raw(), 10000);
+         db::Session::defaultSession().closeConnection(t.other_);
+         t.other_ = nullptr;
+     },
+     false},
+};
+
+}  // namespace
+
+TEST_P(FaultInjectionTest, AFullReadOnlyOrLockedDatabaseIsNamedRolledBackAndTheActionThenSucceeds) {
+    const Action& action = GetParam();
+    // A first run stores what a save derives, so that a later one writes what is stored.
+    action.prepare(*this);
+    action.inWindow(*this, [&] { ASSERT_TRUE(action.act(*this)) << ::testing::PrintToString(errors()); });
+    for (const Trouble& trouble : kTroubles) {
+        if (trouble.onlyWhenGrowing && !action.grows) continue;
+        SCOPED_TRACE(trouble.name);
+        action.prepare(*this);
+        const std::string before = rows();
+        action.inWindow(*this, [&] {
+            errors();
+            const bool windowShown = detail().visible();
+            trouble.impose(*this);
+            const bool wentThrough = action.act(*this);
+            trouble.lift(*this);
+            EXPECT_FALSE(wentThrough);
+            const auto shown = errors();
+            ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+            EXPECT_NE(shown[0].find(trouble.native), std::string::npos) << shown[0];
+            EXPECT_EQ(detail().visible(), windowShown);
+            EXPECT_FALSE(session_->database->inTransaction());
+            EXPECT_TRUE(rows() == before) << "the database changed";
+            EXPECT_TRUE(action.act(*this)) << ::testing::PrintToString(errors());
+            EXPECT_TRUE(errors().empty());
+        });
     }
 }
 
