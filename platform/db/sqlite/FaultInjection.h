@@ -12,7 +12,9 @@ namespace db::sqlite {
 // A fault fires once and is then forgotten.
 class DB_API FaultInjection {
   public:
-    // The `n`th statement sent from now on fails (1 = the next one); 0 takes a pending fault back.
+    // The `n`th statement sent from now on fails before it runs (1 = the next one); 0 takes a
+    // pending fault back. Statements are those the callers send, as the connection's trace shows
+    // them; the engine's own transaction and savepoint commands are not counted.
     void failStatement(int n);
     // The next commit fails; the transaction stays open, as when the database refuses it.
     void failNextCommit(bool fail = true) { failCommit_ = fail; }
