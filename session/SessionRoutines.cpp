@@ -87,6 +87,13 @@ double ProximoSequencial(SqlCode sequence) {
         if (!isSequenceName(name)) throw db::Error(db::ErrorKind::Usage, "invalid sequence name");
         return withQuery({"SELECT " + name + ".NEXTVAL SEQUENCIAL FROM DUAL"},
                          [](db::Query& q) { return q.fieldByName("SEQUENCIAL").asFloat(); });
+    } catch (const db::Error& e) {
+        // A database that fails (a full disk, a broken file) says so itself: calling that a
+        // missing sequence would send the user looking for the wrong problem.
+        if (e.kind() == db::ErrorKind::Database && e.nativeCode() != 0 &&
+            e.nativeText().find("ORA-02289") == std::string::npos)
+            throw;
+        throw db::Error(db::ErrorKind::Database, "Sequence " + name + " não existe!");
     } catch (const std::exception&) {
         throw db::Error(db::ErrorKind::Database, "Sequence " + name + " não existe!");
     }

@@ -63,6 +63,10 @@ ParsedError parse(const std::string& text) {
     } else if (text.find("database is locked") != std::string::npos ||
                text.find("database table is locked") != std::string::npos) {
         p.code = "00054";
+    } else if (text.find("database or disk is full") != std::string::npos) {
+        p.code = "01653";
+    } else if (text.find("attempt to write a readonly database") != std::string::npos) {
+        p.code = "16000";
     }
     return p;
 }
@@ -99,6 +103,12 @@ std::string codeSentence(const ParsedError& p, const std::string& text) {
     if (p.code == "02292")
         return "O registro não pode ser excluído ou alterado, pois existem registros dependentes dele.";
     if (p.code == "00054") return "O registro está sendo alterado por outro usuário. Tente novamente em instantes.";
+    if (p.code == "01653")
+        return "O banco de dados está cheio: não há espaço para gravar. Libere espaço no disco "
+               "do banco de dados e tente novamente.";
+    if (p.code == "16000")
+        return "O banco de dados está somente para leitura: não é possível gravar. Verifique a "
+               "permissão de escrita dos arquivos do banco de dados e tente novamente.";
     if (p.code == "02289") return "Sequência não encontrada no banco de dados.";
     if (p.code == "01031") return "Usuário sem privilégios suficientes para esta operação.";
     if (p.code == "01979") return "Senha inválida para o papel do sistema.";

@@ -53,6 +53,12 @@ TEST_F(ErrorAndAccounting, MensagemErroNamesConstraintsAndCodesInPortuguese) {
         {"ORA-20001: Saldo orçamentário insuficiente para o objeto de custo 110.\nORA-06512: at line 3",
          "Saldo orçamentário insuficiente para o objeto de custo 110."},
         {"database is locked", "O registro está sendo alterado por outro usuário. Tente novamente em instantes."},
+        {"database or disk is full\nStatement:\ninsert into NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS",
+         "O banco de dados está cheio: não há espaço para gravar. Libere espaço no disco do banco "
+         "de dados e tente novamente."},
+        {"attempt to write a readonly database",
+         "O banco de dados está somente para leitura: não é possível gravar. Verifique a permissão "
+         "de escrita dos arquivos do banco de dados e tente novamente."},
         {"Falha de comunicação com o servidor\nStatement:\nselect 1 from dual", "Falha de comunicação com o servidor"},
     };
     for (const auto& k : cases) EXPECT_EQ(message(*c, k.raw), k.shown) << k.raw;

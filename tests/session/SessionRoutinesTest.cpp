@@ -79,6 +79,18 @@ TEST_F(SessionRoutinesTest, ProximoSequencialTrimsTheNameAndRenamesEveryFailure)
     }
 }
 
+// A database that fails is not a missing sequence: its own error reaches the user.
+TEST_F(SessionRoutinesTest, ProximoSequencialLetsAFailingDatabaseSaySo) {
+    host_->faults.failStatement(1);
+    try {
+        ProximoSequencial("NORVA_MAT.SQ_SOLICITACAO_COMPRA");
+        FAIL();
+    } catch (const db::Error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(db::sqlite::FaultInjection::kText, 0), 0u) << e.what();
+        EXPECT_EQ(e.nativeCode(), db::sqlite::FaultInjection::kCode);
+    }
+}
+
 TEST_F(SessionRoutinesTest, DataHoraServidorFollowsTheServerClock) {
     EXPECT_NEAR(DataHoraServidor().days(), db::DateTime::now().days(), 1.0 / 1440);
     hostdb::setServerClockShift(dir_.string(), 3 * 3600);

@@ -166,6 +166,7 @@ void Connection::begin() {
 void Connection::commit() {
     if (!inTransaction()) throw Error(ErrorKind::Usage, "No transaction is active");
     finishPendingReads();
+    faults.commitStarting();
     execSimple(db_, "COMMIT");
 }
 

@@ -10,6 +10,7 @@
 
 #include "../Api.h"
 #include "ConnectionContext.h"
+#include "FaultInjection.h"
 #include "OracleDialect.h"
 #include "SequenceStore.h"
 
@@ -56,6 +57,8 @@ public:
     // Called with every statement the connection runs, as it may be shown (secrets redacted):
     // a support trace, and how tests see what was sent.
     std::function<void(std::string_view statement)> trace;
+    // Tests only: statements and commits made to fail on purpose.
+    FaultInjection faults;
 
     bool inTransaction() const;
     void begin();

@@ -38,6 +38,7 @@ Execution::Execution(Connection& connection, const std::string& oracleSql, const
     : connection_(connection), translation_(connection.translate(oracleSql)), lookup_(lookup),
       shown_(redactSecrets(oracleSql)) {
     if (connection_.trace) connection_.trace(shown_);
+    connection_.faults.statementStarting(shown_);
     const auto& statements = translation_->statements;
     if (statements.empty()) throw Error(ErrorKind::Usage, "Empty statement");
     for (size_t i = 0; i + 1 < statements.size(); ++i) {

@@ -1,0 +1,184 @@
+// Several processes save new requisitions into one embedded database at the same time, each
+// through the list's "Novo" and the detail window's "Grava", as users at several workstations
+// would. Afterwards every requisition must be stored, each under a number of its own, and no
+// user may have seen an error ("database is locked" least of all).
+//
+//   concurrent_saves [--processes N] [--requisitions M] [--db DIR]
+//
+// Without --db a demo database is made in a temporary folder. Exit status 0 when all is well.
+
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hostdb/build/DemoFacts.h"
+#include "platform/forms/HeadlessApplication.h"
+#include "platform/forms/UserInput.h"
+#include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
+#include "requisitions/U_Solicitacao_Compra_Usuario.h"
+#include "session/SessionRoutines.h"
+#include "tests/requisitions/DemoSession.h"
+
+extern char** environ;
+
+namespace {
+
+namespace facts = hostdb::facts;
+using Detail = TF_Detalhe_Solicitacao_Compra_Usuario;
+
+struct Options {
+    int processes = 4;
+    int requisitions = 50;
+    std::string db;
+    bool child = false;
+};
+
+std::optional<Options> parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        try {
+            if (a == "--processes" && hasValue)
+                o.processes = std::stoi(argv[++i]);
+            else if (a == "--requisitions" && hasValue)
+                o.requisitions = std::stoi(argv[++i]);
+            else if (a == "--db" && hasValue)
+                o.db = argv[++i];
+            else if (a == "--child")
+                o.child = true;
+            else
+                return std::nullopt;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+    if (o.processes < 1 || o.processes > 64 || o.requisitions < 1 || o.requisitions > 100000)
+        return std::nullopt;
+    return o;
+}
+
+long long count(const reqtest::DemoSession& session, const std::string& sql) {
+    db::sqlite::RawStatement st(session.host->raw(), sql);
+    return st.step() ? sqlite3_column_int64(st.get(), 0) : -1;
+}
+
+// One workstation: `requisitions` new requisitions saved one after another. Each error a user
+// would have seen is printed; the exit status counts the requisitions that were not saved.
+int workstation(const Options& o) {
+    reqtest::DemoSession session(o.db);
+    forms::HeadlessApplication app;
+    forms::ApplicationScope scope(app);
+    auto list = forms::createForm<TF_Solicitacao_Compra_Usuario>();
+    list->show();
+    int failed = 0;
+    for (int i = 0; i < o.requisitions; ++i) {
+        bool saved = false;
+        app.answerModal("F_Detalhe_Solicitacao_Compra_Usuario", [&](forms::Form& f) {
+            auto& d = static_cast<Detail&>(f);
+            const double today = std::floor(DataHoraServidor().days());
+            const std::pair<const char*, db::Variant> values[] = {
+                {"CODIGO_ALMOXARIFADO", facts::kWarehouseCentral},
+                {"CODIGO_MATERIAL", facts::kMaterialPlain},
+                {"QUANTIDADE", 1.0 + i},
+                {"PREVISAO_ENTREGA", db::DateTime(today + 10)}};
+            for (const auto& [name, v] : values) list->MainTable.fieldByName(name).setValue(v);
+            forms::user::focus(d.DBMemo1);
+            app.answerMessage(forms::ModalResult::Yes);  // the pending-purchases question
+            forms::user::click(d.B_Grava);
+            saved = !d.visible();
+            if (!saved) {
+                app.answerMessage(forms::ModalResult::No);  // "Dados alterados": discard
+                f.close();
+            }
+        });
+        forms::user::click(list->B_Novo);
+        app.clearAnswers();
+        for (const auto& m : app.takeMessages())
+            if (m.kind != forms::MessageKind::Confirmation)
+                std::cerr << "process " << getpid() << ", requisition " << i + 1 << ": " << m.text << "\n";
+        if (!saved) ++failed;
+    }
+    return std::min(failed, 100);
+}
+
+int run(const Options& o, const char* self) {
+    std::unique_ptr<reqtest::DemoFolder> folder;
+    Options child = o;
+    if (child.db.empty()) {
+        folder = std::make_unique<reqtest::DemoFolder>("norva-concurrent");
+        child.db = folder->path.string();
+    }
+    long long before = 0, lastNumber = 0;
+    {
+        reqtest::DemoSession session(child.db);
+        session.exec(
+            "UPDATE NORVA.CONFIG_NORVA SET PLANO_CONTAS_UNIFICADO = 0, UTILIZA_BAIXA_SOLICIT_COMPRA = 1, "
+            "UTILIZA_GRUPO_CONTAS = 0");
+        before = count(session, "SELECT COUNT(*) FROM NORVA_MAT.SOLICITACAO_COMPRA");
+        lastNumber = count(session, "SELECT MAX(NUMERO_SOLICITACAO) FROM NORVA_MAT.SOLICITACAO_COMPRA");
+    }
+    const std::string requisitions = std::to_string(o.requisitions);
+    std::vector<pid_t> children;
+    const auto start = std::chrono::steady_clock::now();
+    for (int p = 0; p < o.processes; ++p) {
+        std::vector<std::string> args = {self, "--child", "--db", child.db, "--requisitions", requisitions};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, self, nullptr, nullptr, argv.data(), environ) != 0) {
+            std::cerr << "cannot start a workstation process\n";
+            return 2;
+        }
+        children.push_back(pid);
+    }
+    int failedProcesses = 0;
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failedProcesses;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    reqtest::DemoSession session(child.db);
+    const long long expected = static_cast<long long>(o.processes) * o.requisitions;
+    const long long added = count(session, "SELECT COUNT(*) FROM NORVA_MAT.SOLICITACAO_COMPRA") - before;
+    const std::string newRows =
+        " FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO > " + std::to_string(lastNumber);
+    const long long rows = count(session, "SELECT COUNT(*)" + newRows);
+    const long long numbers = count(session, "SELECT COUNT(DISTINCT NUMERO_SOLICITACAO)" + newRows);
+    std::printf(
+        "%d processes x %d requisitions: %lld rows added (expected %lld), %s, %d process(es) failed, %.1f "
+        "s\n",
+        o.processes, o.requisitions, added, expected,
+        numbers == rows ? "every number distinct" : "NUMBERS REPEATED", failedProcesses, seconds);
+    return added == expected && rows == expected && numbers == rows && failedProcesses == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto options = parse(argc, argv);
+    if (!options || (options->child && options->db.empty())) {
+        std::cerr << "usage: concurrent_saves [--processes N] [--requisitions M] [--db DIR]\n";
+        return 2;
+    }
+    try {
+        return options->child ? workstation(*options) : run(*options, "/proc/self/exe");
+    } catch (const std::exception& e) {
+        std::cerr << "process " << getpid() << ": " << e.what() << "\n";
+        return 2;
+    }
+}
