@@ -682,11 +682,11 @@ long long detailCaseAttachments(sqlite3* db, long long lastId, long long number,
                 "ANEXO", "ENVIAR_FORNECEDOR", "USUARIO", "DATA"});
     const double day = std::floor(today.days());
     const std::string quote = "Cotação de 2 notebooks DELL, 14 polegadas, 16 GB.\n";
-    const std::string spec = "Especificação: processador de 8 núcleos, garantia de 3 anos no local.\n";
+    const std::string especificacao = "Especificação: processador de 8 núcleos, garantia de 3 anos no local.\n";
     a.row(lastId + 1, yearOf(day), number, "Orçamento final.pdf", std::optional<std::string>("Cotação do fornecedor"),
           std::vector<std::uint8_t>(quote.begin(), quote.end()), 1, kDemoUser, day - 1);
     a.row(lastId + 2, yearOf(day), number, "Especificação técnica.txt", nullptr,
-          std::vector<std::uint8_t>(spec.begin(), spec.end()), 0, kDemoUser, day);
+          std::vector<std::uint8_t>(especificacao.begin(), especificacao.end()), 0, kDemoUser, day);
     return lastId + 2;
 }
 
