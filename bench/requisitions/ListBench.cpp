@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
+#include "bench/requisitions/GeneratedList.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
 #include "platform/db/Database.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-constexpr long long kRequisitions = 1000000;
-constexpr int kHistoryDays = 3660;  // about 100,000 in any one year
 constexpr int kScreenful = 30;
 
 std::string databaseFolder() {
@@ -39,36 +38,12 @@ std::string databaseFolder() {
 
 // The database, a headless application and the list screen shown once, then set to list every
 // company in every situation.
-struct ListFixture {
-    db::Connection* connection = nullptr;
-    std::unique_ptr<db::Database> database;
-    forms::HeadlessApplication app;
-    std::unique_ptr<forms::ApplicationScope> scope;
-    forms::FormPtr<TF_Solicitacao_Compra_Usuario> form;
-
-    ListFixture() {
-        const std::string dir = databaseFolder();
-        if (!hostdb::databaseExists(dir))
-            hostdb::generateDatabase(dir, kRequisitions, hostdb::Overwrite::Refuse, 20240607, kHistoryDays);
-        db::sqlite::ConnectionOptions options;
-        options.directory = dir;
-        options.user = hostdb::kDemoUser;
-        connection = db::Session::defaultSession().openConnection(options);
-        database = std::make_unique<db::Database>("Data_Base");
-        database->attachHandle(connection);
-        scope = std::make_unique<forms::ApplicationScope>(app);
-        form = forms::createForm<TF_Solicitacao_Compra_Usuario>();
-        form->show();
-        form->DBComboBoxEmpresa.setKeyValue(db::Variant(0LL));
-        for (forms::CheckBox* box : {&form->ckbAguardandoAprovacao, &form->ckbAprovadas, &form->ckbNaoAprovado,
-                                     &form->ckbEmCompra, &form->ckbCompradas, &form->ckbBaixadas})
+struct ListFixture : benchsupport::GeneratedList {
+    ListFixture() : GeneratedList(databaseFolder()) {
+        list->DBComboBoxEmpresa.setKeyValue(db::Variant(0LL));
+        for (forms::CheckBox* box : {&list->ckbAguardandoAprovacao, &list->ckbAprovadas, &list->ckbNaoAprovado,
+                                     &list->ckbEmCompra, &list->ckbCompradas, &list->ckbBaixadas})
             box->setChecked(true);
-    }
-    ~ListFixture() {
-        form.reset();
-        scope.reset();
-        database.reset();
-        db::Session::defaultSession().closeConnection(connection);
     }
 };
 
@@ -101,8 +76,8 @@ struct RawList {
     sqlite3* raw = nullptr;
 
     explicit RawList(ListFixture& f) : raw(f.connection->raw()) {
-        f.form->B_LocalizaClick(f.form->B_Localiza);
-        sql = db::sqlite::translateOracle(f.form->MainTable.sql().text(), f.connection->context()).statements.back();
+        f.list->B_LocalizaClick(f.list->B_Localiza);
+        sql = db::sqlite::translateOracle(f.list->MainTable.sql().text(), f.connection->context()).statements.back();
     }
 
     long long run(db::Query& table) const {
@@ -137,8 +112,8 @@ struct RawList {
 
 // The screen's own search: MainTable closed, parameters set, opened, every row read.
 long long searchAndReadAll(ListFixture& f) {
-    db::Query& table = f.form->MainTable;
-    f.form->B_LocalizaClick(f.form->B_Localiza);
+    db::Query& table = f.list->MainTable;
+    f.list->B_LocalizaClick(f.list->B_Localiza);
     table.fetchUpTo(std::numeric_limits<int>::max());
     std::vector<db::Variant> values;
     for (int i = 0; i < table.fetchedCount(); ++i) {
@@ -152,7 +127,7 @@ void ListRawSqlite(benchmark::State& state) {
     ListFixture& f = fixture();
     RawList raw(f);
     long long rows = 0;
-    for (auto _ : state) rows += raw.run(f.form->MainTable);
+    for (auto _ : state) rows += raw.run(f.list->MainTable);
     state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
     state.counters["peak_MiB"] = benchsupport::peakMiB();
 }
@@ -174,7 +149,7 @@ void ListMainTableOverRaw(benchmark::State& state) {
     Clock::duration rawTime{}, tableTime{};
     for (auto _ : state) {
         auto t0 = Clock::now();
-        benchmark::DoNotOptimize(raw.run(f.form->MainTable));
+        benchmark::DoNotOptimize(raw.run(f.list->MainTable));
         auto t1 = Clock::now();
         benchmark::DoNotOptimize(searchAndReadAll(f));
         auto t2 = Clock::now();
@@ -191,10 +166,10 @@ void ListMainTableOverRaw(benchmark::State& state) {
 // and colours of the visible columns).
 void ListFirstScreenful(benchmark::State& state) {
     ListFixture& f = fixture();
-    forms::DataGrid& grid = f.form->cxGridPrincipalDBTV;
+    forms::DataGrid& grid = f.list->cxGridPrincipalDBTV;
     const auto columns = grid.visibleColumns();
     for (auto _ : state) {
-        f.form->B_LocalizaClick(f.form->B_Localiza);
+        f.list->B_LocalizaClick(f.list->B_Localiza);
         grid.readRows(kScreenful);
         for (int r = 0; r < grid.rowCount() && r < kScreenful; ++r)
             for (const forms::GridColumn* c : columns) {

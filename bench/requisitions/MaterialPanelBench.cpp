@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/requisitions/GeneratedList.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
 #include "hostdb/build/DemoFacts.h"
@@ -36,8 +37,6 @@
 
 namespace {
 
-constexpr long long kRequisitions = 1000000;
-constexpr int kHistoryDays = 3660;
 constexpr int kMaterial = hostdb::facts::kMaterialPlain;
 constexpr int kWarehouse = hostdb::facts::kWarehouseCentral;
 
@@ -174,28 +173,11 @@ void checkPlans(sqlite3* raw, const std::set<std::string>& statements) {
     }
 }
 
-struct PanelFixture {
-    db::Connection* connection = nullptr;
-    std::unique_ptr<db::Database> database;
-    forms::HeadlessApplication app;
-    std::unique_ptr<forms::ApplicationScope> scope;
-    forms::FormPtr<TF_Solicitacao_Compra_Usuario> list;
+struct PanelFixture : benchsupport::GeneratedList {
     Record record;
     long long materialRequisitions = 0;
 
-    PanelFixture() {
-        const std::string dir = databaseFolder();
-        if (!hostdb::databaseExists(dir))
-            hostdb::generateDatabase(dir, kRequisitions, hostdb::Overwrite::Refuse, 20240607, kHistoryDays);
-        db::sqlite::ConnectionOptions options;
-        options.directory = dir;
-        options.user = hostdb::kDemoUser;
-        connection = db::Session::defaultSession().openConnection(options);
-        database = std::make_unique<db::Database>("Data_Base");
-        database->attachHandle(connection);
-        scope = std::make_unique<forms::ApplicationScope>(app);
-        list = forms::createForm<TF_Solicitacao_Compra_Usuario>();
-        list->show();
+    PanelFixture() : GeneratedList(databaseFolder()) {
         // The list's record: the newest requisition of the material in the warehouse.
         list->MainTable.close();
         list->MainTable.sql().clear();
@@ -216,12 +198,6 @@ struct PanelFixture {
                                    std::to_string(kMaterial));
         count.step();
         materialRequisitions = sqlite3_column_int64(count.get(), 0);
-    }
-    ~PanelFixture() {
-        list.reset();
-        scope.reset();
-        database.reset();
-        db::Session::defaultSession().closeConnection(connection);
     }
     TF_Detalhe_Solicitacao_Compra_Usuario& detail() { return list->Detalhe(); }
     void refresh() { detail().AtualizaPainelMaterial(kMaterial); }

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/requisitions/GeneratedList.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
 #include "hostdb/build/DemoFacts.h"
@@ -37,34 +38,15 @@
 
 namespace {
 
-constexpr long long kRequisitions = 1000000;
-constexpr int kHistoryDays = 3660;
 
 std::string databaseFolder() {
     if (const char* env = std::getenv("NORVA_BENCH_SAVE_DB"); env && *env) return env;
     return (std::filesystem::temp_directory_path() / "norva-save-bench-1m").string();
 }
 
-struct SaveFixture {
-    db::Connection* connection = nullptr;
-    std::unique_ptr<db::Database> database;
-    forms::HeadlessApplication app;
-    std::unique_ptr<forms::ApplicationScope> scope;
-    forms::FormPtr<TF_Solicitacao_Compra_Usuario> list;
+struct SaveFixture : benchsupport::GeneratedList {
 
-    SaveFixture() {
-        const std::string dir = databaseFolder();
-        if (!hostdb::databaseExists(dir))
-            hostdb::generateDatabase(dir, kRequisitions, hostdb::Overwrite::Refuse, 20240607, kHistoryDays);
-        db::sqlite::ConnectionOptions options;
-        options.directory = dir;
-        options.user = hostdb::kDemoUser;
-        connection = db::Session::defaultSession().openConnection(options);
-        database = std::make_unique<db::Database>("Data_Base");
-        database->attachHandle(connection);
-        scope = std::make_unique<forms::ApplicationScope>(app);
-        list = forms::createForm<TF_Solicitacao_Compra_Usuario>();
-        list->show();
+    SaveFixture() : GeneratedList(databaseFolder()) {
         // The detail window as it opens on the generated database's configuration, with the
         // material's pending figures at zero (no question).
         TF_Detalhe_Solicitacao_Compra_Usuario& d = list->Detalhe();
@@ -77,12 +59,6 @@ struct SaveFixture {
         list->edtDataInicial.setDate(db::DateTime(day));
         list->edtDataFinal.setDate(db::DateTime(day));
         search();
-    }
-    ~SaveFixture() {
-        list.reset();
-        scope.reset();
-        database.reset();
-        db::Session::defaultSession().closeConnection(connection);
     }
 
     // The list as a search leaves it, read to its end (as the first statement of the detail
