@@ -26,8 +26,8 @@ class TF_EntryGrid5 : public forms::Form {
     // Queries come before the data sources that follow them.
     db::UpdateSQL UPD_MainTable;
     db::UpdateSQL Upd_Criterio;
-    db::Query MainTable{"Data_Base"};
-    db::Query Q_Criterio_Filtro2{"Data_base"};
+    db::Query MainTable{db::kDataBase};
+    db::Query Q_Criterio_Filtro2{db::kDataBase};
     forms::DataSource& DS_MainTable;
 
     forms::Panel& Template_Panel1;

@@ -50,8 +50,8 @@ class TF_FiltroGlobal2 : public forms::Form {
     ~TF_FiltroGlobal2() override;
 
     db::UpdateSQL Upd_Criterio;
-    db::Query Q_Criterio{"Data_base"};
-    db::Query QryTeste{"Data_Base"};
+    db::Query Q_Criterio{db::kDataBase};
+    db::Query QryTeste{db::kDataBase};
     forms::DataSource& DS_Criterio;
 
     forms::Panel& Panel_ToolBar;

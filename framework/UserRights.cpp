@@ -3,7 +3,7 @@
 #include "platform/db/Query.h"
 
 UserRights readUserRights() {
-    db::Query rights("Data_Base");
+    db::Query rights(db::kDataBase);
     rights.sql().add(
         "SELECT NVL(norva.pkg_norva.get_NO_INSERT,0) NO_INSERT, NVL(norva.pkg_norva.get_NO_UPDATE,0) "
         "NO_UPDATE, "

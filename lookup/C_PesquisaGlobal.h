@@ -9,7 +9,7 @@
 
 namespace lookup::detail {
 struct FirstQuery {
-    db::Query query{"Data_Base"};
+    db::Query query{db::kDataBase};
 };
 }  // namespace lookup::detail
 

@@ -46,7 +46,7 @@ namespace detail {
 // The query is built before the window and freed after it, so the window's data source never
 // outlives the rows it shows.
 struct SearchQuery {
-    db::Query query{"Data_Base"};
+    db::Query query{db::kDataBase};
 };
 }  // namespace detail
 

@@ -719,7 +719,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBRadioGroupTipoClick(forms::Control
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::VerificaAplicacaoDireta() {
-    db::Query q("Data_Base");
+    db::Query q(db::kDataBase);
     q.sql().add(kAplicacaoDireta);
     const db::Variant material = campo("CODIGO_MATERIAL").value();
     q.paramByName("cod_material") = material.isNull() ? db::Variant(0.0) : db::Variant(material.asFloat());
@@ -739,7 +739,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit1Exit(forms::Control&) {
     const db::Variant empresa = campo("CODIGO_EMPRESA").value();
     bool permitida = false;
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         q.sql().add(kPermissaoEmpresa);
         q.paramByName("p_codigo_empresa") = empresa;
         q.open();
@@ -772,7 +772,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit13Exit(forms::Control&) {
     db::Variant nome;
     bool achou = false;
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         q.sql().add(kAlmoxarifado);
         q.paramByName("CODIGO_EMPRESA") = campo("CODIGO_EMPRESA").value();
         q.paramByName("CODIGO_ALMOXARIFADO") = forms::typedWholeNumber(DBEdit13.text());
@@ -803,7 +803,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit11Exit(forms::Control&) {
     const db::Variant funcionario = forms::typedWholeNumber(DBEdit11.text());
     bool existe = false;
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         setLines(q, kFuncionario);
         q.paramByName("funcionario") = funcionario;
         q.open();
@@ -862,7 +862,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit2Exit(forms::Control&) {
         if (estoque) sql += kSoEstoque;
         if (!almoxarifado.isNull()) sql += kNoAlmoxarifado;
         sql += kOrdemNome;
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         q.sql().add(sql);
         q.paramByName("cod_material") = digitado;
         if (!almoxarifado.isNull()) q.paramByName("CODIGO_ALMOXARIFADO") = almoxarifado;
@@ -941,7 +941,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::ContaPadrao(const db::Variant& famil
 void TF_Detalhe_Solicitacao_Compra_Usuario::PrevisaoPeloLeadTime() {
     bool usaLeadTime = false;
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         q.sql().add(kUtilizaLeadTime);
         q.open();
         usaLeadTime = !q.eof() && ValorOuZero(q.field(0).value()) == 1;
@@ -997,7 +997,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::AtualizaPainelMaterial(double codigo
     } else {
         std::array<double, std::size(caixas)> valores{};  // no row: nine zeros
         {
-            db::Query q("Data_Base");
+            db::Query q(db::kDataBase);
             setLines(q, kPainelMaterial);
             q.paramByName("codigo_almoxarifado") = ValorOuZero(campo("CODIGO_ALMOXARIFADO").value());
             q.paramByName("codigo_material") = codigo_material;

@@ -30,25 +30,25 @@ class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
     int Utiliza_Baixa_Solicit_Compra = 0;
 
     // The material field's queries.
-    db::Query q_validacao{"Data_Base"};
-    db::Query Q_Checagem{"Data_Base"};
-    db::Query Q_Pesquisa_Material{"Data_Base"};
-    db::Query Q_Lead_Time{"Data_Base"};
+    db::Query q_validacao{db::kDataBase};
+    db::Query Q_Checagem{db::kDataBase};
+    db::Query Q_Pesquisa_Material{db::kDataBase};
+    db::Query Q_Lead_Time{db::kDataBase};
     // The accounts valid for a group and a company; each use first sets the form it needs.
-    db::Query Q_Verifica_conta_contabil{"Data_Base"};
+    db::Query Q_Verifica_conta_contabil{db::kDataBase};
     // The cost-centre facts of the last account given to verifica_conta_contabil.
-    db::Query Q_ContaContabil{"Data_Base"};
+    db::Query Q_ContaContabil{db::kDataBase};
     // The cost object a group pairs with a commitment; the group's own commitment.
-    db::Query Q_Checagem3{"Data_Base"};
-    db::Query Q_Checagem2{"Data_Base"};
+    db::Query Q_Checagem3{db::kDataBase};
+    db::Query Q_Checagem2{db::kDataBase};
 
     // The next requisition number, for the list's new-record defaults.
-    db::Query Q_Numero_Solicitacao{"Data_Base"};
+    db::Query Q_Numero_Solicitacao{db::kDataBase};
 
     // The requisition's attachments; queries come before the data sources that follow them.
     // Listed without the files' bytes: a file is read when it is opened.
     db::UpdateSQL UPD_Anexos;
-    db::Query Q_Anexos{"Data_Base"};
+    db::Query Q_Anexos{db::kDataBase};
     forms::DataSource& DS_Anexos;
 
     // Header.

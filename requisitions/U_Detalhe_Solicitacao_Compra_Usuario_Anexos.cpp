@@ -164,7 +164,7 @@ long long TF_Detalhe_Solicitacao_Compra_Usuario::InsereAnexo() {
         conteudo = leArquivo(caminho, tamanho);
     }
     const double id = ProximoSequencial("NORVA_MAT.SQ_SOLICITACAO_COMPRA_ANEXOS");
-    db::Query q("Data_Base");
+    db::Query q(db::kDataBase);
     linhas(q.sql(), kInsereAnexo);
     q.paramByName("id_solicitacao_compra_anexos") = id;
     q.paramByName("ano_solicitacao") = campo("ANO_SOLICITACAO").value();
@@ -206,7 +206,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_VisualizaAnexoClick(forms::Control
     std::string copia;
     {
         forms::BusyCursor ocupado;
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         q.sql().add(kConteudoAnexo);
         q.paramByName("id_solicitacao_compra_anexos") = static_cast<double>(id);
         q.open();

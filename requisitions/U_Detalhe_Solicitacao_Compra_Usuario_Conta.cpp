@@ -203,7 +203,7 @@ struct FamiliaGrupo {
 
 template <std::size_t N>
 FamiliaGrupo familiaGrupo(const char* const (&texto)[N], const db::Variant& material) {
-    db::Query q("Data_Base");
+    db::Query q(db::kDataBase);
     linhas(q, texto);
     q.paramByName("cod_material") = numeroOuZero(material);
     q.open();
@@ -233,7 +233,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::recusaConta(forms::Control& foco, fo
 // ---- permission ----
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::HabilitaEmpenho() {
-    db::Query q("Data_Base");
+    db::Query q(db::kDataBase);
     linhas(q, kHabilitaEmpenho);
     q.paramByName("username") = db::Variant(UsuarioBanco());
     q.open();
@@ -264,7 +264,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit14Exit(forms::Control&) {
     const db::Variant conta = forms::typedWholeNumber(digitado);
     bool existe = false, ativo = false;
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         linhas(q, kEmpenho);
         q.paramByName("empenho") = conta;
         q.open();
@@ -398,7 +398,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit12Exit(forms::Control&) {
     const db::Variant objeto = forms::typedWholeNumber(digitado);
     bool existe = false, ativo = false;
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         linhas(q, kObjetoCusto);
         q.paramByName("objeto") = objeto;
         q.open();

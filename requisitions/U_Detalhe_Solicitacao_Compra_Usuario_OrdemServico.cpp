@@ -124,7 +124,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::PreencheCriacao(const Criacao& c) {
 void TF_Detalhe_Solicitacao_Compra_Usuario::ContaDoGrupo() {
     db::Variant familia, grupo;
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         linhas(q, kFamiliaGrupo);
         q.paramByName("cod_material") = db::Variant(campo("CODIGO_MATERIAL").value().asFloat());
         q.open();
@@ -181,7 +181,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::edtOrdemServicoExit(forms::Control&)
     db::Variant descricao;
     bool aberta = false;
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         linhas(q, kOrdemServicoAberta);
         q.paramByName("sequencial_ordem_servico") = forms::typedWholeNumber(digitado);
         q.open();

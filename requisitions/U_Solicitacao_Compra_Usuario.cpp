@@ -349,7 +349,7 @@ void TF_Solicitacao_Compra_Usuario::b_legendaClick(forms::Control&) {
 void TF_Solicitacao_Compra_Usuario::Legenda1Click(forms::MenuItem&) { b_legenda.click(); }
 
 bool TF_Solicitacao_Compra_Usuario::Material_Bloqueado(double codigo_material) {
-    db::Query query("Data_Base");
+    db::Query query(db::kDataBase);
     setLines(query, kMaterialBloqueado);
     query.paramByName("CODIGO_MATERIAL") = codigo_material;
     query.open();

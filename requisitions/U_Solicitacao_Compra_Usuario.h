@@ -21,8 +21,8 @@ class TF_Solicitacao_Compra_Usuario : public TF_EntryGrid5 {
     db::Variant utiliza_baixa;
 
     // Queries come before the data sources that follow them.
-    db::Query Q_Empresa{"Data_Base"};
-    db::Query Q_Funcionario{"Data_Base"};
+    db::Query Q_Empresa{db::kDataBase};
+    db::Query Q_Funcionario{db::kDataBase};
     forms::DataSource& DS_Empresa;
 
     forms::Panel& Panel_Filtro;

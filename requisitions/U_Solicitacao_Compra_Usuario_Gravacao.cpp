@@ -53,7 +53,7 @@ constexpr const char* kFuncionarioPadrao[] = {
 
 void TF_Solicitacao_Compra_Usuario::MainTableAfterInsert(db::Dataset&) {
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         linhas(q, kFuncionarioPadrao);
         q.paramByName("username") = db::Variant(UsuarioBanco());
         q.open();
@@ -156,7 +156,7 @@ void TF_Solicitacao_Compra_Usuario::VerificaMaterialAlmoxarifado() {
     sql += kOrdemNome;
     bool pertence = false;
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         q.sql().add(sql);
         q.paramByName("cod_material") = campo("CODIGO_MATERIAL").value();
         q.paramByName("codigo_almoxarifado") = campo("CODIGO_ALMOXARIFADO").value();
@@ -181,7 +181,7 @@ void TF_Solicitacao_Compra_Usuario::VerificaAlmoxarifadoEmpresa() {
     if (numero(almoxarifado) <= 0 || numero(empresa) <= 0) return;
     bool pertence = false;
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         linhas(q, kAlmoxarifadoEmpresa);
         q.paramByName("CODIGO_EMPRESA") = empresa;
         q.paramByName("CODIGO_ALMOXARIFADO") = almoxarifado;
@@ -224,7 +224,7 @@ TF_Solicitacao_Compra_Usuario::GrupoMaterial TF_Solicitacao_Compra_Usuario::Veri
     GrupoMaterial grupo;
     bool achou = false, ativo = false;
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         linhas(q, kMaterialPermitido);
         q.paramByName("CODIGO_MATERIAL") = inteiroVariant(campo("CODIGO_MATERIAL").value());
         q.open();
@@ -254,7 +254,7 @@ constexpr const char* kTipoIncompativel =
 void TF_Solicitacao_Compra_Usuario::VerificaAplicacaoDireta() {
     bool direta = false;
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         linhas(q, kAplicacaoDireta);
         q.paramByName("cod_material") = campo("CODIGO_MATERIAL").value();
         q.open();
@@ -275,7 +275,7 @@ void TF_Solicitacao_Compra_Usuario::UnidadePadrao() {
     bool achou = false;
     std::string unidade;
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         linhas(q, kUnidadePadrao);
         q.paramByName("material") = inteiroVariant(campo("CODIGO_MATERIAL").value());
         q.open();
@@ -303,7 +303,7 @@ TF_Solicitacao_Compra_Usuario::LiberacaoCompra TF_Solicitacao_Compra_Usuario::Ve
     LiberacaoCompra liberacao;
     db::Variant visto, efetua;
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         linhas(q, kLiberacaoCompra);
         q.paramByName("material") = campo("CODIGO_MATERIAL").value();
         q.open();
@@ -334,7 +334,7 @@ constexpr const char* kGrupoAtivo[] = {
 void TF_Solicitacao_Compra_Usuario::VerificaGrupoAtivo(const GrupoMaterial& grupo) {
     bool ativo = false;
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         linhas(q, kGrupoAtivo);
         q.paramByName("CODIGO_MATERIAL") = campo("CODIGO_MATERIAL").value();
         q.open();
@@ -352,7 +352,7 @@ constexpr const char* kAprovadoGravado[] = {
 
 void TF_Solicitacao_Compra_Usuario::Atualiza_Aprovado() {
     if (MainTable.state() != db::DatasetState::Edit) return;
-    db::Query q("Data_Base");
+    db::Query q(db::kDataBase);
     linhas(q, kAprovadoGravado);
     q.paramByName("ano_solicitacao") = campo("ANO_SOLICITACAO").value();
     q.paramByName("numero_solicitacao") = campo("NUMERO_SOLICITACAO").value();
@@ -371,7 +371,7 @@ constexpr const char* kCompraGravada[] = {
 
 void TF_Solicitacao_Compra_Usuario::Atualiza_Compra() {
     if (MainTable.state() != db::DatasetState::Edit) return;
-    db::Query q("Data_Base");
+    db::Query q(db::kDataBase);
     linhas(q, kCompraGravada);
     q.paramByName("ano_solicitacao") = campo("ANO_SOLICITACAO").value();
     q.paramByName("numero_solicitacao") = campo("NUMERO_SOLICITACAO").value();
@@ -412,7 +412,7 @@ void TF_Solicitacao_Compra_Usuario::ObjetoCustoDoFuncionario() {
     if (detalhe_->plano_contas_unificado != 1 || !detalhe_->GroupBox1.visible()) return;
     bool centroCusto = false;
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         linhas(q, kCentroCustoConta);
         q.paramByName("codigo_empenho") = campo("CODIGO_EMPENHO").value();
         q.paramByName("codigo_empresa") = campo("CODIGO_EMPRESA").value();
@@ -454,7 +454,7 @@ void TF_Solicitacao_Compra_Usuario::VerificaObjetoCustoUsuario() {
     if (vazio(objeto) || !detalhe_->GroupBox1.visible()) return;
     bool permitido = false;
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         linhas(q, kObjetoCustoUsuario);
         q.paramByName("Codigo_Objeto_Custo") = objeto;
         q.paramByName("username") = db::Variant(UsuarioBanco());
@@ -509,7 +509,7 @@ void TF_Solicitacao_Compra_Usuario::VerificaContaContabil() {
     if (inteiro(daConta("possui_objeto_custo")) >= 1) {
         bool permitido = false;
         {
-            db::Query q("Data_Base");
+            db::Query q(db::kDataBase);
             linhas(q, kObjetoCustoDaConta);
             q.paramByName("codigo_conta_contabil") = daConta("codigo_conta_contabil");
             q.paramByName("codigo_objeto_custo") = campo("CODIGO_OBJETO_CUSTO_ORCAMENTO").value();
@@ -527,7 +527,7 @@ void TF_Solicitacao_Compra_Usuario::VerificaContaContabil() {
     if (vazio(empenho)) return;
     bool valida = false;
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         linhas(q, kContaFinanceira);
         q.paramByName("CODIGO_EMPRESA") = campo("CODIGO_EMPRESA").value();
         q.paramByName("CODIGO_EMPENHO") = empenho;
@@ -573,14 +573,14 @@ constexpr const char* kObjetoCustoAlmoxarifado[] = {
 void TF_Solicitacao_Compra_Usuario::ContaObjetoEstoque() {
     if (inteiro(campo("TIPO").value()) != 1) return;
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         linhas(q, kContaEstoque);
         q.paramByName("codigo_material") = campo("CODIGO_MATERIAL").value();
         q.paramByName("codigo_empresa") = campo("CODIGO_EMPRESA").value();
         q.open();
         if (!q.eof()) campo("CODIGO_EMPENHO").setValue(q.fieldByName("codigo_conta_contabil").value());
     }
-    db::Query q("Data_Base");
+    db::Query q(db::kDataBase);
     linhas(q, kObjetoCustoAlmoxarifado);
     q.paramByName("codigo_almoxarifado") = campo("CODIGO_ALMOXARIFADO").value();
     q.open();
@@ -626,7 +626,7 @@ constexpr const char* kSemEstoque =
 void TF_Solicitacao_Compra_Usuario::VerificaEstoque() {
     bool cadastrado = false;
     {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         q.sql().add(kEstoque);
         q.paramByName("CODIGO_ALMOXARIFADO") = campo("CODIGO_ALMOXARIFADO").value();
         q.paramByName("CODIGO_MATERIAL") = campo("CODIGO_MATERIAL").value();
@@ -665,7 +665,7 @@ constexpr const char* kExcluiAnexos[] = {
 // Whatever the requisition's situation; the delete command's transaction brings the
 // attachments back when the requisition's own delete fails.
 void TF_Solicitacao_Compra_Usuario::MainTableBeforeDelete(db::Dataset&) {
-    db::Query q("Data_Base");
+    db::Query q(db::kDataBase);
     linhas(q, kExcluiAnexos);
     q.paramByName("ano_solicitacao") = campo("ANO_SOLICITACAO").value();
     q.paramByName("numero_solicitacao") = campo("NUMERO_SOLICITACAO").value();
@@ -700,7 +700,7 @@ constexpr const char* kLinhaGravada[] = {
 // row's colour and texts at once; the row keeps its place and stays current.
 void TF_Solicitacao_Compra_Usuario::AtualizaLinha(bool excluiu) {
     if (excluiu || !MainTable.active() || MainTable.eof()) return;
-    db::Query q("Data_Base");
+    db::Query q(db::kDataBase);
     linhas(q, kLinhaGravada);
     q.paramByName("ANO_SOLICITACAO") = campo("ANO_SOLICITACAO").value();
     q.paramByName("NUMERO_SOLICITACAO") = campo("NUMERO_SOLICITACAO").value();

@@ -10,7 +10,7 @@ class TF_SolicitacoesPendentes : public TF_Consult_Form5 {
   public:
     TF_SolicitacoesPendentes();
 
-    db::Query Q_SolicitacoesPendentes{"Data_Base"};
+    db::Query Q_SolicitacoesPendentes{db::kDataBase};
     forms::DataSource& DS_SolicitacoesPendentes;
     forms::Panel& cxGrid1;
     forms::DataGrid& cxGrid1DBTableView1;

@@ -11,7 +11,7 @@ namespace {
 template <typename Read>
 auto withQuery(std::initializer_list<std::string> lines, Read&& read,
                std::initializer_list<std::pair<const char*, db::Variant>> params = {}) {
-    db::Query q("Data_Base");
+    db::Query q(db::kDataBase);
     for (const auto& l : lines) q.sql().add(l);
     for (const auto& [name, value] : params) q.paramByName(name) = value;
     q.open();
@@ -56,7 +56,7 @@ std::string UsuarioBanco() {
 }
 
 db::Variant BuscaValor(SqlCode table, SqlCode column, SqlCode keyColumn, SqlCode condition, const db::Variant& key) {
-    db::Query q("Data_Base");
+    db::Query q(db::kDataBase);
     q.sql().add("SELECT " + column.str() + " FROM " + table.str() + " WHERE " + keyColumn.str() + " = :1");
     if (!condition.empty()) q.sql().add("AND (" + condition.str() + ")");
     q.paramByName("1").setAsString(key.asString());
@@ -115,7 +115,7 @@ std::string SincronizaSessao() {
             }
             return out;
         });
-    db::Query del("Data_Base");
+    db::Query del(db::kDataBase);
     del.sql().add("delete norva.norva_session where name like '*BDE*%'");
     del.execSQL();
     return lines;

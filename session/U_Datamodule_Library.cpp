@@ -12,7 +12,7 @@ TDataModule_Library* DataModule_Library = nullptr;
 namespace {
 
 void runStatement(const std::string& text, const char* param = nullptr, const db::Variant& value = {}) {
-    db::Query q("Data_Base");
+    db::Query q(db::kDataBase);
     q.sql().add(text);
     if (param) q.paramByName(param) = value;
     q.execSQL();

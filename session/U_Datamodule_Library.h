@@ -15,7 +15,7 @@ public:
     TDataModule_Library(const TDataModule_Library&) = delete;
     TDataModule_Library& operator=(const TDataModule_Library&) = delete;
 
-    db::Database Database1{"Data_Base"};
+    db::Database Database1{db::kDataBase};
     forms::LangDispatcher siLangDispatcher_Main;
     ToolkitLocalizer cxLocalizer;
 

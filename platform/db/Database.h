@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Api.h"
+#include "DataBaseAlias.h"
 #include "ParamList.h"
 #include "Session.h"
 
@@ -18,7 +19,7 @@ class Dataset;
 // connection of its own from its parameter list and runs its after-connect hook.
 class DB_API Database {
 public:
-    explicit Database(std::string alias = "Data_Base", Session& session = Session::defaultSession());
+    explicit Database(std::string alias = kDataBase, Session& session = Session::defaultSession());
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

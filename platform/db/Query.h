@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Api.h"
+#include "DataBaseAlias.h"
 #include "Dataset.h"
 #include "StatementLines.h"
 #include "sqlite/Connection.h"
@@ -40,7 +41,7 @@ private:
 // Runs the library's Oracle statements on the database component named by its alias.
 class DB_API Query : public Dataset, private sqlite::PendingReader {
 public:
-    explicit Query(std::string databaseName = "Data_Base");
+    explicit Query(std::string databaseName = kDataBase);
     ~Query() override;
 
     const std::string& databaseName() const { return databaseName_; }

@@ -48,7 +48,7 @@ std::vector<std::string> splitLines(const std::string& text) {
 }
 
 void executaBloco(const std::string& block) {
-    db::Query q("Data_Base");
+    db::Query q(db::kDataBase);
     q.sql().add(block);
     q.execSQL();
 }
@@ -112,7 +112,7 @@ void TF_Erro::mostraMensagem(const std::string& raw) {
     sMensagemTecnica = raw;
     std::string mensagem;
     try {
-        db::Query q("Data_Base");
+        db::Query q(db::kDataBase);
         q.sql().add("select norva.pkg_erro.mensagem_erro(:1) mensagem from dual");
         q.paramByName("1").setAsString(raw);
         q.open();

@@ -13,7 +13,7 @@ namespace sessiondetail {
 // The query is built before the window and freed after it, so the window's data source never
 // outlives the rows it shows.
 struct InconsistenciaQuery {
-    db::Query query{"Data_Base"};
+    db::Query query{db::kDataBase};
 };
 }  // namespace sessiondetail
 

@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
         std::cerr << "norvasql: " << (options.file.empty() ? "standard input" : options.file) << ": " << e.what() << "\n";
         return 2;
     }
-    db::Database database("Data_Base");
+    db::Database database(db::kDataBase);
     try {
         db::ParamList params;
         params.set("SERVER NAME", options.folder);
