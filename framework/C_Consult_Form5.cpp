@@ -8,7 +8,8 @@ TF_Consult_Form5::TF_Consult_Form5(std::string name)
     : TF_Single_Form5(std::move(name)),
       ToolButton1(ToolBar1.add<forms::Bevel>("ToolButton1")),
       B_Localiza(framework::addToolButton(ToolBar1, "B_Localiza", "&Localizar", "Localiza um registro")),
-      b_detalhe(framework::addToolButton(ToolBar1, "b_detalhe", "&Detalhes", "Exibir detalhes do item selecionado")),
+      b_detalhe(framework::addToolButton(ToolBar1, "b_detalhe", "&Detalhes",
+                                         "Exibir detalhes do item selecionado")),
       b_imprime(framework::addToolButton(ToolBar1, "b_imprime", "&Imprime", "Imprimir os dados da consulta")),
       b_grafico(framework::addToolButton(ToolBar1, "b_grafico", "&Gráfico", "Exibir o gráfico da consulta")) {
     ToolButton1.setSize(8, 26);

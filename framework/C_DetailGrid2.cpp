@@ -349,11 +349,8 @@ void TF_DetailGrid2::FormClose(forms::Form&, forms::CloseAction& action) {
         case forms::ModalResult::Yes:
             Grava();  // a failure keeps the window open
             break;
-        case forms::ModalResult::No:
-            Cancela();
-            break;
-        default:
-            action = forms::CloseAction::None;
+        case forms::ModalResult::No: Cancela(); break;
+        default: action = forms::CloseAction::None;
     }
 }
 

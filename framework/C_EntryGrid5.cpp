@@ -57,7 +57,8 @@ TF_EntryGrid5::TF_EntryGrid5(std::string name)
       B_Exclui(framework::addToolButton(ToolBar1, "B_Exclui", "&Exclui", "Exclui o registro corrente")),
       ToolButton1(divider(ToolBar1, "ToolButton1")),
       B_Localiza(framework::addToolButton(ToolBar1, "B_Localiza", "&Localiza", "Localiza um registro")),
-      B_Pesquisa_Principal(framework::addToolButton(ToolBar1, "B_Pesquisa_Principal", "&Pesquisa", "Localiza um registro")),
+      B_Pesquisa_Principal(
+          framework::addToolButton(ToolBar1, "B_Pesquisa_Principal", "&Pesquisa", "Localiza um registro")),
       B_Filtro(framework::addToolButton(ToolBar1, "B_Filtro", "&Filtro", "Filtra os dados")),
       B_Print(framework::addToolButton(ToolBar1, "B_Print", "&Imprime", "Imprime relatório de conferência")),
       ToolButton2(divider(ToolBar1, "ToolButton2")),
@@ -170,7 +171,9 @@ void TF_EntryGrid5::FormClose(forms::Form&, forms::CloseAction&) { Q_Criterio_Fi
 void TF_EntryGrid5::FormCreate(forms::Form&) {}
 void TF_EntryGrid5::FormDestroy(forms::Form&) { MainTable.close(); }
 
-void TF_EntryGrid5::FormKeyPress(forms::Control&, char32_t& key) { framework::enterMovesOn(*this, key, false); }
+void TF_EntryGrid5::FormKeyPress(forms::Control&, char32_t& key) {
+    framework::enterMovesOn(*this, key, false);
+}
 
 void TF_EntryGrid5::Novo1Click(forms::MenuItem&) { B_Novo.click(); }
 void TF_EntryGrid5::Altera1Click(forms::MenuItem&) { B_Altera.click(); }

@@ -76,9 +76,9 @@ struct Operator {
     const char* sql;
 };
 constexpr Operator kOperators[] = {
-    {"IGUAL", "="},        {"DIFERENTE", "<>"},   {"MAIOR", ">"},   {"MAIOR IGUAL", ">="},
-    {"MENOR", "<"},        {"MENOR IGUAL", "<="}, {"ENTRE", "BETWEEN"}, {"INICIADO", "LIKE"},
-    {"FINALIZADO", "LIKE"}, {"CONTENDO", "LIKE"}, {"DENTRO", "IN"},  {"NULO", "IS NULL"},
+    {"IGUAL", "="},         {"DIFERENTE", "<>"},   {"MAIOR", ">"},       {"MAIOR IGUAL", ">="},
+    {"MENOR", "<"},         {"MENOR IGUAL", "<="}, {"ENTRE", "BETWEEN"}, {"INICIADO", "LIKE"},
+    {"FINALIZADO", "LIKE"}, {"CONTENDO", "LIKE"},  {"DENTRO", "IN"},     {"NULO", "IS NULL"},
 };
 
 const Operator* findOperator(const std::string& name) {
@@ -202,8 +202,8 @@ TF_FiltroGlobal2::TF_FiltroGlobal2()
     DBEdit2.setBounds(386, 2, 110, 21);
     DBComboBox3.setBounds(500, 2, 52, 21);
     DBComboBox1.bind(&DS_Criterio, "CAMPO");
-    DBComboBox2.setItems({"CONTENDO", "DENTRO", "DIFERENTE", "ENTRE", "FINALIZADO", "IGUAL", "INICIADO", "MAIOR",
-                          "MAIOR IGUAL", "MENOR", "MENOR IGUAL", "NULO"});
+    DBComboBox2.setItems({"CONTENDO", "DENTRO", "DIFERENTE", "ENTRE", "FINALIZADO", "IGUAL", "INICIADO",
+                          "MAIOR", "MAIOR IGUAL", "MENOR", "MENOR IGUAL", "NULO"});
     DBComboBox2.bind(&DS_Criterio, "OPERADOR");
     DBComboBox2.onChange = [this](forms::Control& s) { DBComboBox2Change(s); };
     DBEdit1.bind(&DS_Criterio, "VALOR1");
@@ -272,13 +272,12 @@ std::vector<TF_FiltroGlobal2::Criterion> TF_FiltroGlobal2::criteria() {
 std::optional<std::string> TF_FiltroGlobal2::literal(const db::Field& field, const std::string& value) {
     if (!acceptableValue(value)) return std::nullopt;
     switch (field.kind()) {
-        case db::FieldKind::Text:
-            return framework::quotedText(value);
+        case db::FieldKind::Text: return framework::quotedText(value);
         case db::FieldKind::DateTime: {
             auto date = db::DateTime::tryParse(value);
             if (!date) {
                 forms::application().messageBox(forms::MessageKind::Error,
-                                                 "Data Inválida!\n\rFormato válido : DD/MM/AAAA");
+                                                "Data Inválida!\n\rFormato válido : DD/MM/AAAA");
                 throw DateRejected{};
             }
             // A time typed with the date is kept, not dropped.
@@ -286,10 +285,8 @@ std::optional<std::string> TF_FiltroGlobal2::literal(const db::Field& field, con
             return "TO_DATE('" + date->toDateString() + "', 'DD-MM-YYYY')";
         }
         case db::FieldKind::Integer:
-        case db::FieldKind::Float:
-            return numberLiteral(value);
-        case db::FieldKind::Blob:
-            break;
+        case db::FieldKind::Float: return numberLiteral(value);
+        case db::FieldKind::Blob: break;
     }
     return std::nullopt;
 }
@@ -339,7 +336,8 @@ std::optional<std::string> TF_FiltroGlobal2::conditionLine(db::Query& table, con
         }
     }
     // The name written is the query's own, never the text of the criterion.
-    return connector + "  " + framework::quotedIdentifier(trimmed(field->name())) + " " + op->sql + " " + value;
+    return connector + "  " + framework::quotedIdentifier(trimmed(field->name())) + " " + op->sql + " " +
+           value;
 }
 
 bool TF_FiltroGlobal2::TestaCriterio(const std::vector<std::string>& lines, bool hasCriteria) {

@@ -18,7 +18,9 @@ void routeSingleWindowEvents(Window& window) {
     window.onCreate = [&window](forms::Form& sender) { window.FormCreate(sender); };
     window.onShow = [&window](forms::Form& sender) { window.FormShow(sender); };
     window.onDestroy = [&window](forms::Form& sender) { window.FormDestroy(sender); };
-    window.onKeyPress = [&window](forms::Control& sender, char32_t& key) { window.FormKeyPress(sender, key); };
+    window.onKeyPress = [&window](forms::Control& sender, char32_t& key) {
+        window.FormKeyPress(sender, key);
+    };
 }
 
 // The window that opened a single window repaints before the new one loads its data.

@@ -24,7 +24,8 @@ void styleToolButton(forms::Control& button, int width, int height);
 const char* commandIcon(const std::string& buttonName);
 // A command of the toolbar as the newer templates show it: 65 x 26, its caption below the
 // picture, styled as above.
-forms::SpeedButton& addToolButton(forms::ToolBar& bar, const char* name, const char* caption, const char* hint);
+forms::SpeedButton& addToolButton(forms::ToolBar& bar, const char* name, const char* caption,
+                                  const char* hint);
 
 // Enter as the base windows treat it: a plain data grid moves its selected column (from the
 // last back to the first); a multi-line text box keeps the key when `memoKeepsEnter`; anything

@@ -42,7 +42,8 @@ std::string PluginLoader::defaultPath() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     fs::path dir = ec ? fs::current_path() : exe.parent_path();
-    for (const fs::path& candidate : {dir / "libnorva_requisicoes.so", dir / ".." / "plugin" / "libnorva_requisicoes.so"})
+    for (const fs::path& candidate :
+         {dir / "libnorva_requisicoes.so", dir / ".." / "plugin" / "libnorva_requisicoes.so"})
         if (fs::exists(candidate, ec)) return candidate.lexically_normal().string();
     return (dir / "libnorva_requisicoes.so").string();
 }

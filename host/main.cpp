@@ -1,16 +1,15 @@
 // The host program standing in for the ERP: opens the embedded database (creating the demo
 // database on first run), hands its connection to the plug-in as the ERP does, and opens the
 // requisition screen.
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -56,7 +55,8 @@ const char* const kUsage =
     "Exit status: 0 done (every line of a script passed), 1 a line of the script failed,\n"
     "2 an error (options, database, plug-in, or a script that cannot be run).\n";
 
-int wholeOption(const std::string& option, const std::string& text, int min, int max, const std::string& expects) {
+int wholeOption(const std::string& option, const std::string& text, int min, int max,
+                const std::string& expects) {
     std::int64_t n = 0;
     if (!db::tryParseInteger(text, n) || n < min || n > max)
         throw UsageError(option + " expects " + expects + ", not '" + text + "'");
@@ -74,8 +74,8 @@ std::array<double, 4> requisitionOption(const std::string& option, const std::st
             throw UsageError(option + " expects MATERIAL,QUANTITY,COST_OBJECT,REQUESTER, not '" + text + "'");
         const std::string part = text.substr(start, last ? std::string::npos : comma - start);
         if (!db::tryParseFloat(part, values[i]))
-            throw UsageError(option + " expects four numbers separated by commas, not '" + part + "' in '" + text +
-                             "'");
+            throw UsageError(option + " expects four numbers separated by commas, not '" + part + "' in '" +
+                             text + "'");
         start = comma + 1;
     }
     return values;
@@ -90,22 +90,37 @@ Options parse(int argc, char** argv) {
     };
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--db") o.db = next(i), o.dbGiven = true;
-        else if (a == "--create-demo") o.createDemo = true;
-        else if (a == "--user") o.user = next(i);
-        else if (a == "--lang") o.language = wholeOption(a, next(i), 1, 3, "1 (Portuguese), 2 (Spanish) or 3 (English)");
-        else if (a == "--company") o.company = wholeOption(a, next(i), 1, 9999, "a company code from 1 to 9999");
-        else if (a == "--modeless") o.modeless = true;
-        else if (a == "--script") o.script = next(i);
-        else if (a == "--screenshot") o.screenshots = next(i);
-        else if (a == "--plugin") o.plugin = next(i);
-        else if (a == "--new-requisition") o.newRequisition = requisitionOption(a, next(i));
-        else if (a == "--help" || a == "-h") { std::cout << kUsage; std::exit(0); }
-        else throw UsageError("unknown option '" + a + "'");
+        if (a == "--db")
+            o.db = next(i), o.dbGiven = true;
+        else if (a == "--create-demo")
+            o.createDemo = true;
+        else if (a == "--user")
+            o.user = next(i);
+        else if (a == "--lang")
+            o.language = wholeOption(a, next(i), 1, 3, "1 (Portuguese), 2 (Spanish) or 3 (English)");
+        else if (a == "--company")
+            o.company = wholeOption(a, next(i), 1, 9999, "a company code from 1 to 9999");
+        else if (a == "--modeless")
+            o.modeless = true;
+        else if (a == "--script")
+            o.script = next(i);
+        else if (a == "--screenshot")
+            o.screenshots = next(i);
+        else if (a == "--plugin")
+            o.plugin = next(i);
+        else if (a == "--new-requisition")
+            o.newRequisition = requisitionOption(a, next(i));
+        else if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            std::exit(0);
+        } else
+            throw UsageError("unknown option '" + a + "'");
     }
-    if (o.newRequisition && o.modeless) throw UsageError("--new-requisition opens its own window: leave out --modeless");
+    if (o.newRequisition && o.modeless)
+        throw UsageError("--new-requisition opens its own window: leave out --modeless");
     if (o.newRequisition && !o.screenshots.empty() && o.script.empty())
-        throw UsageError("--new-requisition with --screenshot needs --script: its screenshot commands take the pictures");
+        throw UsageError(
+            "--new-requisition with --screenshot needs --script: its screenshot commands take the pictures");
     return o;
 }
 
@@ -119,12 +134,14 @@ void findDatabase(const Options& o) {
         return;
     }
     std::error_code ec;
-    std::string what = std::filesystem::is_directory(o.db, ec) ? "No database in the folder " + o.db
-                                                               : "The database folder " + o.db + " does not exist";
+    std::string what = std::filesystem::is_directory(o.db, ec)
+                           ? "No database in the folder " + o.db
+                           : "The database folder " + o.db + " does not exist";
     throw std::runtime_error(what + ": check --db, or add --create-demo to create the demo database there");
 }
 
-void run(db::Database& host, const std::string& text, std::vector<std::pair<const char*, db::Variant>> params = {}) {
+void run(db::Database& host, const std::string& text,
+         std::vector<std::pair<const char*, db::Variant>> params = {}) {
     db::Query q(host.alias());
     q.sql().add(text);
     for (auto& [name, value] : params) q.paramByName(name) = value;
@@ -167,8 +184,19 @@ int saveOffscreenScreenshots(const Options& o, const std::string& dir) {
     std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
     // The list with every situation ticked, so that each situation's colour shows.
     std::string colours = (std::filesystem::path(exe).parent_path() / "colours.scenario").string();
-    std::vector<std::string> args = {exe, "--db", o.db, "--user", o.user, "--lang", std::to_string(o.language),
-                                     "--company", std::to_string(o.company), "--screenshot", dir, "--script", colours};
+    std::vector<std::string> args = {exe,
+                                     "--db",
+                                     o.db,
+                                     "--user",
+                                     o.user,
+                                     "--lang",
+                                     std::to_string(o.language),
+                                     "--company",
+                                     std::to_string(o.company),
+                                     "--screenshot",
+                                     dir,
+                                     "--script",
+                                     colours};
     if (!o.plugin.empty()) args.insert(args.end(), {"--plugin", o.plugin});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -242,7 +270,8 @@ int runHost(Options o, int argc, char** argv) {
             window.setWindowTitle("Norva ERP");
             auto* open = new QPushButton("Solicitação de Compra Usuário", &window);
             window.setCentralWidget(open);
-            QObject::connect(open, &QPushButton::clicked, [&] { plugin.ex_solicitacao_compra_usuario(0, 0); });
+            QObject::connect(open, &QPushButton::clicked,
+                             [&] { plugin.ex_solicitacao_compra_usuario(0, 0); });
             window.resize(420, 120);
             window.show();
             app->exec();

@@ -119,7 +119,8 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(forms::DataGrid& grid, forms::GridColu
     if (where != std::string::npos) {
         head = text.substr(0, where);
         const size_t from = std::min(where + 6, text.size());
-        condition = order != std::string::npos && order > where ? text.substr(from, order - from) : text.substr(from);
+        condition =
+            order != std::string::npos && order > where ? text.substr(from, order - from) : text.substr(from);
     } else {
         head = order != std::string::npos ? text.substr(0, order) : text;
     }
@@ -128,9 +129,10 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(forms::DataGrid& grid, forms::GridColu
     std::string next = head;
     if (!condition.empty()) next += " where " + db::trimBlanks(condition);
     const std::string quoted = framework::quotedIdentifier(column.fieldName);
-    const std::string direction = old.find(" order by " + quoted + " ASC /* ORDER ASC */") != std::string::npos
-                                      ? " DESC /* ORDER DESC */"
-                                      : " ASC /* ORDER ASC */";
+    const std::string direction =
+        old.find(" order by " + quoted + " ASC /* ORDER ASC */") != std::string::npos
+            ? " DESC /* ORDER DESC */"
+            : " ASC /* ORDER ASC */";
     if (ordering != quoted) next += " order by " + quoted + direction;
 
     try {
@@ -165,7 +167,8 @@ db::Variant TF_PesquisaGlobal::Open() {
     db::Variant result;
     try {
         if (showModal() == forms::ModalResult::Ok && Query.active() && !Query.isEmpty()) {
-            if (ResultField >= 1 && ResultField <= Query.fieldCount()) result = Query.field(ResultField - 1).value();
+            if (ResultField >= 1 && ResultField <= Query.fieldCount())
+                result = Query.field(ResultField - 1).value();
             results_.clear();
             for (int i = 0; i < Query.fieldCount(); ++i) results_.push_back(Query.field(i).value());
         }

@@ -54,7 +54,8 @@ db::Variant TF_PesquisaGlobal2::Open(const std::string& SQL, int ResultField, in
         std::vector<std::string> names;
         for (int i = 0; i < Query.fieldCount(); ++i) names.push_back(Query.fieldDefs()[i].name);
         ComboBox1.setItems(names);
-        ComboBox1.setItemIndex(DefaultField >= 1 && DefaultField <= static_cast<int>(names.size()) ? DefaultField - 1 : -1);
+        ComboBox1.setItemIndex(
+            DefaultField >= 1 && DefaultField <= static_cast<int>(names.size()) ? DefaultField - 1 : -1);
         ComboBox2.setItemIndex(DefaultOperator - 1);
         tag = 1;
     } else {

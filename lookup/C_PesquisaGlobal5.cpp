@@ -32,9 +32,7 @@ void TF_PesquisaGlobal5::hideRowId() {
         if (db::upperAscii(DBGrid1.column(i).fieldName) == "ROWID") DBGrid1.column(i).setVisible(false);
 }
 
-bool TF_PesquisaGlobal5::search() {
-    return searchAndConfirm();
-}
+bool TF_PesquisaGlobal5::search() { return searchAndConfirm(); }
 
 void TF_PesquisaGlobal5::B_LocalizaClick(forms::Control&) { search(); }
 

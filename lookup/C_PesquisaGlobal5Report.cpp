@@ -227,12 +227,14 @@ void TF_PesquisaGlobal5Report::prepare() {
     }
     if (activity >= 0) names.erase(names.begin() + activity);
     const int shown = static_cast<int>(names.size()) + (multi ? 0 : 1);
-    for (int c = std::max(shown, 1); c <= kViewDataColumns; ++c) cxGrid1DBTableView1.column(c).setVisible(false);
+    for (int c = std::max(shown, 1); c <= kViewDataColumns; ++c)
+        cxGrid1DBTableView1.column(c).setVisible(false);
     if (multi) grdColunSelecionado.setCaption("");
     columnAutoWidth = names.size() <= 3;
     if (!columnAutoWidth) sizeColumnsToContent();
     if (multi) {
-        auto sel = std::find_if(names.begin(), names.end(), [](const std::string& n) { return db::upperAscii(n) == "SEL"; });
+        auto sel = std::find_if(names.begin(), names.end(),
+                                [](const std::string& n) { return db::upperAscii(n) == "SEL"; });
         if (sel != names.end()) names.erase(sel);
     }
     ComboBox1.setItems(names);

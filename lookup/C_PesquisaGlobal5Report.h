@@ -14,7 +14,7 @@ struct TParametrosPesquisa {
     db::Variant ResultField = 1;
     db::Variant DefaultField = 2;
     db::Variant DefaultOperator = 3;
-    std::string nomeCampoAtivo;  // upper case; empty: no activity column
+    std::string nomeCampoAtivo;    // upper case; empty: no activity column
     pgStyle Style = pgWordSearch;  // not consulted: the search panel is always offered
     bool utilizaMultiplasSelecao = false;
 

@@ -18,13 +18,13 @@ void RadioButton::click() {
 
 const std::vector<std::string>& comparisons5() {
     static const std::vector<std::string> items{"Iniciado", "Finalizado", "Contendo", "=", "<",
-                                                "<=", ">", ">=", "<>"};
+                                                "<=",       ">",          ">=",       "<>"};
     return items;
 }
 
 const std::vector<std::string>& comparisons2() {
     static const std::vector<std::string> items{"Contendo", "Iniciado", "Finalizado", "=", "<",
-                                                "<=", ">", ">=", "<>"};
+                                                "<=",       ">",        ">=",         "<>"};
     return items;
 }
 
@@ -181,13 +181,9 @@ void SearchDialog::orderBy(const std::string& fieldName) {
 
 bool SearchDialog::searchAndConfirm() {
     switch (runSearch()) {
-        case Found::None:
-            return true;
-        case Found::One:
-            B_OK.click();
-            return false;
-        case Found::Several:
-            return false;
+        case Found::None: return true;
+        case Found::One: B_OK.click(); return false;
+        case Found::Several: return false;
     }
     return false;
 }
@@ -195,8 +191,8 @@ bool SearchDialog::searchAndConfirm() {
 db::Variant SearchDialog::showAndTakeResult(int resultField) {
     db::Variant result;
     try {
-        if (showModal() == forms::ModalResult::Ok && Query.active() && !Query.isEmpty() &&
-            resultField >= 1 && resultField <= Query.fieldCount())
+        if (showModal() == forms::ModalResult::Ok && Query.active() && !Query.isEmpty() && resultField >= 1 &&
+            resultField <= Query.fieldCount())
             result = Query.field(resultField - 1).value();
     } catch (...) {
         Query.close();

@@ -23,7 +23,6 @@ using framework::kWhereMarker;
 // quotes, comment markers or line breaks cannot change the statement.
 inline constexpr const char* kWordParam = "PESQUISA_PALAVRA";
 
-
 // One of a group of option buttons: choosing it clears the others of the same parent.
 class RadioButton : public forms::CheckBox {
   public:
@@ -37,7 +36,7 @@ const std::vector<std::string>& comparisons2();  // "Contendo" first
 
 // A comparison as it is written in SQL: the operator and the pattern around the value.
 struct Comparison {
-    std::string op;           // "LIKE", "=", "<", ...
+    std::string op;             // "LIKE", "=", "<", ...
     std::string before, after;  // "%" around the value of the LIKE comparisons
 };
 Comparison comparisonOf(std::string_view item);

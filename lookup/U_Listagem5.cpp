@@ -30,9 +30,10 @@ TF_Listagem5::TF_Listagem5()
     QRImage1.height = 61;
     QRShape2.enabled = false;
     QRBand4.frame.top = true;
-    for (report::TextElement* e : {static_cast<report::TextElement*>(&QRLabel4), static_cast<report::TextElement*>(&QRLabel5),
-                                   static_cast<report::TextElement*>(&QRSysData1), static_cast<report::TextElement*>(&QRLabel6),
-                                   static_cast<report::TextElement*>(&QRSysData2)})
+    for (report::TextElement* e :
+         {static_cast<report::TextElement*>(&QRLabel4), static_cast<report::TextElement*>(&QRLabel5),
+          static_cast<report::TextElement*>(&QRSysData1), static_cast<report::TextElement*>(&QRLabel6),
+          static_cast<report::TextElement*>(&QRSysData2)})
         e->top = 4;
     QRLabel5.left = 393;
     QRSysData1.left = 451;
@@ -54,7 +55,8 @@ void TF_Listagem5::CriaRelatorio(const forms::DataGrid& grid) {
     }
 }
 
-void TF_Listagem5::adicionaColuna(const std::string& caption, const std::string& fieldName, int width, bool right) {
+void TF_Listagem5::adicionaColuna(const std::string& caption, const std::string& fieldName, int width,
+                                  bool right) {
     auto alignment = right ? report::Alignment::Right : report::Alignment::Left;
     ++column_;
     // The new label counts with its size at creation: 10 wide at the band's left edge.
@@ -76,7 +78,8 @@ void TF_Listagem5::adicionaColuna(const std::string& caption, const std::string&
     data.width = title.width;
     data.alignment = alignment;
 
-    if (data.right() > DetailBand1.width() && QuickRep.page.orientation == report::Orientation::Portrait) viraPaisagem();
+    if (data.right() > DetailBand1.width() && QuickRep.page.orientation == report::Orientation::Portrait)
+        viraPaisagem();
     if (data.right() > DetailBand1.width()) {
         ColumnHeaderBand1.remove(title);
         DetailBand1.remove(data);
@@ -85,8 +88,9 @@ void TF_Listagem5::adicionaColuna(const std::string& caption, const std::string&
 
 void TF_Listagem5::viraPaisagem() {
     QuickRep.page.orientation = report::Orientation::Landscape;
-    for (report::Element* e : {static_cast<report::Element*>(&QRLabel5), static_cast<report::Element*>(&QRSysData1),
-                               static_cast<report::Element*>(&QRLabel6), static_cast<report::Element*>(&QRSysData2)})
+    for (report::Element* e :
+         {static_cast<report::Element*>(&QRLabel5), static_cast<report::Element*>(&QRSysData1),
+          static_cast<report::Element*>(&QRLabel6), static_cast<report::Element*>(&QRSysData2)})
         e->left += kLandscapeShift;
 }
 

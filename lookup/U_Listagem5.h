@@ -9,7 +9,7 @@ class DataGrid;
 // The list report: one printed column per grid column, titles in a silver strip, one line per
 // record; the page turns landscape when the columns do not fit in portrait.
 class TF_Listagem5 : public TF_Relatorio_Default5 {
-public:
+  public:
     TF_Listagem5();
 
     const std::string Name = "F_Listagem5";
@@ -24,7 +24,7 @@ public:
     // The distance the footer's right-hand items move when the page turns landscape.
     static constexpr int kLandscapeShift = 328;
 
-private:
+  private:
     void adicionaColuna(const std::string& caption, const std::string& fieldName, int width, bool right);
     void viraPaisagem();
     int column_ = 0;

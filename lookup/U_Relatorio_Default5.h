@@ -7,7 +7,7 @@
 // The base page of the list reports: the company logo and the title in the page header; the
 // product banner, the date and time of the run and the page number in the page footer.
 class TF_Relatorio_Default5 {
-public:
+  public:
     TF_Relatorio_Default5();
     virtual ~TF_Relatorio_Default5() = default;
     TF_Relatorio_Default5(const TF_Relatorio_Default5&) = delete;
@@ -32,6 +32,6 @@ public:
 
     static constexpr const char* kProductBanner = "Norva ERP — Compras: Solicitação de Compra Usuário";
 
-private:
+  private:
     void carregaLogotipo();
 };

@@ -1,6 +1,7 @@
+#include "Exports.h"
+
 #include <iostream>
 
-#include "Exports.h"
 #include "Library.h"
 
 namespace {
@@ -41,9 +42,11 @@ NORVA_EXPORT void norva_screenshot_folder(const char* folder) {
     library().guarded([&] { library().screenshotFolder = folder ? folder : ""; });
 }
 
-NORVA_EXPORT int norva_cria_solicitacao(double material, double quantidade, double objetoCusto, double solicitante) {
+NORVA_EXPORT int norva_cria_solicitacao(double material, double quantidade, double objetoCusto,
+                                        double solicitante) {
     int result = 2;
-    library().guarded([&] { result = library().criaSolicitacao(material, quantidade, objetoCusto, solicitante); });
+    library().guarded(
+        [&] { result = library().criaSolicitacao(material, quantidade, objetoCusto, solicitante); });
     if (!library().lastError.empty()) return 2;
     return result;
 }

@@ -31,7 +31,8 @@ NORVA_EXPORT void norva_screenshot_folder(const char* folder);
 // numbers from 1 to 9999999999, the quantity greater than 0; any other value (NaN, infinite,
 // fractional codes) is refused and the call ends. 0 done, 2 refused or failed (norva_last_error
 // says why); with a script given by norva_next_scenario, 1 when a line of it failed.
-NORVA_EXPORT int norva_cria_solicitacao(double material, double quantidade, double objetoCusto, double solicitante);
+NORVA_EXPORT int norva_cria_solicitacao(double material, double quantidade, double objetoCusto,
+                                        double solicitante);
 // Scripted runs: the scenario script that the next norva_cria_solicitacao replays in place of the
 // user (its "answer modal F_Detalhe_Solicitacao_Compra_Usuario" block runs the window); used once.
 NORVA_EXPORT void norva_next_scenario(const char* scriptPath);

@@ -135,7 +135,8 @@ void Library::DBSync(const void* handle) {
 
 void Library::ex_solicitacao_compra_usuario(bool modal) {
     checkStarted();
-    if (state_ == State::Released) throw db::Error(db::ErrorKind::Usage, "The library was released by LibExit");
+    if (state_ == State::Released)
+        throw db::Error(db::ErrorKind::Usage, "The library was released by LibExit");
     forms::Application& app = application();
     auto form = forms::createForm<TF_Solicitacao_Compra_Usuario>();
     F_Solicitacao_Compra_Usuario = form.get();
@@ -189,7 +190,7 @@ void Library::LibExit() {
     TDataModule_Library* module = DataModule_Library;
     DataModule_Library = nullptr;
     if (application_) application_->setDispatcher(nullptr);  // the words of message boxes went with it
-    delete module;  // detaches the host's handle, never closes it
+    delete module;                                           // detaches the host's handle, never closes it
     state_ = State::Released;
 }
 

@@ -49,10 +49,12 @@ void preencheUPD_MainTable(db::UpdateSQL& upd) {
     const size_t n = std::size(kColumns);
     upd.insertSQL.clear();
     upd.insertSQL.add("insert into /*PRG# 2076*/ NORVA_MAT.SOLICITACAO_COMPRA(");
-    for (size_t i = 0; i < n; ++i) upd.insertSQL.add(std::string("  ") + kColumns[i].first + (i + 1 < n ? "," : ")"));
+    for (size_t i = 0; i < n; ++i)
+        upd.insertSQL.add(std::string("  ") + kColumns[i].first + (i + 1 < n ? "," : ")"));
     upd.insertSQL.add("values");
     for (size_t i = 0; i < n; ++i)
-        upd.insertSQL.add(std::string(i == 0 ? "  (:" : "   :") + kColumns[i].second + (i + 1 < n ? "," : ")"));
+        upd.insertSQL.add(std::string(i == 0 ? "  (:" : "   :") + kColumns[i].second +
+                          (i + 1 < n ? "," : ")"));
 
     upd.modifySQL.clear();
     upd.modifySQL.add("update /*PRG# 2076*/ NORVA_MAT.SOLICITACAO_COMPRA");

@@ -190,8 +190,8 @@ class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
     // Other callers' entry: a new requisition of MTable already holding the material, quantity,
     // cost object and requester, with names and the group's account filled; shows the window and
     // returns when it closes. Refused, before anything changes, to a user who may not insert.
-    void CriaSolicitacao(db::Query& MTable, double CodigoMaterial, double Quantidade, double CodigoObjetoCusto,
-                         double CodigoSolicitante);
+    void CriaSolicitacao(db::Query& MTable, double CodigoMaterial, double Quantidade,
+                         double CodigoObjetoCusto, double CodigoSolicitante);
     // Inserts the new record; the one CriaSolicitacao asked for is filled right after.
     void Novo() override;
     // The service-order field: search (also F3) and check.

@@ -89,7 +89,8 @@ void setLines(db::Query& query, const char* const (&lines)[N]) {
     for (const char* line : lines) query.sql().add(line);
 }
 
-forms::Label& label(forms::Control& parent, const char* name, const char* caption, int left, int top, int width) {
+forms::Label& label(forms::Control& parent, const char* name, const char* caption, int left, int top,
+                    int width) {
     auto& l = parent.add<forms::Label>(name);
     l.setCaption(caption);
     l.setBounds(left, top, width, 16);
@@ -135,24 +136,31 @@ TF_Solicitacao_Compra_Usuario::TF_Solicitacao_Compra_Usuario()
       lblA(label(Panel_Filtro, "lblA", "à", 484, 27, 12)),
       edtDataFinal(Panel_Filtro.add<forms::DateEdit>("edtDataFinal")),
       lblSituacao(label(Panel_Filtro, "lblSituacao", "Situação", 8, 56, 80)),
-      ckbAguardandoAprovacao(situationBox(Panel_Filtro, "ckbAguardandoAprovacao", "Aguardando Aprovação", true,
-                                          forms::Color::rgb(128, 0, 128), 8, 170)),
-      ckbAprovadas(situationBox(Panel_Filtro, "ckbAprovadas", "Aprovadas", true, forms::Color::rgb(0, 128, 0), 186, 100)),
+      ckbAguardandoAprovacao(situationBox(Panel_Filtro, "ckbAguardandoAprovacao", "Aguardando Aprovação",
+                                          true, forms::Color::rgb(128, 0, 128), 8, 170)),
+      ckbAprovadas(situationBox(Panel_Filtro, "ckbAprovadas", "Aprovadas", true, forms::Color::rgb(0, 128, 0),
+                                186, 100)),
       ckbNaoAprovado(situationBox(Panel_Filtro, "ckbNaoAprovado", "Não Aprovadas", false,
                                   forms::Color::rgb(255, 0, 0), 294, 120)),
-      ckbEmCompra(situationBox(Panel_Filtro, "ckbEmCompra", "Em Compra", true, forms::Color::rgb(0, 0, 255), 422, 100)),
-      ckbCompradas(situationBox(Panel_Filtro, "ckbCompradas", "Compradas", false, forms::colors::Black, 530, 100)),
-      ckbBaixadas(situationBox(Panel_Filtro, "ckbBaixadas", "Baixadas", false, forms::Color::rgb(128, 128, 128), 638,
-                               100)),
+      ckbEmCompra(situationBox(Panel_Filtro, "ckbEmCompra", "Em Compra", true, forms::Color::rgb(0, 0, 255),
+                               422, 100)),
+      ckbCompradas(
+          situationBox(Panel_Filtro, "ckbCompradas", "Compradas", false, forms::colors::Black, 530, 100)),
+      ckbBaixadas(situationBox(Panel_Filtro, "ckbBaixadas", "Baixadas", false,
+                               forms::Color::rgb(128, 128, 128), 638, 100)),
       cxGridPrincipal(add<forms::Panel>("cxGridPrincipal")),
-      cxGridPrincipalDBTV(cxGridPrincipal.add<forms::DataGrid>("cxGridPrincipalDBTV", forms::ControlKind::GridView)),
+      cxGridPrincipalDBTV(
+          cxGridPrincipal.add<forms::DataGrid>("cxGridPrincipalDBTV", forms::ControlKind::GridView)),
       cxGridPrincipalDBTVCODIGO_EMPRESA(gridColumn(cxGridPrincipalDBTV, "CODIGO_EMPRESA", "Empresa")),
-      cxGridPrincipalDBTVDESCRICAO_ORIGIEM(gridColumn(cxGridPrincipalDBTV, "DESCRICAO_ORIGIEM", "Origem", 140)),
+      cxGridPrincipalDBTVDESCRICAO_ORIGIEM(
+          gridColumn(cxGridPrincipalDBTV, "DESCRICAO_ORIGIEM", "Origem", 140)),
       cxGridPrincipalDBTVTIPO(gridColumn(cxGridPrincipalDBTV, "TIPO", "Tipo", 27)),
       cxGridPrincipalDBTVDATA(gridColumn(cxGridPrincipalDBTV, "DATA", "Data", 130)),
-      cxGridPrincipalDBTVID_SOLICITACAO_COMPRA(gridColumn(cxGridPrincipalDBTV, "ID_SOLICITACAO_COMPRA", "Chave", 46)),
+      cxGridPrincipalDBTVID_SOLICITACAO_COMPRA(
+          gridColumn(cxGridPrincipalDBTV, "ID_SOLICITACAO_COMPRA", "Chave", 46)),
       cxGridPrincipalDBTVANO_SOLICITACAO(gridColumn(cxGridPrincipalDBTV, "ANO_SOLICITACAO", "Ano", 35)),
-      cxGridPrincipalDBTVNUMERO_SOLICITACAO(gridColumn(cxGridPrincipalDBTV, "NUMERO_SOLICITACAO", "Nº Solicitação", 94)),
+      cxGridPrincipalDBTVNUMERO_SOLICITACAO(
+          gridColumn(cxGridPrincipalDBTV, "NUMERO_SOLICITACAO", "Nº Solicitação", 94)),
       cxGridPrincipalDBTVCODIGO_MATERIAL(gridColumn(cxGridPrincipalDBTV, "CODIGO_MATERIAL", "Código", 57)),
       cxGridPrincipalDBTVMATERIAL(gridColumn(cxGridPrincipalDBTV, "MATERIAL", "Material", 306)),
       cxGridPrincipalDBTVQUANTIDADE(gridColumn(cxGridPrincipalDBTV, "QUANTIDADE", "Quantidade", 76)),
@@ -162,14 +170,17 @@ TF_Solicitacao_Compra_Usuario::TF_Solicitacao_Compra_Usuario()
       cxGridPrincipalDBTVCODIGO_OBJETO_CUSTO_ORCAMENTO(
           gridColumn(cxGridPrincipalDBTV, "CODIGO_OBJETO_CUSTO_ORCAMENTO", "Obj. de Custo", 100)),
       cxGridPrincipalDBTVCODIGO_EMPENHO(gridColumn(cxGridPrincipalDBTV, "CODIGO_EMPENHO", "Empenho", 100)),
-      cxGridPrincipalDBTVDATA_APROVACAO(gridColumn(cxGridPrincipalDBTV, "DATA_APROVACAO", "Data Aprovação", 90)),
-      cxGridPrincipalDBTVAUTORIZANTE(gridColumn(cxGridPrincipalDBTV, "AUTORIZANTE", "Usuário Aprovação", 110)),
+      cxGridPrincipalDBTVDATA_APROVACAO(
+          gridColumn(cxGridPrincipalDBTV, "DATA_APROVACAO", "Data Aprovação", 90)),
+      cxGridPrincipalDBTVAUTORIZANTE(
+          gridColumn(cxGridPrincipalDBTV, "AUTORIZANTE", "Usuário Aprovação", 110)),
       cxGridPrincipalDBTVDATA_BAIXA(gridColumn(cxGridPrincipalDBTV, "DATA_BAIXA", "", 64, false)),
       cxGridPrincipalDBTVAPROVADO(gridColumn(cxGridPrincipalDBTV, "APROVADO", "", 64, false)),
       cxGridPrincipalDBTVORDEM_COMPRA(gridColumn(cxGridPrincipalDBTV, "ORDEM_COMPRA", "", 64, false)),
       cxGridPrincipalDBTVNUMERO_PROCESSO(gridColumn(cxGridPrincipalDBTV, "NUMERO_PROCESSO", "", 64, false)),
       b_legenda(framework::addToolButton(ToolBar1, "b_legenda", "&Legenda", "Legenda das cores")),
-      ExecutarConsultaF91(PopupMenu1.insert(N2, "ExecutarConsultaF91", "Executar Consulta", {forms::vk::F9, forms::NoModifier})),
+      ExecutarConsultaF91(PopupMenu1.insert(N2, "ExecutarConsultaF91", "Executar Consulta",
+                                            {forms::vk::F9, forms::NoModifier})),
       Legenda1(PopupMenu1.add("Legenda1", "Legenda", {'L', forms::Ctrl})) {
     setCaption("Solicitação de Compra Usuário");
     setClientSize(1046, 600);
@@ -245,7 +256,8 @@ void TF_Solicitacao_Compra_Usuario::FormCreate(forms::Form& sender) {
 
 void TF_Solicitacao_Compra_Usuario::FormDestroy(forms::Form& sender) {
     TF_EntryGrid5::FormDestroy(sender);
-    if (F_Detalhe_Solicitacao_Compra_Usuario == detalhe_.get()) F_Detalhe_Solicitacao_Compra_Usuario = nullptr;
+    if (F_Detalhe_Solicitacao_Compra_Usuario == detalhe_.get())
+        F_Detalhe_Solicitacao_Compra_Usuario = nullptr;
     detalhe_.reset();
 }
 
@@ -284,7 +296,8 @@ void TF_Solicitacao_Compra_Usuario::B_LocalizaClick(forms::Control& sender) {
     MainTable.paramByName("EM_COMPRA") = yesNo(ckbEmCompra.checked());
     MainTable.paramByName("COMPRADA") = yesNo(ckbCompradas.checked());
     MainTable.paramByName("BAIXADA") = yesNo(ckbBaixadas.visible() && ckbBaixadas.checked());
-    MainTable.paramByName("UTILIZA_BAIXA") = db::Variant(utiliza_baixa.isNull() ? 0LL : utiliza_baixa.asInteger());
+    MainTable.paramByName("UTILIZA_BAIXA") =
+        db::Variant(utiliza_baixa.isNull() ? 0LL : utiliza_baixa.asInteger());
     MainTable.paramByName("DATA_INICIAL") = dataInicial;
     MainTable.paramByName("DATA_FINAL") = dataFinal;
     MainTable.open();
@@ -322,7 +335,8 @@ void TF_Solicitacao_Compra_Usuario::B_PrintClick(forms::Control& sender) {
 }
 
 // The first rule that applies gives the text colour, taken from the situation's check box.
-void TF_Solicitacao_Compra_Usuario::cxGridPrincipalDBTVCustomDrawCell(forms::DataGrid&, const forms::CellDraw& cell,
+void TF_Solicitacao_Compra_Usuario::cxGridPrincipalDBTVCustomDrawCell(forms::DataGrid&,
+                                                                      const forms::CellDraw& cell,
                                                                       forms::CellStyle& style) {
     if (cell.selected) return;
     const db::Variant aprovado = cell.valueOf(cxGridPrincipalDBTVAPROVADO);

@@ -85,7 +85,8 @@ constexpr const char* kPendentes[] = {
     "ano_solicitacao",
 };
 
-forms::GridColumn& column(forms::DataGrid& grid, const char* name, const char* caption, const char* field, int width) {
+forms::GridColumn& column(forms::DataGrid& grid, const char* name, const char* caption, const char* field,
+                          int width) {
     forms::GridColumn& c = grid.addColumn(name, caption, field, width);
     c.headerAlignment = forms::Alignment::Center;
     c.editable = false;
@@ -96,7 +97,8 @@ forms::GridColumn& column(forms::DataGrid& grid, const char* name, const char* c
 
 TF_SolicitacoesPendentes::TF_SolicitacoesPendentes()
     : TF_Consult_Form5("F_SolicitacoesPendentes"),
-      DS_SolicitacoesPendentes(addComponent<forms::DataSource>("DS_SolicitacoesPendentes", &Q_SolicitacoesPendentes)),
+      DS_SolicitacoesPendentes(
+          addComponent<forms::DataSource>("DS_SolicitacoesPendentes", &Q_SolicitacoesPendentes)),
       cxGrid1(add<forms::Panel>("cxGrid1")),
       cxGrid1DBTableView1(cxGrid1.add<forms::DataGrid>("cxGrid1DBTableView1", forms::ControlKind::GridView)),
       cxGrid1DBTableView1CODIGO_EMPRESA(
@@ -104,8 +106,8 @@ TF_SolicitacoesPendentes::TF_SolicitacoesPendentes()
       cxGrid1DBTableView1DATA(column(cxGrid1DBTableView1, "cxGrid1DBTableView1DATA", "Data", "DATA", 110)),
       cxGrid1DBTableView1ANO_SOLICITACAO(
           column(cxGrid1DBTableView1, "cxGrid1DBTableView1ANO_SOLICITACAO", "Ano", "ANO_SOLICITACAO", 143)),
-      cxGrid1DBTableView1NUMERO_SOLICITACAO(column(cxGrid1DBTableView1, "cxGrid1DBTableView1NUMERO_SOLICITACAO",
-                                                   "Número", "NUMERO_SOLICITACAO", 145)),
+      cxGrid1DBTableView1NUMERO_SOLICITACAO(column(
+          cxGrid1DBTableView1, "cxGrid1DBTableView1NUMERO_SOLICITACAO", "Número", "NUMERO_SOLICITACAO", 145)),
       cxGrid1DBTableView1QUANTIDADE(
           column(cxGrid1DBTableView1, "cxGrid1DBTableView1QUANTIDADE", "Quantidade", "QUANTIDADE", 161)) {
     setCaption("Solicitações Pendentes");

@@ -6,7 +6,7 @@ PACKAGES=(
   qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   poppler-utils ccache
   tango-icon-theme
 )

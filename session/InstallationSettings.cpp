@@ -14,7 +14,8 @@ std::string InstallationSettings::hostFolder() {
     return folder;
 }
 
-std::optional<std::string> InstallationSettings::value(const std::string& fileName, const char* environmentName) {
+std::optional<std::string> InstallationSettings::value(const std::string& fileName,
+                                                       const char* environmentName) {
     if (const char* env = std::getenv(environmentName); env && *env) return std::string(env);
     std::ifstream file(hostFolder() + "norva.conf");
     if (!file) return std::nullopt;

@@ -14,7 +14,7 @@
 //   NORVA_PASSWORD    / PASSWORD          the user's password
 //   NORVA_ROLE_PASSWORD / ROLE PASSWORD   the password of the role NORVA_USER
 class InstallationSettings {
-public:
+  public:
     static std::optional<std::string> value(const std::string& fileName, const char* environmentName);
     static std::optional<std::string> serverName() { return value("SERVER NAME", "NORVA_SERVER_NAME"); }
     static std::optional<std::string> userName() { return value("USER NAME", "NORVA_USER_NAME"); }

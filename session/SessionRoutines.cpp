@@ -21,8 +21,8 @@ auto withQuery(std::initializer_list<std::string> lines, Read&& read,
 bool isSequenceName(std::string_view s) {
     if (s.empty()) return false;
     for (char c : s)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-              c == '$' || c == '#'))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+              c == '.' || c == '$' || c == '#'))
             return false;
     return true;
 }
@@ -32,30 +32,35 @@ bool isSequenceName(std::string_view s) {
 std::string NomeEmpresa(double empresa) {
     if (empresa <= 0) return "<Todas>";
     return withQuery({"select RAZAO_SOCIAL NOME from NORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"},
-                     [](db::Query& q) { return q.eof() ? std::string() : db::upperAscii(q.fieldByName("NOME").asString()); },
+                     [](db::Query& q) {
+                         return q.eof() ? std::string() : db::upperAscii(q.fieldByName("NOME").asString());
+                     },
                      {{"empresa", db::Variant(empresa)}});
 }
 
 std::optional<db::Bytes> LogotipoEmpresa() {
     try {
-        return withQuery({"SELECT LOGOTIPO FROM NORVA_FIS.EMPRESA", " WHERE CODIGO_EMPRESA = NORVA.PKG_NORVA.GET_EMPRESA"},
-                         [](db::Query& q) -> std::optional<db::Bytes> {
-                             if (q.eof() || q.fieldByName("LOGOTIPO").isNull()) return std::nullopt;
-                             db::Bytes logo = q.fieldByName("LOGOTIPO").value().asBytes();
-                             // An empty value (no longer read as NULL) is no logo either.
-                             if (logo.empty()) return std::nullopt;
-                             return logo;
-                         });
+        return withQuery(
+            {"SELECT LOGOTIPO FROM NORVA_FIS.EMPRESA", " WHERE CODIGO_EMPRESA = NORVA.PKG_NORVA.GET_EMPRESA"},
+            [](db::Query& q) -> std::optional<db::Bytes> {
+                if (q.eof() || q.fieldByName("LOGOTIPO").isNull()) return std::nullopt;
+                db::Bytes logo = q.fieldByName("LOGOTIPO").value().asBytes();
+                // An empty value (no longer read as NULL) is no logo either.
+                if (logo.empty()) return std::nullopt;
+                return logo;
+            });
     } catch (...) {
         return std::nullopt;  // a missing logo never stops a report
     }
 }
 
 std::string UsuarioBanco() {
-    return withQuery({"select user \"USER\" from dual"}, [](db::Query& q) { return q.fieldByName("USER").asString(); });
+    return withQuery({"select user \"USER\" from dual"},
+                     [](db::Query& q) { return q.fieldByName("USER").asString(); });
 }
 
-db::Variant BuscaValor(SqlCode table, SqlCode column, SqlCode keyColumn, SqlCode condition, const db::Variant& key) {
+db::Variant BuscaValor(SqlCode table, SqlCode column, SqlCode keyColumn, SqlCode condition,
+                       const db::Variant& key) {
     db::Query q(db::kDataBase);
     q.sql().add("SELECT " + column.str() + " FROM " + table.str() + " WHERE " + keyColumn.str() + " = :1");
     if (!condition.empty()) q.sql().add("AND (" + condition.str() + ")");
@@ -69,9 +74,8 @@ db::Variant BuscaValor(SqlCode table, SqlCode column, SqlCode keyColumn, const d
 }
 
 db::Variant ValorConfiguracao(SqlCode column) {
-    return withQuery({"SELECT " + column.str() + " FROM NORVA.CONFIG_NORVA"}, [](db::Query& q) {
-        return q.eof() ? db::Variant() : q.field(0).value();
-    });
+    return withQuery({"SELECT " + column.str() + " FROM NORVA.CONFIG_NORVA"},
+                     [](db::Query& q) { return q.eof() ? db::Variant() : q.field(0).value(); });
 }
 
 db::Variant EmpresaAtual() {
@@ -136,6 +140,7 @@ bool RegistroAlterado(db::Dataset* query) {
     return false;
 }
 
-db::Variant EscolheValor(const db::Variant& condicao, const db::Variant& seVerdadeiro, const db::Variant& seFalso) {
+db::Variant EscolheValor(const db::Variant& condicao, const db::Variant& seVerdadeiro,
+                         const db::Variant& seFalso) {
     return condicao.asBoolean() ? seVerdadeiro : seFalso;
 }

@@ -17,7 +17,8 @@ std::optional<db::Bytes> LogotipoEmpresa();
 std::string UsuarioBanco();
 // First column of the row of `table` whose `keyColumn` equals `key` (compared as text), and
 // that meets `condition` when one is given; null when there is no such row.
-db::Variant BuscaValor(SqlCode table, SqlCode column, SqlCode keyColumn, SqlCode condition, const db::Variant& key);
+db::Variant BuscaValor(SqlCode table, SqlCode column, SqlCode keyColumn, SqlCode condition,
+                       const db::Variant& key);
 // The same without a condition: the one-line statement.
 db::Variant BuscaValor(SqlCode table, SqlCode column, SqlCode keyColumn, const db::Variant& key);
 // A column of the configuration row; null when there is no row.
@@ -33,4 +34,5 @@ std::string SincronizaSessao();
 // True when the current record of `query` holds a change not yet posted (blobs: their modified
 // flag; inserts: any field not null; edits: a field whose text differs from the one read).
 bool RegistroAlterado(db::Dataset* query);
-db::Variant EscolheValor(const db::Variant& condicao, const db::Variant& seVerdadeiro, const db::Variant& seFalso);
+db::Variant EscolheValor(const db::Variant& condicao, const db::Variant& seVerdadeiro,
+                         const db::Variant& seFalso);

@@ -7,7 +7,7 @@
 // name. It can only be made from a string literal (the constructor runs at compile time), so
 // text typed by a user can never reach a statement through it.
 class SqlCode {
-public:
+  public:
     template <size_t N>
     consteval SqlCode(const char (&literal)[N]) : text_(literal, N - 1) {}
 
@@ -15,6 +15,6 @@ public:
     std::string str() const { return std::string(text_); }
     bool empty() const { return text_.empty(); }
 
-private:
+  private:
     std::string_view text_;
 };

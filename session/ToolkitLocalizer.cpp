@@ -20,7 +20,8 @@ void ToolkitLocalizer::loadFromFile(const std::string& path) {
             continue;
         }
         auto eq = line.find('=');
-        if (section >= 0 && eq != std::string::npos) sections_[section][db::trimBlanks(line.substr(0, eq))] = line.substr(eq + 1);
+        if (section >= 0 && eq != std::string::npos)
+            sections_[section][db::trimBlanks(line.substr(0, eq))] = line.substr(eq + 1);
     }
 }
 

@@ -13,7 +13,7 @@
 // Lines starting with ';' are comments. The file is optional; the toolkit keeps its built-in
 // texts for every key the selected section does not give.
 class ToolkitLocalizer {
-public:
+  public:
     void loadFromFile(const std::string& path);  // raises when the file cannot be read
     void setLanguageIndex(int index) { index_ = index; }
     void setActive(bool active) { active_ = active; }
@@ -22,7 +22,7 @@ public:
     // The text of the selected language for `key`, or `builtIn` when inactive or not given.
     std::string text(const std::string& key, const std::string& builtIn) const;
 
-private:
+  private:
     std::map<int, std::map<std::string, std::string>> sections_;
     int index_ = 0;
     bool active_ = false;

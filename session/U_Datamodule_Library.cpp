@@ -31,12 +31,22 @@ TDataModule_Library::~TDataModule_Library() = default;
 db::ParamList TDataModule_Library::designTimeParams() {
     db::ParamList p;
     p.set("SERVER NAME", InstallationSettings::serverName().value_or(""));
-    for (auto [name, value] : {std::pair{"NET PROTOCOL", "TNS"}, {"OPEN MODE", "READ/WRITE"},
-                               {"SCHEMA CACHE SIZE", "8"}, {"LANGDRIVER", "BLLT1PT0"}, {"SQLQRYMODE", "SERVER"},
-                               {"SQLPASSTHRU MODE", "SHARED AUTOCOMMIT"}, {"SCHEMA CACHE TIME", "-1"},
-                               {"MAX ROWS", "-1"}, {"BATCH COUNT", "200"}, {"ENABLE SCHEMA CACHE", "FALSE"},
-                               {"SCHEMA CACHE DIR", ""}, {"ENABLE BCD", "FALSE"}, {"ENABLE INTEGERS", "FALSE"},
-                               {"LIST SYNONYMS", "NONE"}, {"ROWSET SIZE", "20"}, {"BLOBS TO CACHE", "6144"},
+    for (auto [name, value] : {std::pair{"NET PROTOCOL", "TNS"},
+                               {"OPEN MODE", "READ/WRITE"},
+                               {"SCHEMA CACHE SIZE", "8"},
+                               {"LANGDRIVER", "BLLT1PT0"},
+                               {"SQLQRYMODE", "SERVER"},
+                               {"SQLPASSTHRU MODE", "SHARED AUTOCOMMIT"},
+                               {"SCHEMA CACHE TIME", "-1"},
+                               {"MAX ROWS", "-1"},
+                               {"BATCH COUNT", "200"},
+                               {"ENABLE SCHEMA CACHE", "FALSE"},
+                               {"SCHEMA CACHE DIR", ""},
+                               {"ENABLE BCD", "FALSE"},
+                               {"ENABLE INTEGERS", "FALSE"},
+                               {"LIST SYNONYMS", "NONE"},
+                               {"ROWSET SIZE", "20"},
+                               {"BLOBS TO CACHE", "6144"},
                                {"BLOB SIZE", "8192"}})
         p.set(name, value);
     p.set("USER NAME", InstallationSettings::userName().value_or(""));
@@ -68,13 +78,16 @@ void TDataModule_Library::Database1AfterConnect(db::Database& sender) {
     std::string password = InstallationSettings::rolePassword().value_or("");
     // Only a password of the rule can be spliced into the statement.
     if (!db::isValidRolePassword(password))
-        throw db::Error(db::ErrorKind::Connection,
-                        "The role password setting (NORVA_ROLE_PASSWORD or ROLE PASSWORD in norva.conf) is missing "
-                        "or breaks the rule for role passwords (" + std::string(db::kRolePasswordRule) + ")");
+        throw db::Error(
+            db::ErrorKind::Connection,
+            "The role password setting (NORVA_ROLE_PASSWORD or ROLE PASSWORD in norva.conf) is missing "
+            "or breaks the rule for role passwords (" +
+                std::string(db::kRolePasswordRule) + ")");
     runStatement("SET ROLE NORVA_USER IDENTIFIED BY " + password);
     runStatement("BEGIN NORVA.SET_NLS_PARAMETERS; END;");
     double empresa = 1;
-    if (auto value = sender.params().value("DEFAULT COMPANY"); value && !db::tryParseFloat(*value, empresa)) empresa = 1;
+    if (auto value = sender.params().value("DEFAULT COMPANY"); value && !db::tryParseFloat(*value, empresa))
+        empresa = 1;
     runStatement("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(:empresa); END;", "empresa", db::Variant(empresa));
 }
 

@@ -9,7 +9,7 @@
 // The one non-visual container every window of the library shares: the connection all SQL runs
 // on, the language dispatcher and the toolkit's localizer.
 class TDataModule_Library {
-public:
+  public:
     TDataModule_Library();
     ~TDataModule_Library();
     TDataModule_Library(const TDataModule_Library&) = delete;

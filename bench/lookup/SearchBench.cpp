@@ -30,7 +30,8 @@ const std::string kCaller =
 const std::string kWord = "PARAFUSO 1";
 
 struct Catalogue {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("norva-search-bench-" + std::to_string(getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("norva-search-bench-" + std::to_string(getpid()));
     db::Connection* connection = nullptr;
     std::unique_ptr<db::Database> database;
 
@@ -43,16 +44,20 @@ struct Catalogue {
         connection = db::Session::defaultSession().openConnection(options);
         sqlite3* raw = connection->raw();
         db::sqlite::execSimple(raw, "BEGIN");
-        db::sqlite::execSimple(raw, "INSERT INTO NORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('UN', 'Unidade')");
-        db::sqlite::execSimple(raw, "INSERT INTO NORVA_MAT.FAMILIA (CODIGO_FAMILIA, NOME) VALUES (1, 'Fixadores')");
-        db::sqlite::execSimple(raw, "INSERT INTO NORVA_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, NOME) VALUES (1, 1, 'Geral')");
-        db::sqlite::execSimple(raw,
-                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                                   std::to_string(kMaterials) +
-                                   ") INSERT INTO NORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_FAMILIA, "
-                                   "CODIGO_GRUPO, CODIGO_UNIDADE_MEDIDA) SELECT i, CASE i % 4 WHEN 0 THEN "
-                                   "'PARAFUSO ' WHEN 1 THEN 'Porca ' WHEN 2 THEN 'ARRUELA ' ELSE 'Cabo ' END || i, "
-                                   "1, 1, 'UN' FROM n");
+        db::sqlite::execSimple(
+            raw,
+            "INSERT INTO NORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('UN', 'Unidade')");
+        db::sqlite::execSimple(
+            raw, "INSERT INTO NORVA_MAT.FAMILIA (CODIGO_FAMILIA, NOME) VALUES (1, 'Fixadores')");
+        db::sqlite::execSimple(
+            raw, "INSERT INTO NORVA_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, NOME) VALUES (1, 1, 'Geral')");
+        db::sqlite::execSimple(
+            raw, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                     std::to_string(kMaterials) +
+                     ") INSERT INTO NORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_FAMILIA, "
+                     "CODIGO_GRUPO, CODIGO_UNIDADE_MEDIDA) SELECT i, CASE i % 4 WHEN 0 THEN "
+                     "'PARAFUSO ' WHEN 1 THEN 'Porca ' WHEN 2 THEN 'ARRUELA ' ELSE 'Cabo ' END || i, "
+                     "1, 1, 'UN' FROM n");
         db::sqlite::execSimple(raw, "COMMIT");
         database = std::make_unique<db::Database>("Data_Base");
         database->attachHandle(connection);
@@ -98,11 +103,13 @@ void DialogOpenAndSearch(benchmark::State& state) {
 
 int stepPage(sqlite3* db, const std::string& sql, const char* word, int page) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
     if (word) sqlite3_bind_text(st, 1, word, -1, SQLITE_TRANSIENT);
     int n = 0;
     while (n < page && sqlite3_step(st) == SQLITE_ROW) {
-        for (int i = 0; i < sqlite3_column_count(st); ++i) benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            benchmark::DoNotOptimize(sqlite3_column_text(st, i));
         ++n;
     }
     sqlite3_finalize(st);
@@ -160,7 +167,8 @@ void DialogOverRaw(benchmark::State& state) {
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["raw_ms"] = std::chrono::duration<double, std::milli>(raw).count() / n;
-    state.counters["ratio"] = std::chrono::duration<double>(dialogTime).count() / std::chrono::duration<double>(raw).count();
+    state.counters["ratio"] =
+        std::chrono::duration<double>(dialogTime).count() / std::chrono::duration<double>(raw).count();
 }
 
 // The database's UPPER (every letter, accented ones too) against SQLite's own upper (a to z

@@ -22,7 +22,8 @@ struct GeneratedList {
 
     explicit GeneratedList(const std::string& folder) {
         if (!hostdb::databaseExists(folder))
-            hostdb::generateDatabase(folder, kRequisitions, hostdb::Overwrite::Refuse, 20240607, kHistoryDays);
+            hostdb::generateDatabase(folder, kRequisitions, hostdb::Overwrite::Refuse, 20240607,
+                                     kHistoryDays);
         db::sqlite::ConnectionOptions options;
         options.directory = folder;
         options.user = hostdb::kDemoUser;

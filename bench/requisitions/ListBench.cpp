@@ -11,8 +11,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <limits>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -41,8 +41,9 @@ std::string databaseFolder() {
 struct ListFixture : benchsupport::GeneratedList {
     ListFixture() : GeneratedList(databaseFolder()) {
         list->DBComboBoxEmpresa.setKeyValue(db::Variant(0LL));
-        for (forms::CheckBox* box : {&list->ckbAguardandoAprovacao, &list->ckbAprovadas, &list->ckbNaoAprovado,
-                                     &list->ckbEmCompra, &list->ckbCompradas, &list->ckbBaixadas})
+        for (forms::CheckBox* box :
+             {&list->ckbAguardandoAprovacao, &list->ckbAprovadas, &list->ckbNaoAprovado, &list->ckbEmCompra,
+              &list->ckbCompradas, &list->ckbBaixadas})
             box->setChecked(true);
     }
 };
@@ -56,17 +57,12 @@ void bind(sqlite3_stmt* st, const std::string& name, const db::Variant& v) {
     int index = sqlite3_bind_parameter_index(st, (":" + name).c_str());
     if (index == 0) return;
     switch (v.type()) {
-        case db::VariantType::Null:
-            sqlite3_bind_null(st, index);
-            break;
-        case db::VariantType::Integer:
-            sqlite3_bind_int64(st, index, v.asInteger());
-            break;
+        case db::VariantType::Null: sqlite3_bind_null(st, index); break;
+        case db::VariantType::Integer: sqlite3_bind_int64(st, index, v.asInteger()); break;
         case db::VariantType::Text:
             sqlite3_bind_text(st, index, v.asString().c_str(), -1, SQLITE_TRANSIENT);
             break;
-        default:
-            sqlite3_bind_double(st, index, v.asFloat());
+        default: sqlite3_bind_double(st, index, v.asFloat());
     }
 }
 
@@ -77,7 +73,8 @@ struct RawList {
 
     explicit RawList(ListFixture& f) : raw(f.connection->raw()) {
         f.list->B_LocalizaClick(f.list->B_Localiza);
-        sql = db::sqlite::translateOracle(f.list->MainTable.sql().text(), f.connection->context()).statements.back();
+        sql = db::sqlite::translateOracle(f.list->MainTable.sql().text(), f.connection->context())
+                  .statements.back();
     }
 
     long long run(db::Query& table) const {
@@ -90,17 +87,10 @@ struct RawList {
         while (sqlite3_step(st) == SQLITE_ROW) {
             for (int c = 0; c < columns; ++c) {
                 switch (sqlite3_column_type(st, c)) {
-                    case SQLITE_INTEGER:
-                        benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
-                        break;
-                    case SQLITE_FLOAT:
-                        benchmark::DoNotOptimize(sqlite3_column_double(st, c));
-                        break;
-                    case SQLITE_TEXT:
-                        benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                        break;
-                    default:
-                        break;
+                    case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(st, c)); break;
+                    case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st, c)); break;
+                    case SQLITE_TEXT: benchmark::DoNotOptimize(sqlite3_column_text(st, c)); break;
+                    default: break;
                 }
             }
             ++rows;
@@ -159,7 +149,8 @@ void ListMainTableOverRaw(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     state.counters["raw_ms"] = std::chrono::duration<double, std::milli>(rawTime).count() / n;
     state.counters["table_ms"] = std::chrono::duration<double, std::milli>(tableTime).count() / n;
-    state.counters["ratio"] = std::chrono::duration<double>(tableTime) / std::chrono::duration<double>(rawTime);
+    state.counters["ratio"] =
+        std::chrono::duration<double>(tableTime) / std::chrono::duration<double>(rawTime);
 }
 
 // What the user waits for: the search, then the first screenful of the grid drawn (cell texts

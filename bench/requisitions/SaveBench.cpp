@@ -38,14 +38,12 @@
 
 namespace {
 
-
 std::string databaseFolder() {
     if (const char* env = std::getenv("NORVA_BENCH_SAVE_DB"); env && *env) return env;
     return (std::filesystem::temp_directory_path() / "norva-save-bench-1m").string();
 }
 
 struct SaveFixture : benchsupport::GeneratedList {
-
     SaveFixture() : GeneratedList(databaseFolder()) {
         // The detail window as it opens on the generated database's configuration, with the
         // material's pending figures at zero (no question).

@@ -26,7 +26,8 @@ using db::sqlite::execSimple;
 std::vector<fs::path> databaseFiles(const std::string& directory) {
     std::vector<fs::path> out;
     for (const char* schema : kSchemas)
-        for (const char* suffix : {".db", ".db-wal", ".db-shm"}) out.push_back(fs::path(directory) / (std::string(schema) + suffix));
+        for (const char* suffix : {".db", ".db-wal", ".db-shm"})
+            out.push_back(fs::path(directory) / (std::string(schema) + suffix));
     for (const char* suffix : {"", "-wal", "-shm"})
         out.push_back(fs::path(directory) / (std::string(db::sqlite::SequenceStore::kFileName) + suffix));
     return out;
@@ -35,7 +36,8 @@ std::vector<fs::path> databaseFiles(const std::string& directory) {
 void prepareFolder(const std::string& directory, Overwrite overwrite) {
     if (databaseExists(directory)) {
         if (overwrite == Overwrite::Refuse)
-            throw std::runtime_error("A database already exists in " + directory + "; use --force to replace it");
+            throw std::runtime_error("A database already exists in " + directory +
+                                     "; use --force to replace it");
         // Only the database's own files go; anything else in the folder stays.
         for (const auto& file : databaseFiles(directory)) fs::remove(file);
     }
@@ -106,7 +108,8 @@ void writeSetting(const std::string& directory, const char* name, const std::str
         sqlite3_bind_text(del.get(), 1, name, -1, SQLITE_STATIC);
         del.step();
         if (value) {
-            db::sqlite::RawStatement ins(db, "INSERT INTO NORVA.CONFIG_BANCO_EMBUTIDO (PARAMETRO, VALOR) VALUES (?1, ?2)");
+            db::sqlite::RawStatement ins(
+                db, "INSERT INTO NORVA.CONFIG_BANCO_EMBUTIDO (PARAMETRO, VALOR) VALUES (?1, ?2)");
             sqlite3_bind_text(ins.get(), 1, name, -1, SQLITE_STATIC);
             sqlite3_bind_text(ins.get(), 2, value->c_str(), -1, SQLITE_TRANSIENT);
             ins.step();
@@ -162,7 +165,7 @@ BuildResult generateDatabase(const std::string& directory, long long requisition
 void setServerClockShift(const std::string& directory, double seconds) {
     if (!std::isfinite(seconds) || std::fabs(seconds) > kMaxClockShiftSeconds)
         throw std::runtime_error("The clock shift must be a number of seconds from " + clockShiftLimit("-") +
-                                    " to " + clockShiftLimit("") + " (100 years either way)");
+                                 " to " + clockShiftLimit("") + " (100 years either way)");
     std::ostringstream value;
     value << std::setprecision(17) << seconds;
     std::string text = value.str();
@@ -172,7 +175,7 @@ void setServerClockShift(const std::string& directory, double seconds) {
 void setRolePassword(const std::string& directory, std::string_view password) {
     if (!db::isValidRolePassword(password))
         throw std::runtime_error("The role password must be " + std::string(db::kRolePasswordRule) +
-                                    ", as the library accepts it");
+                                 ", as the library accepts it");
     std::string hashed = hashPassword(password);
     writeSetting(directory, kSettingRolePassword, &hashed);
 }

@@ -26,7 +26,7 @@ const std::vector<FamilyNames>& families();
 const std::vector<GroupNames>& groups();
 const std::vector<const char*>& firstNames();
 const std::vector<const char*>& lastNames();
-const std::vector<const char*>& equipment();      // what service orders repair
+const std::vector<const char*>& equipment();  // what service orders repair
 const std::vector<const char*>& suppliers();
 const std::vector<const char*>& brands();
 

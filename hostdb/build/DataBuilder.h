@@ -13,11 +13,11 @@ namespace hostdb {
 
 struct Scale {
     long long requisitions = 0;
-    int materials = 0;        // besides the special ones of DemoFacts.h
-    int employees = 0;        // besides the three named users
+    int materials = 0;  // besides the special ones of DemoFacts.h
+    int employees = 0;  // besides the three named users
     int serviceOrders = 0;
     int attachments = 0;
-    int openOrders = 0;       // purchase orders still open, beside the requisitions' own
+    int openOrders = 0;         // purchase orders still open, beside the requisitions' own
     int requisitionDays = 400;  // requisition dates spread evenly over this many days up to today
     bool detailCases = false;   // the fixed requisitions of DemoFacts.h after the generated ones
 };

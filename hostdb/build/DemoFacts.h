@@ -33,8 +33,8 @@ inline constexpr int kMaterialInactiveGroup = 9011;       // group with ATIVO 0
 inline constexpr int kMaterialNoPermission = 9012;        // group the demo user may not request
 inline constexpr int kMaterialNoIdentification = 9013;    // CODIGO_IDENTIFICACAO empty
 // Materials written after everything else, without requisitions of their own.
-inline constexpr int kMaterialNoUnit = 9014;              // CODIGO_UNIDADE_MEDIDA empty
-inline constexpr int kMaterialOneWarehouse = 9015;        // kept in kWarehouseMaintenance only
+inline constexpr int kMaterialNoUnit = 9014;                // CODIGO_UNIDADE_MEDIDA empty
+inline constexpr int kMaterialOneWarehouse = 9015;          // kept in kWarehouseMaintenance only
 inline constexpr int kMaterialGroupWithoutAccounts = 9016;  // direct application, group below
 // A group that names no account (no GRUPO_OBJETO_EMPENHO rows, no account of its own), so
 // every account of the company is valid for its materials.

@@ -14,7 +14,7 @@ struct sqlite3_stmt;
 namespace hostdb {
 
 class Inserter {
-public:
+  public:
     // table: "SCHEMA.TABLE"; columns in the order the values of row() follow.
     Inserter(sqlite3* db, std::string_view table, const std::vector<std::string_view>& columns);
     ~Inserter();
@@ -28,7 +28,7 @@ public:
         step();
     }
 
-private:
+  private:
     void bind(int i, std::nullptr_t);
     void bind(int i, int v);
     void bind(int i, long v);

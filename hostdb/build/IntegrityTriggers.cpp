@@ -82,7 +82,8 @@ Table describe(sqlite3* db, const std::string& schema, const std::string& name) 
     {
         RawStatement st(db, "PRAGMA " + schema + ".table_info(" + name + ")");
         while (st.step()) {
-            bool integerKey = db::upperAscii(text(st.get(), 2)) == "INTEGER" && sqlite3_column_int(st.get(), 5) == 1;
+            bool integerKey =
+                db::upperAscii(text(st.get(), 2)) == "INTEGER" && sqlite3_column_int(st.get(), 5) == 1;
             // An INTEGER PRIMARY KEY left empty takes the next row id: never "NULL".
             t.columns.push_back(columnOf(text(st.get(), 1), text(st.get(), 2),
                                          sqlite3_column_int(st.get(), 3) != 0 && !integerKey));
@@ -92,7 +93,8 @@ Table describe(sqlite3* db, const std::string& schema, const std::string& name) 
     {
         RawStatement st(db, "PRAGMA " + schema + ".index_list(" + name + ")");
         while (st.step())
-            if (sqlite3_column_int(st.get(), 2) != 0) indexes.emplace_back(text(st.get(), 1), text(st.get(), 3));
+            if (sqlite3_column_int(st.get(), 2) != 0)
+                indexes.emplace_back(text(st.get(), 1), text(st.get(), 3));
     }
     for (const auto& [index, origin] : indexes) {
         Key k;
@@ -152,8 +154,8 @@ std::string valueChecks(const std::string& schema, const Table& t, bool insert) 
         if (c.kind == ColumnKind::Number) numbers.push_back("typeof(NEW." + c.name + ") IN ('text', 'blob')");
         if (c.kind == ColumnKind::Date) dates.push_back("typeof(NEW." + c.name + ") IN ('text', 'blob')");
         if (c.kind == ColumnKind::Text && c.maxLength > 0)
-            body += raise("ORA-12899: value too large for column \"" + schema + "\".\"" + t.name + "\".\"" + c.name +
-                              "\" (maximum: " + std::to_string(c.maxLength) + ")",
+            body += raise("ORA-12899: value too large for column \"" + schema + "\".\"" + t.name + "\".\"" +
+                              c.name + "\" (maximum: " + std::to_string(c.maxLength) + ")",
                           "length(NEW." + c.name + ") > " + std::to_string(c.maxLength));
     }
     if (!numbers.empty()) body += raise("ORA-01722: invalid number", joined(numbers, " OR "));
@@ -186,18 +188,22 @@ std::string allPresent(const std::vector<std::string>& columns, const std::strin
     return joined(parts, " AND ");
 }
 
-std::string keyChecks(const std::string& schema, const Table& t, const std::vector<ForeignKey>& asChild, bool insert) {
+std::string keyChecks(const std::string& schema, const Table& t, const std::vector<ForeignKey>& asChild,
+                      bool insert) {
     std::string body;
     for (const auto& k : t.uniqueKeys) {
-        std::string exists = "EXISTS (SELECT 1 FROM " + t.name + " X WHERE " + equalities(k.columns, "X.", k.columns, "NEW.") +
+        std::string exists = "EXISTS (SELECT 1 FROM " + t.name + " X WHERE " +
+                             equalities(k.columns, "X.", k.columns, "NEW.") +
                              (insert ? "" : " AND X.rowid <> NEW.rowid") + ")";
         body += raise("ORA-00001: unique constraint (" + schema + "." + k.name + ") violated",
                       insert ? exists : changed(k.columns) + " AND " + exists);
     }
     for (const auto& fk : asChild) {
-        std::string missing = allPresent(fk.childColumns, "NEW.") + " AND NOT EXISTS (SELECT 1 FROM " + fk.parent +
-                              " P WHERE " + equalities(fk.parentColumns, "P.", fk.childColumns, "NEW.") + ")";
-        body += raise("ORA-02291: integrity constraint (" + schema + "." + fk.name + ") violated - parent key not found",
+        std::string missing = allPresent(fk.childColumns, "NEW.") + " AND NOT EXISTS (SELECT 1 FROM " +
+                              fk.parent + " P WHERE " +
+                              equalities(fk.parentColumns, "P.", fk.childColumns, "NEW.") + ")";
+        body += raise("ORA-02291: integrity constraint (" + schema + "." + fk.name +
+                          ") violated - parent key not found",
                       insert ? missing : changed(fk.childColumns) + " AND " + missing);
     }
     return body;
@@ -208,8 +214,9 @@ std::string childChecks(const std::string& schema, const std::vector<ForeignKey>
     for (const auto& fk : asParent) {
         std::string found = "EXISTS (SELECT 1 FROM " + fk.child + " C WHERE " +
                             equalities(fk.childColumns, "C.", fk.parentColumns, "OLD.") + ")";
-        body += raise("ORA-02292: integrity constraint (" + schema + "." + fk.name + ") violated - child record found",
-                      update ? changed(fk.parentColumns) + " AND " + found : found);
+        body += raise(
+            "ORA-02292: integrity constraint (" + schema + "." + fk.name + ") violated - child record found",
+            update ? changed(fk.parentColumns) + " AND " + found : found);
     }
     return body;
 }
@@ -217,8 +224,8 @@ std::string childChecks(const std::string& schema, const std::vector<ForeignKey>
 void createTrigger(sqlite3* db, const std::string& schema, const std::string& name, const std::string& event,
                    const std::string& table, const std::string& body) {
     if (body.empty()) return;
-    execSimple(db, "CREATE TRIGGER " + schema + "." + name + " BEFORE " + event + " ON " + table + "\nBEGIN\n" + body +
-                       "END");
+    execSimple(db, "CREATE TRIGGER " + schema + "." + name + " BEFORE " + event + " ON " + table +
+                       "\nBEGIN\n" + body + "END");
 }
 
 void createForSchema(sqlite3* db, const std::string& schema) {
@@ -239,7 +246,8 @@ void createForSchema(sqlite3* db, const std::string& schema) {
         createTrigger(db, schema, "TRG_" + t.name + "_ORA_U", "UPDATE", t.name,
                       valueChecks(schema, t, false) + keyChecks(schema, t, asChild, false) +
                           childChecks(schema, asParent, true));
-        createTrigger(db, schema, "TRG_" + t.name + "_ORA_D", "DELETE", t.name, childChecks(schema, asParent, false));
+        createTrigger(db, schema, "TRG_" + t.name + "_ORA_D", "DELETE", t.name,
+                      childChecks(schema, asParent, false));
     }
 }
 

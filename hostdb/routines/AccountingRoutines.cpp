@@ -19,7 +19,8 @@ using db::sqlite::ConnectionContext;
 using db::sqlite::contextOf;
 
 constexpr const char* kCountKey = "PKG_INCONSISTENCIA_CONTABIL.QTDE";
-constexpr const char* kFields[] = {"CODIGO_EMPRESA", "DATA", "CHAVE", "ESPECIE", "DOCUMENTO", "DESCRICAO_ERRO"};
+constexpr const char* kFields[] = {"CODIGO_EMPRESA", "DATA",      "CHAVE",
+                                   "ESPECIE",        "DOCUMENTO", "DESCRICAO_ERRO"};
 
 std::string fieldKey(long long index, const char* field) {
     return "PKG_INCONSISTENCIA_CONTABIL." + std::to_string(index) + "." + field;
@@ -37,9 +38,9 @@ void possuiFilhos(sqlite3_context* fn, int, sqlite3_value** argv) {
             sqlite3_result_null(fn);
             return;
         }
-        db::Variant child = queryValue(contextOf(fn).db,
-                                       "SELECT 1 FROM NORVA_FIS.CONTA_CONTABIL WHERE CODIGO_CONTA_PAI = ?1 LIMIT 1",
-                                       {db::Variant(*code)});
+        db::Variant child = queryValue(
+            contextOf(fn).db, "SELECT 1 FROM NORVA_FIS.CONTA_CONTABIL WHERE CODIGO_CONTA_PAI = ?1 LIMIT 1",
+            {db::Variant(*code)});
         sqlite3_result_int(fn, child.isNull() ? 0 : 1);
     });
 }
@@ -68,10 +69,11 @@ void gravaInconsistencia(sqlite3_context* fn, int, sqlite3_value**) {
         const long long n = pendingCount(ctx);
         for (long long i = 1; i <= n; ++i) {
             auto at = [&](int f) { return ctx.packageState[fieldKey(i, kFields[f])]; };
-            execute(ctx.db,
-                    "INSERT INTO NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO "
-                    "(CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                    {at(0), at(1), at(2), at(3), at(4), at(5)});
+            execute(
+                ctx.db,
+                "INSERT INTO NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO "
+                "(CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                {at(0), at(1), at(2), at(3), at(4), at(5)});
         }
         sqlite3_result_null(fn);
     });
@@ -90,7 +92,8 @@ void zeraInconsistencia(sqlite3_context* fn, int, sqlite3_value**) {
 
 void registerAccountingRoutines(ConnectionContext& context) {
     context.addRoutine("NORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS", 1, possuiFilhos);
-    context.addRoutine("NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA", 6, registraInconsistencia);
+    context.addRoutine("NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA", 6,
+                       registraInconsistencia);
     context.addRoutine("NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", 0, gravaInconsistencia);
     context.addRoutine("NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", 0, zeraInconsistencia);
 }

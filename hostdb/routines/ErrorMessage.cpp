@@ -46,14 +46,17 @@ ParsedError parse(const std::string& text) {
     ParsedError p;
     std::smatch m;
     if (std::regex_search(text, m, std::regex(R"re(ORA-(\d{5}))re"))) p.code = m[1];
-    if (std::regex_search(text, m, std::regex(R"re(constraint \(([A-Za-z0-9_$#.]+)\))re"))) p.constraint = m[1];
+    if (std::regex_search(text, m, std::regex(R"re(constraint \(([A-Za-z0-9_$#.]+)\))re")))
+        p.constraint = m[1];
     if (std::regex_search(text, m, std::regex(R"re(\("[^"]+"\."[^"]+"\."([^"]+)"\))re"))) p.column = m[1];
     if (!p.code.empty()) return p;
     // The same failures in SQLite's words, when they did not pass through the ERP's triggers.
     if (std::regex_search(text, m, std::regex(R"re(CHECK constraint failed: ([A-Za-z0-9_$#.]+))re"))) {
         p.code = "02290";
         p.constraint = m[1];
-    } else if (std::regex_search(text, m, std::regex(R"re(NOT NULL constraint failed: [A-Za-z0-9_]+\.([A-Za-z0-9_]+))re"))) {
+    } else if (std::regex_search(
+                   text, m,
+                   std::regex(R"re(NOT NULL constraint failed: [A-Za-z0-9_]+\.([A-Za-z0-9_]+))re"))) {
         p.code = "01400";
         p.column = m[1];
     } else if (text.find("UNIQUE constraint failed") != std::string::npos) {
@@ -85,14 +88,16 @@ std::string constraintSentence(sqlite3* db, const std::string& name) {
 std::string applicationMessage(const std::string& text) {
     // RAISE_APPLICATION_ERROR texts are written for the user: everything after the code.
     std::smatch m;
-    if (std::regex_search(text, m, std::regex(R"re(ORA-20\d{3}: ?([^\n]*))re"))) return db::trimBlanks(m[1].str());
+    if (std::regex_search(text, m, std::regex(R"re(ORA-20\d{3}: ?([^\n]*))re")))
+        return db::trimBlanks(m[1].str());
     return {};
 }
 
 std::string codeSentence(const ParsedError& p, const std::string& text) {
     const std::string column = p.column.empty() ? std::string() : " " + p.column;
     if (p.code == "00001") return "Registro já cadastrado: a chave informada já existe.";
-    if (p.code == "01400" || p.code == "01407") return "O campo" + column + " é de preenchimento obrigatório.";
+    if (p.code == "01400" || p.code == "01407")
+        return "O campo" + column + " é de preenchimento obrigatório.";
     if (p.code == "01722") return "Valor numérico inválido.";
     if (p.code == "01858" || p.code == "01861" || p.code == "01843" || p.code == "01847" || p.code == "01839")
         return "Data inválida.";
@@ -102,7 +107,8 @@ std::string codeSentence(const ParsedError& p, const std::string& text) {
     if (p.code == "02291") return "Registro relacionado não encontrado: verifique os códigos informados.";
     if (p.code == "02292")
         return "O registro não pode ser excluído ou alterado, pois existem registros dependentes dele.";
-    if (p.code == "00054") return "O registro está sendo alterado por outro usuário. Tente novamente em instantes.";
+    if (p.code == "00054")
+        return "O registro está sendo alterado por outro usuário. Tente novamente em instantes.";
     if (p.code == "01653")
         return "O banco de dados está cheio: não há espaço para gravar. Libere espaço no disco "
                "do banco de dados e tente novamente.";

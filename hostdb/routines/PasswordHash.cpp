@@ -31,7 +31,8 @@ void compress(std::array<std::uint32_t, 8>& h, const std::uint8_t* block) {
     }
     std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
     for (int i = 0; i < 64; ++i) {
-        std::uint32_t t1 = hh + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
+        std::uint32_t t1 =
+            hh + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
         std::uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
         hh = g;
         g = f;
@@ -42,7 +43,14 @@ void compress(std::array<std::uint32_t, 8>& h, const std::uint8_t* block) {
         b = a;
         a = t1 + t2;
     }
-    h[0] += a; h[1] += b; h[2] += c; h[3] += d; h[4] += e; h[5] += f; h[6] += g; h[7] += hh;
+    h[0] += a;
+    h[1] += b;
+    h[2] += c;
+    h[3] += d;
+    h[4] += e;
+    h[5] += f;
+    h[6] += g;
+    h[7] += hh;
 }
 
 int hexValue(char c) {
@@ -124,7 +132,9 @@ Sha256Digest sha256(std::string_view data) {
     return out;
 }
 
-Sha256Digest hmacSha256(std::string_view key, std::string_view message) { return hmac(hmacKey(key), message); }
+Sha256Digest hmacSha256(std::string_view key, std::string_view message) {
+    return hmac(hmacKey(key), message);
+}
 
 std::string toHex(const std::uint8_t* data, std::size_t size) {
     static const char* digits = "0123456789abcdef";
@@ -160,12 +170,14 @@ bool verifyPassword(std::string_view password, std::string_view stored) {
         iterations = iterations * 10 + (c - '0');
     }
     std::string salt, expected;
-    if (iterations < 1 || !fromHex(rest.substr(d1 + 1, d2 - d1 - 1), salt) || !fromHex(rest.substr(d2 + 1), expected))
+    if (iterations < 1 || !fromHex(rest.substr(d1 + 1, d2 - d1 - 1), salt) ||
+        !fromHex(rest.substr(d2 + 1), expected))
         return false;
     std::string actual = derive(password, salt, iterations);
     if (actual.size() != expected.size()) return false;
     unsigned char diff = 0;  // constant time: no early exit on the first differing byte
-    for (std::size_t i = 0; i < actual.size(); ++i) diff |= static_cast<unsigned char>(actual[i] ^ expected[i]);
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        diff |= static_cast<unsigned char>(actual[i] ^ expected[i]);
     return diff == 0;
 }
 

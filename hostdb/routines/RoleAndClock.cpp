@@ -19,7 +19,8 @@ using db::sqlite::ConnectionContext;
 using db::sqlite::contextOf;
 
 db::Variant setting(sqlite3* db, const char* name) {
-    return queryValue(db, "SELECT VALOR FROM NORVA.CONFIG_BANCO_EMBUTIDO WHERE PARAMETRO = ?1", {db::Variant(name)});
+    return queryValue(db, "SELECT VALOR FROM NORVA.CONFIG_BANCO_EMBUTIDO WHERE PARAMETRO = ?1",
+                      {db::Variant(name)});
 }
 
 // ORA_SET_ROLE(role, password): what the dialect makes of SET ROLE ... IDENTIFIED BY.
@@ -43,7 +44,8 @@ double clockShiftSeconds(sqlite3* db) {
         db::Variant v = setting(db, kSettingClockShift);
         double seconds = 0;
         // A value outside the range the tool accepts was not set by it: the clock stays as it is.
-        if (!v.isNull() && db::tryParseFloat(v.asString(), seconds) && std::fabs(seconds) <= kMaxClockShiftSeconds)
+        if (!v.isNull() && db::tryParseFloat(v.asString(), seconds) &&
+            std::fabs(seconds) <= kMaxClockShiftSeconds)
             return seconds;
     } catch (const std::exception&) {
         // A folder without the NORVA schema has no settings: the clock is not shifted.

@@ -12,7 +12,7 @@ namespace {
 
 // A statement of a routine, finalized on every path.
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, const char* sql) : db_(db) {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
             std::string message = sqlite3_errmsg(db);
@@ -36,7 +36,7 @@ public:
     }
     sqlite3_stmt* get() const { return stmt_; }
 
-private:
+  private:
     void bindOne(int i, const db::Variant& v) {
         switch (v.type()) {
             case db::VariantType::Null: sqlite3_bind_null(stmt_, i); break;
@@ -111,7 +111,9 @@ std::optional<double> dateArg(sqlite3_value* value) {
             std::string text = *textArg(value);
             if (db::trimBlanks(text).empty()) return std::nullopt;
             auto d = db::DateTime::tryParse(db::trimBlanks(text));
-            if (!d) throw RoutineError("ORA-01858: a non-numeric character was found where a numeric was expected");
+            if (!d)
+                throw RoutineError(
+                    "ORA-01858: a non-numeric character was found where a numeric was expected");
             return d->days();
         }
     }

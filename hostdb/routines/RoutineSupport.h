@@ -20,7 +20,7 @@ namespace hostdb::routines {
 
 // A failure of a routine; its text becomes the calling statement's error ("ORA-nnnnn: ...").
 class RoutineError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

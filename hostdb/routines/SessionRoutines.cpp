@@ -37,7 +37,8 @@ void setEmpresa(sqlite3_context* fn, int, sqlite3_value** argv) {
         ConnectionContext& ctx = contextOf(fn);
         auto code = numberArg(argv[0]);
         // A package variable of type NUMBER(4): the value is rounded as Oracle assigns it.
-        ctx.packageState[kCompanyKey] = code ? db::Variant(static_cast<long long>(std::llround(*code))) : db::Variant();
+        ctx.packageState[kCompanyKey] =
+            code ? db::Variant(static_cast<long long>(std::llround(*code))) : db::Variant();
         sqlite3_result_null(fn);
     });
 }
@@ -48,8 +49,9 @@ void getEmpresa(sqlite3_context* fn, int, sqlite3_value**) {
         ConnectionContext& ctx = contextOf(fn);
         auto it = ctx.packageState.find(kCompanyKey);
         if (it == ctx.packageState.end()) {
-            db::Variant preset = queryValue(ctx.db, "SELECT CODIGO_EMPRESA_PADRAO FROM NORVA.USUARIO WHERE USUARIO = ?1",
-                                            {db::Variant(ctx.user)});
+            db::Variant preset =
+                queryValue(ctx.db, "SELECT CODIGO_EMPRESA_PADRAO FROM NORVA.USUARIO WHERE USUARIO = ?1",
+                           {db::Variant(ctx.user)});
             it = ctx.packageState.emplace(kCompanyKey, preset).first;
         }
         setResult(fn, it->second);

@@ -14,9 +14,9 @@
 namespace hostdb::routines {
 namespace {
 
+using db::Variant;
 using db::sqlite::ConnectionContext;
 using db::sqlite::contextOf;
-using db::Variant;
 
 // First day of the month `monthsBack` months before the month of `day`.
 double monthStart(double day, int monthsBack) {
@@ -41,7 +41,8 @@ double issues(sqlite3* db, double material, double from, double to, double compa
                       "SELECT COALESCE(SUM(QUANTIDADE), 0) FROM NORVA_MAT.MOVIMENTO_ESTOQUE "
                       "WHERE CODIGO_MATERIAL = ?1 AND TIPO = 'S' AND DATA >= ?2 AND DATA < ?3 "
                       "AND (?4 = 0 OR CODIGO_EMPRESA = ?4)",
-                      {Variant(material), Variant(std::floor(from)), Variant(std::floor(to) + 1.0), Variant(company)})
+                      {Variant(material), Variant(std::floor(from)), Variant(std::floor(to) + 1.0),
+                       Variant(company)})
         .asFloat();
 }
 
@@ -49,11 +50,13 @@ double issues(sqlite3* db, double material, double from, double to, double compa
 void estoqueAtual(sqlite3_context* fn, int, sqlite3_value** argv) {
     guarded(fn, [&] {
         if (anyNull(argv, {0, 1, 2})) return sqlite3_result_null(fn);
-        setResult(fn, queryValue(contextOf(fn).db,
-                                 "SELECT COALESCE(SUM(CASE TIPO WHEN 'E' THEN QUANTIDADE ELSE -QUANTIDADE END), 0) "
-                                 "FROM NORVA_MAT.MOVIMENTO_ESTOQUE "
-                                 "WHERE CODIGO_MATERIAL = ?1 AND CODIGO_ALMOXARIFADO = ?2 AND DATA <= ?3",
-                                 {Variant(*numberArg(argv[0])), Variant(*numberArg(argv[1])), Variant(*dateArg(argv[2]))}));
+        setResult(
+            fn, queryValue(contextOf(fn).db,
+                           "SELECT COALESCE(SUM(CASE TIPO WHEN 'E' THEN QUANTIDADE ELSE -QUANTIDADE END), 0) "
+                           "FROM NORVA_MAT.MOVIMENTO_ESTOQUE "
+                           "WHERE CODIGO_MATERIAL = ?1 AND CODIGO_ALMOXARIFADO = ?2 AND DATA <= ?3",
+                           {Variant(*numberArg(argv[0])), Variant(*numberArg(argv[1])),
+                            Variant(*dateArg(argv[2]))}));
     });
 }
 
@@ -62,8 +65,8 @@ void estoqueAtual(sqlite3_context* fn, int, sqlite3_value** argv) {
 void saidas(sqlite3_context* fn, int, sqlite3_value** argv) {
     guarded(fn, [&] {
         if (anyNull(argv, {0, 1, 2})) return sqlite3_result_null(fn);
-        sqlite3_result_double(fn, issues(contextOf(fn).db, *numberArg(argv[0]), *dateArg(argv[1]), *dateArg(argv[2]),
-                                         numberArg(argv[3]).value_or(0)));
+        sqlite3_result_double(fn, issues(contextOf(fn).db, *numberArg(argv[0]), *dateArg(argv[1]),
+                                         *dateArg(argv[2]), numberArg(argv[3]).value_or(0)));
     });
 }
 
@@ -73,8 +76,8 @@ void consumoMedioTrimestre(sqlite3_context* fn, int, sqlite3_value** argv) {
     guarded(fn, [&] {
         if (anyNull(argv, {0, 1})) return sqlite3_result_null(fn);
         double day = *dateArg(argv[1]);
-        double total = issues(contextOf(fn).db, *numberArg(argv[0]), monthStart(day, 3), monthStart(day, 0) - 1.0,
-                              numberArg(argv[2]).value_or(0));
+        double total = issues(contextOf(fn).db, *numberArg(argv[0]), monthStart(day, 3),
+                              monthStart(day, 0) - 1.0, numberArg(argv[2]).value_or(0));
         sqlite3_result_double(fn, std::round(total / 3.0 * 10000.0) / 10000.0);
     });
 }
@@ -123,16 +126,17 @@ void valorUltimaCompra(sqlite3_context* fn, int, sqlite3_value** argv) {
     guarded(fn, [&] {
         if (anyNull(argv, {0})) return sqlite3_result_null(fn);
         auto day = dateArg(argv[1]);
-        setResult(fn, queryValue(contextOf(fn).db,
-                                 "SELECT I.VALOR_UNITARIO FROM NORVA_MAT.ITEM_COMPRA I "
-                                 "JOIN NORVA_MAT.ORDEM_COMPRA O ON O.ANO_ORDEM_COMPRA = I.ANO_ORDEM_COMPRA "
-                                 "AND O.NUMERO_ORDEM_COMPRA = I.NUMERO_ORDEM_COMPRA "
-                                 "WHERE I.CODIGO_MATERIAL = ?1 AND O.SITUACAO <> 'C' "
-                                 "AND (?2 IS NULL OR O.DATA_EMISSAO <= ?2) AND (?3 = 0 OR O.CODIGO_EMPRESA = ?3) "
-                                 "ORDER BY O.DATA_EMISSAO DESC, O.ANO_ORDEM_COMPRA DESC, O.NUMERO_ORDEM_COMPRA DESC "
-                                 "LIMIT 1",
-                                 {Variant(*numberArg(argv[0])), day ? Variant(*day) : Variant(),
-                                  Variant(numberArg(argv[2]).value_or(0))}));
+        setResult(fn, queryValue(
+                          contextOf(fn).db,
+                          "SELECT I.VALOR_UNITARIO FROM NORVA_MAT.ITEM_COMPRA I "
+                          "JOIN NORVA_MAT.ORDEM_COMPRA O ON O.ANO_ORDEM_COMPRA = I.ANO_ORDEM_COMPRA "
+                          "AND O.NUMERO_ORDEM_COMPRA = I.NUMERO_ORDEM_COMPRA "
+                          "WHERE I.CODIGO_MATERIAL = ?1 AND O.SITUACAO <> 'C' "
+                          "AND (?2 IS NULL OR O.DATA_EMISSAO <= ?2) AND (?3 = 0 OR O.CODIGO_EMPRESA = ?3) "
+                          "ORDER BY O.DATA_EMISSAO DESC, O.ANO_ORDEM_COMPRA DESC, O.NUMERO_ORDEM_COMPRA DESC "
+                          "LIMIT 1",
+                          {Variant(*numberArg(argv[0])), day ? Variant(*day) : Variant(),
+                           Variant(numberArg(argv[2]).value_or(0))}));
     });
 }
 
@@ -141,14 +145,16 @@ void valorUltimaCompra(sqlite3_context* fn, int, sqlite3_value** argv) {
 void quantidadePendente(sqlite3_context* fn, int, sqlite3_value** argv) {
     guarded(fn, [&] {
         if (anyNull(argv, {0})) return sqlite3_result_null(fn);
-        setResult(fn, queryValue(contextOf(fn).db,
-                                 "SELECT COALESCE(SUM(MAX(I.QUANTIDADE - COALESCE(I.QUANTIDADE_RECEBIDA, 0), 0)), 0) "
-                                 "FROM NORVA_MAT.ITEM_COMPRA I "
-                                 "JOIN NORVA_MAT.ORDEM_COMPRA O ON O.ANO_ORDEM_COMPRA = I.ANO_ORDEM_COMPRA "
-                                 "AND O.NUMERO_ORDEM_COMPRA = I.NUMERO_ORDEM_COMPRA "
-                                 "WHERE I.CODIGO_MATERIAL = ?1 AND O.SITUACAO = 'A' "
-                                 "AND (?2 = 0 OR O.CODIGO_EMPRESA = ?2)",
-                                 {Variant(*numberArg(argv[0])), Variant(numberArg(argv[1]).value_or(0))}));
+        setResult(
+            fn,
+            queryValue(contextOf(fn).db,
+                       "SELECT COALESCE(SUM(MAX(I.QUANTIDADE - COALESCE(I.QUANTIDADE_RECEBIDA, 0), 0)), 0) "
+                       "FROM NORVA_MAT.ITEM_COMPRA I "
+                       "JOIN NORVA_MAT.ORDEM_COMPRA O ON O.ANO_ORDEM_COMPRA = I.ANO_ORDEM_COMPRA "
+                       "AND O.NUMERO_ORDEM_COMPRA = I.NUMERO_ORDEM_COMPRA "
+                       "WHERE I.CODIGO_MATERIAL = ?1 AND O.SITUACAO = 'A' "
+                       "AND (?2 = 0 OR O.CODIGO_EMPRESA = ?2)",
+                       {Variant(*numberArg(argv[0])), Variant(numberArg(argv[1]).value_or(0))}));
     });
 }
 

@@ -210,12 +210,9 @@ char32_t lowerOf(char32_t c) {
 std::size_t changeCase(std::string_view text, LetterCase to, char* out) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     switch (to) {
-        case LetterCase::Upper:
-            return changeCaseTo<LetterCase::Upper>(p, text.size(), out);
-        case LetterCase::Lower:
-            return changeCaseTo<LetterCase::Lower>(p, text.size(), out);
-        case LetterCase::InitCap:
-            return changeCaseTo<LetterCase::InitCap>(p, text.size(), out);
+        case LetterCase::Upper: return changeCaseTo<LetterCase::Upper>(p, text.size(), out);
+        case LetterCase::Lower: return changeCaseTo<LetterCase::Lower>(p, text.size(), out);
+        case LetterCase::InitCap: return changeCaseTo<LetterCase::InitCap>(p, text.size(), out);
     }
     return 0;
 }

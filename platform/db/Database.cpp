@@ -82,7 +82,8 @@ void Database::commit() { connection().commit(); }
 void Database::rollback() { connection().rollback(); }
 
 void Database::registerDataset(Dataset* dataset) {
-    if (std::find(datasets_.begin(), datasets_.end(), dataset) == datasets_.end()) datasets_.push_back(dataset);
+    if (std::find(datasets_.begin(), datasets_.end(), dataset) == datasets_.end())
+        datasets_.push_back(dataset);
 }
 
 void Database::unregisterDataset(Dataset* dataset) {

@@ -18,7 +18,7 @@ class Dataset;
 // the host opened attached (and then never opens or closes that connection), or opens a
 // connection of its own from its parameter list and runs its after-connect hook.
 class DB_API Database {
-public:
+  public:
     explicit Database(std::string alias = kDataBase, Session& session = Session::defaultSession());
     ~Database();
     Database(const Database&) = delete;
@@ -36,8 +36,8 @@ public:
     const void* handle() const;
 
     bool connected() const { return attached_ || own_; }
-    void open();   // opens from the parameter list when nothing is attached
-    void close();  // closes every dataset; detaches or closes the connection
+    void open();               // opens from the parameter list when nothing is attached
+    void close();              // closes every dataset; detaches or closes the connection
     Connection& connection();  // opens when needed
 
     std::function<void(Database&)> afterConnect;
@@ -52,7 +52,7 @@ public:
     void unregisterDataset(Dataset* dataset);
     void closeDatasets();
 
-private:
+  private:
     std::string alias_;
     Session& session_;
     ParamList params_;
@@ -63,7 +63,7 @@ private:
 
 // Starts a transaction when none is open and rolls it back on destruction unless committed.
 class DB_API TransactionGuard {
-public:
+  public:
     explicit TransactionGuard(Database& database);
     ~TransactionGuard();
     TransactionGuard(const TransactionGuard&) = delete;
@@ -71,7 +71,7 @@ public:
     void commit();
     bool startedHere() const { return started_; }
 
-private:
+  private:
     Database& database_;
     bool started_ = false;
     bool done_ = false;

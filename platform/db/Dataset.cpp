@@ -59,7 +59,8 @@ void Dataset::enableControls() {
 }
 
 void Dataset::addObserver(DatasetObserver* observer) {
-    if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) observers_.push_back(observer);
+    if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
 }
 
 void Dataset::removeObserver(DatasetObserver* observer) {

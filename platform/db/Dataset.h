@@ -24,24 +24,25 @@ class Dataset;
 
 // Data sources and grids follow a dataset through this.
 class DB_API DatasetObserver {
-public:
+  public:
     virtual void datasetEvent(Dataset& dataset, DatasetEvent event, int fieldIndex) = 0;
     // The dataset is being destroyed: forget it (a form's queries may go before its sources).
     virtual void datasetDestroyed(Dataset&) {}
 
-protected:
+  protected:
     ~DatasetObserver() = default;
 };
 
 // The values of one record handed to an update object: current and as read.
 class DB_API RowValues {
-public:
-    RowValues(const Dataset& dataset, const std::vector<Variant>& current, const std::vector<Variant>& original)
+  public:
+    RowValues(const Dataset& dataset, const std::vector<Variant>& current,
+              const std::vector<Variant>& original)
         : dataset_(dataset), current_(current), original_(original) {}
     // NAME gives the current value, OLD_NAME the value as read; an unknown name raises.
     Variant lookup(std::string_view parameterName) const;
 
-private:
+  private:
     const Dataset& dataset_;
     const std::vector<Variant>& current_;
     const std::vector<Variant>& original_;
@@ -50,7 +51,7 @@ private:
 // A set of records with a cursor, the edit states and cached updates. Rows come from a source
 // (a query) as they are needed, so the first rows of a large result show at once.
 class DB_API Dataset {
-public:
+  public:
     using Handler = std::function<void(Dataset&)>;
 
     Dataset();
@@ -72,9 +73,9 @@ public:
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
     bool isEmpty();
-    int recordCount();          // reads every row
-    int recNo() const;          // 0-based position of the current record; -1 when none
-    void moveTo(int index);     // 0-based; clamps
+    int recordCount();       // reads every row
+    int recNo() const;       // 0-based position of the current record; -1 when none
+    void moveTo(int index);  // 0-based; clamps
     bool locate(std::string_view fieldName, const Variant& value);  // from the first record
 
     // Fields.
@@ -99,9 +100,9 @@ public:
     // Cached updates.
     bool cachedUpdates = false;
     bool updatesPending() const;  // posted changes not yet applied
-    void applyUpdates();   // runs the update statements of every pending row, all or nothing
-    void commitUpdates();  // forgets the applied changes
-    void cancelUpdates();  // discards every change, rows back as read
+    void applyUpdates();          // runs the update statements of every pending row, all or nothing
+    void commitUpdates();         // forgets the applied changes
+    void cancelUpdates();         // discards every change, rows back as read
 
     // Random access for grids, without moving the cursor.
     int fetchedCount() const;
@@ -133,7 +134,7 @@ public:
     // Internal: called by the database component when it is destroyed before this dataset.
     virtual void databaseGone() {}
 
-protected:
+  protected:
     // Starts the source; fills the field definitions.
     virtual void openSource(std::vector<FieldDef>& defs) = 0;
     // Appends the next row (packed, see RowCodec) to `out`; false when the source is done.
@@ -146,11 +147,11 @@ protected:
 
     void readAll();  // reads the rest of the source now
 
-private:
+  private:
     enum class RowStatus : unsigned char { Unchanged, Modified, Inserted, Deleted };
     struct Row {
-        std::string_view read;                  // values as read, in the arena; empty when inserted
-        std::unique_ptr<std::string> changed;   // values after a posted change
+        std::string_view read;                 // values as read, in the arena; empty when inserted
+        std::unique_ptr<std::string> changed;  // values after a posted change
         RowStatus status = RowStatus::Unchanged;
         std::string_view data() const { return changed ? std::string_view(*changed) : read; }
     };

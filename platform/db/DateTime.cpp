@@ -130,11 +130,14 @@ std::string DateTime::toString() const {
 
 std::optional<DateTime> DateTime::tryParse(std::string_view text) {
     size_t i = 0;
-    auto skipBlanks = [&] { while (i < text.size() && text[i] == ' ') ++i; };
+    auto skipBlanks = [&] {
+        while (i < text.size() && text[i] == ' ') ++i;
+    };
     auto number = [&](int maxDigits, int& out) {
         size_t start = i;
         out = 0;
-        while (i < text.size() && i - start < static_cast<size_t>(maxDigits) && text[i] >= '0' && text[i] <= '9')
+        while (i < text.size() && i - start < static_cast<size_t>(maxDigits) && text[i] >= '0' &&
+               text[i] <= '9')
             out = out * 10 + (text[i++] - '0');
         return i > start;
     };

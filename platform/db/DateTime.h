@@ -11,7 +11,7 @@ namespace db {
 
 // Days since 1899-12-30, the fraction being the time of day. Day arithmetic works on the double.
 class DB_API DateTime {
-public:
+  public:
     constexpr DateTime() = default;
     constexpr explicit DateTime(double days) : days_(days) {}
 
@@ -39,7 +39,7 @@ public:
     constexpr double operator-(DateTime o) const { return days_ - o.days_; }
     constexpr auto operator<=>(const DateTime&) const = default;
 
-private:
+  private:
     double days_ = 0;
 };
 

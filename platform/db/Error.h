@@ -18,13 +18,13 @@ enum class ErrorKind {
 // Every engine failure. The message is meant for the user; nativeCode/nativeText keep what the
 // database itself said, for support.
 class DB_API Error : public std::runtime_error {
-public:
+  public:
     Error(ErrorKind kind, const std::string& message, int nativeCode = 0, std::string nativeText = {});
     ErrorKind kind() const noexcept { return kind_; }
     int nativeCode() const noexcept { return nativeCode_; }
     const std::string& nativeText() const noexcept { return nativeText_; }
 
-private:
+  private:
     ErrorKind kind_;
     int nativeCode_;
     std::string nativeText_;
@@ -33,7 +33,7 @@ private:
 // Ends an action silently: handlers that already told the user why raise it, and the
 // application's exception handler does not show it.
 class DB_API Abort : public std::exception {
-public:
+  public:
     const char* what() const noexcept override;
 };
 

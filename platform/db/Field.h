@@ -22,8 +22,9 @@ struct FieldDef {
 
 // One column of a dataset's current record.
 class DB_API Field {
-public:
-    Field(Dataset& dataset, int index, FieldDef def) : dataset_(dataset), index_(index), def_(std::move(def)) {}
+  public:
+    Field(Dataset& dataset, int index, FieldDef def)
+        : dataset_(dataset), index_(index), def_(std::move(def)) {}
 
     const std::string& name() const { return def_.name; }
     FieldKind kind() const { return def_.kind; }
@@ -58,7 +59,7 @@ public:
     // Converts to this field's kind; raises the conversion error for a value that cannot.
     Variant coerce(const Variant& v) const;
 
-private:
+  private:
     Dataset& dataset_;
     int index_;
     FieldDef def_;

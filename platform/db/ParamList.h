@@ -10,7 +10,7 @@ namespace db {
 
 // A connection's parameter list: "NAME=value" lines, names matched without regard to case.
 class DB_API ParamList {
-public:
+  public:
     ParamList() = default;
     static ParamList fromText(const std::string& text);  // lines split at CR, LF or CRLF
     std::string toText() const;                          // each line followed by CRLF
@@ -20,7 +20,7 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
     bool empty() const { return lines_.empty(); }
 
-private:
+  private:
     std::vector<std::string> lines_;
 };
 

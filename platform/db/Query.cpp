@@ -22,9 +22,11 @@ namespace {
 FieldKind kindFromDeclaredType(const std::string& declared, bool& known) {
     known = true;
     std::string t = upperAscii(declared);
-    if (t.find("DATE") != std::string::npos || t.find("TIMESTAMP") != std::string::npos) return FieldKind::DateTime;
+    if (t.find("DATE") != std::string::npos || t.find("TIMESTAMP") != std::string::npos)
+        return FieldKind::DateTime;
     if (t.find("BLOB") != std::string::npos || t.find("RAW") != std::string::npos) return FieldKind::Blob;
-    if (t.find("CHAR") != std::string::npos || t.find("CLOB") != std::string::npos || t.find("TEXT") != std::string::npos)
+    if (t.find("CHAR") != std::string::npos || t.find("CLOB") != std::string::npos ||
+        t.find("TEXT") != std::string::npos)
         return FieldKind::Text;
     if (t.find("INT") != std::string::npos) return FieldKind::Integer;
     if (t.rfind("NUMBER", 0) == 0 || t.rfind("NUMERIC", 0) == 0 || t.rfind("DECIMAL", 0) == 0) {
@@ -54,7 +56,8 @@ std::string quotedName(std::string_view name) {
 // The last statement rewritten to select Null in place of each blob column: an outer select
 // over it, which SQLite flattens, so that the blobs' pages are never read. Empty when the
 // statement has no blob column or its column names are not unique (no safe rewrite then).
-std::string withoutBlobs(sqlite3_stmt* st, const std::string& text, const std::vector<std::string>& declared) {
+std::string withoutBlobs(sqlite3_stmt* st, const std::string& text,
+                         const std::vector<std::string>& declared) {
     const int n = sqlite3_column_count(st);
     std::set<std::string> names;
     bool anyBlob = false;
@@ -70,7 +73,8 @@ std::string withoutBlobs(sqlite3_stmt* st, const std::string& text, const std::v
     }
     if (!anyBlob) return {};
     std::string inner = text;
-    while (!inner.empty() && (inner.back() == ';' || std::isspace(static_cast<unsigned char>(inner.back())))) inner.pop_back();
+    while (!inner.empty() && (inner.back() == ';' || std::isspace(static_cast<unsigned char>(inner.back()))))
+        inner.pop_back();
     // On a line of its own: the statement may end with a line comment.
     return "SELECT " + columns + " FROM (" + inner + "\n)";
 }
@@ -122,11 +126,13 @@ void Query::statementChanged() {
         return;
     }
     std::vector<Param> known = std::move(params_);
-    known.insert(known.end(), std::make_move_iterator(setAside_.begin()), std::make_move_iterator(setAside_.end()));
+    known.insert(known.end(), std::make_move_iterator(setAside_.begin()),
+                 std::make_move_iterator(setAside_.end()));
     params_.clear();
     setAside_.clear();
     for (const std::string& name : parameterNames(sql_.text())) {
-        auto it = std::find_if(known.begin(), known.end(), [&](const Param& p) { return equalsNoCase(p.name(), name); });
+        auto it = std::find_if(known.begin(), known.end(),
+                               [&](const Param& p) { return equalsNoCase(p.name(), name); });
         Param p(name);
         if (it != known.end()) {
             p.setValue(it->value());
@@ -179,7 +185,8 @@ void Query::openSource(std::vector<FieldDef>& defs) {
     }
     cursor->leaveOutBlobs = blobsOnDemand;
     if (blobsOnDemand) {
-        const std::string rewritten = withoutBlobs(cursor->run->last().get(), cursor->run->lastText(), declared);
+        const std::string rewritten =
+            withoutBlobs(cursor->run->last().get(), cursor->run->lastText(), declared);
         try {
             if (!rewritten.empty()) cursor->run->replaceLast(rewritten);
         } catch (const Error&) {
@@ -192,7 +199,8 @@ void Query::openSource(std::vector<FieldDef>& defs) {
     // Oracle reports unquoted names upper-case and quoted aliases as written.
     std::set<std::string> quoted;
     for (const Token& t : tokenizeSql(cursor->text))
-        if (t.kind == TokenKind::QuotedName && t.text.size() >= 2) quoted.insert(std::string(t.text.substr(1, t.text.size() - 2)));
+        if (t.kind == TokenKind::QuotedName && t.text.size() >= 2)
+            quoted.insert(std::string(t.text.substr(1, t.text.size() - 2)));
     int n = sqlite3_column_count(st);
     std::set<std::string> used;
     for (int i = 0; i < n; ++i) {
@@ -269,7 +277,8 @@ bool Query::fetchRow(std::string& out) {
         }
     }
     // Rows with long texts or blobs are no guide: each would cost the next rows a large fill.
-    if (const size_t bytes = row.written() - start; bytes <= 4096) cursor_->rowBytes = std::max(cursor_->rowBytes, bytes);
+    if (const size_t bytes = row.written() - start; bytes <= 4096)
+        cursor_->rowBytes = std::max(cursor_->rowBytes, bytes);
     row.finish();
     try {
         cursor_->hasRow = cursor_->run->last().step();

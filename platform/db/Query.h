@@ -18,7 +18,7 @@ class UpdateSQL;
 
 // A named statement parameter. Setting a value of a kind binds it as that kind.
 class DB_API Param {
-public:
+  public:
     explicit Param(std::string name) : name_(std::move(name)) {}
     const std::string& name() const { return name_; }
     const Variant& value() const { return value_; }
@@ -33,14 +33,14 @@ public:
     void setAsDateTime(DateTime d) { value_ = Variant(d); }
     void clear() { value_ = Variant(); }
 
-private:
+  private:
     std::string name_;
     Variant value_;
 };
 
 // Runs the library's Oracle statements on the database component named by its alias.
 class DB_API Query : public Dataset, private sqlite::PendingReader {
-public:
+  public:
     explicit Query(std::string databaseName = kDataBase);
     ~Query() override;
 
@@ -69,7 +69,7 @@ public:
 
     Database& database() const;
 
-protected:
+  protected:
     void openSource(std::vector<FieldDef>& defs) override;
     bool fetchRow(std::string& out) override;
     void closeSource() override;
@@ -77,7 +77,7 @@ protected:
     void atomically(const std::function<void()>& body) override;
     void databaseGone() override;
 
-private:
+  private:
     void finishReading() override;
     void statementChanged();
     void releaseCursor();

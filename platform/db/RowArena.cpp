@@ -16,7 +16,8 @@ constexpr size_t kLargestBlock = 8 * 1024 * 1024;
 
 std::string_view RowArena::store(std::string_view bytes) {
     if (bytes.empty()) return {};
-    while (current_ < blocks_.size() && blocks_[current_].size - blocks_[current_].used < bytes.size()) ++current_;
+    while (current_ < blocks_.size() && blocks_[current_].size - blocks_[current_].used < bytes.size())
+        ++current_;
     if (current_ == blocks_.size()) {
         size_t next = blocks_.empty() ? kFirstBlock : std::min(blocks_.back().size * 2, kLargestBlock);
         blocks_.push_back(allocate(std::max(next, bytes.size())));

@@ -11,7 +11,7 @@ namespace db {
 // reading a large result then costs a handful of allocations, and closing frees them at once.
 // Stored bytes never move or change, so a view of them stays valid until clear().
 class RowArena {
-public:
+  public:
     RowArena() = default;
     ~RowArena() { clear(); }
     RowArena(const RowArena&) = delete;
@@ -25,7 +25,7 @@ public:
     static constexpr size_t kRetained = 256u * 1024 * 1024;
     size_t bytesUsed() const { return total_; }
 
-private:
+  private:
     // Large blocks are mapped with their pages populated in one call: faulting tens of
     // megabytes in page by page costs more than reading the rows.
     struct Block {

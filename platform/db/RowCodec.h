@@ -14,7 +14,17 @@ namespace db::codec {
 // A record kept as one packed byte string: per value a tag byte, then 4 or 8 bytes for numbers
 // and dates, or a 1- or 4-byte length and the bytes for texts and blobs. A million rows stay
 // compact, and fewer bytes written is most of the cost of reading a large result.
-enum Tag : std::uint8_t { kNull = 0, kInteger, kFloat, kText, kDateTime, kBoolean, kBytes, kInteger32, kShortText };
+enum Tag : std::uint8_t {
+    kNull = 0,
+    kInteger,
+    kFloat,
+    kText,
+    kDateTime,
+    kBoolean,
+    kBytes,
+    kInteger32,
+    kShortText
+};
 
 void appendNull(std::string& out);
 void appendInteger(std::string& out, std::int64_t v);
@@ -28,7 +38,7 @@ void appendValue(std::string& out, const Variant& v);
 // Room for every fixed-size value is made once per row, so reading a large result costs no
 // capacity check or call per value; only texts and blobs longer than that room grow the string.
 class RowWriter {
-public:
+  public:
     // `expectedBytes`: the size rows of this result are likely to have (the longest so far), so
     // that their texts fit the room made at once.
     RowWriter(std::string& out, size_t values, size_t expectedBytes = 0)
@@ -74,7 +84,7 @@ public:
     void finish() { out_.resize(pos_); }
     size_t written() const { return pos_; }
 
-private:
+  private:
     static constexpr size_t kSlot = 9;  // a tag and eight bytes
     // Each value starts in a slot of its own; the slot's room moves on with the value.
     void tag(Tag t) {

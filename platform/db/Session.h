@@ -19,7 +19,7 @@ using sqlite::Connection;
 // passes to the plug-in) and knows the database components by alias. Host and plug-in share it
 // because both use the one engine library.
 class DB_API Session {
-public:
+  public:
     static Session& defaultSession();
 
     // Opens a connection from a parameter list: SERVER NAME is the database folder, USER NAME
@@ -33,9 +33,9 @@ public:
     bool ownsHandle(const void* handle) const;
 
     Database* findDatabase(std::string_view alias) const;  // case-insensitive
-    Database& database(std::string_view alias) const;       // raises when unknown
+    Database& database(std::string_view alias) const;      // raises when unknown
 
-private:
+  private:
     friend class Database;
     void registerDatabase(Database* database);
     void unregisterDatabase(Database* database);

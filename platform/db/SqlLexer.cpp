@@ -7,7 +7,9 @@
 namespace db {
 namespace {
 
-bool isWordStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80; }
+bool isWordStart(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+}
 bool isWordChar(unsigned char c) { return isWordStart(c) || (c >= '0' && c <= '9') || c == '$' || c == '#'; }
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -26,7 +28,10 @@ std::vector<Token> tokenizeSql(std::string_view s) {
             ++i;
             while (i < n) {
                 if (s[i] == static_cast<char>(c)) {
-                    if (i + 1 < n && s[i + 1] == static_cast<char>(c)) { i += 2; continue; }
+                    if (i + 1 < n && s[i + 1] == static_cast<char>(c)) {
+                        i += 2;
+                        continue;
+                    }
                     ++i;
                     break;
                 }
@@ -52,7 +57,8 @@ std::vector<Token> tokenizeSql(std::string_view s) {
             while (i < n && (isDigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
             if (i < n && (s[i] == 'e' || s[i] == 'E') && i + 1 < n &&
                 (isDigit(static_cast<unsigned char>(s[i + 1])) ||
-                 ((s[i + 1] == '+' || s[i + 1] == '-') && i + 2 < n && isDigit(static_cast<unsigned char>(s[i + 2]))))) {
+                 ((s[i + 1] == '+' || s[i + 1] == '-') && i + 2 < n &&
+                  isDigit(static_cast<unsigned char>(s[i + 2]))))) {
                 i += 2;
                 while (i < n && isDigit(static_cast<unsigned char>(s[i]))) ++i;
             }
@@ -64,7 +70,10 @@ std::vector<Token> tokenizeSql(std::string_view s) {
             static constexpr std::string_view kTwo[] = {"<=", ">=", "<>", "!=", "||", "(+)", ":="};
             size_t len = 1;
             for (auto op : kTwo)
-                if (s.substr(i, op.size()) == op) { len = op.size(); break; }
+                if (s.substr(i, op.size()) == op) {
+                    len = op.size();
+                    break;
+                }
             i += len;
             push(TokenKind::Symbol, start, i);
         }
@@ -74,7 +83,8 @@ std::vector<Token> tokenizeSql(std::string_view s) {
 
 bool isUnterminated(const Token& token) {
     std::string_view t = token.text;
-    if (token.kind == TokenKind::Comment) return t.substr(0, 2) == "/*" && (t.size() < 4 || t.substr(t.size() - 2) != "*/");
+    if (token.kind == TokenKind::Comment)
+        return t.substr(0, 2) == "/*" && (t.size() < 4 || t.substr(t.size() - 2) != "*/");
     if (token.kind != TokenKind::String && token.kind != TokenKind::QuotedName) return false;
     const char quote = t.front();
     for (size_t i = 1; i < t.size(); ++i) {

@@ -12,14 +12,14 @@ namespace db {
 // quoted identifiers and comments are kept whole, so that nothing inside them is ever taken
 // for a parameter or a keyword.
 enum class TokenKind {
-    Word,         // identifier or keyword, unquoted
-    QuotedName,   // "..." identifier
-    String,       // '...' literal, inner quotes doubled
+    Word,        // identifier or keyword, unquoted
+    QuotedName,  // "..." identifier
+    String,      // '...' literal, inner quotes doubled
     Number,
-    Parameter,    // :NAME ; text holds the name without the colon
-    Comment,      // /* ... */ or -- ... end of line
+    Parameter,  // :NAME ; text holds the name without the colon
+    Comment,    // /* ... */ or -- ... end of line
     Space,
-    Symbol,       // any other character or operator
+    Symbol,  // any other character or operator
 };
 
 struct Token {

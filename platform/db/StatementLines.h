@@ -12,7 +12,7 @@ namespace db {
 // A statement held as lines. Every change calls the owner back (a query closes and re-reads
 // its parameters).
 class DB_API StatementLines {
-public:
+  public:
     explicit StatementLines(std::function<void()> changed = {}) : changed_(std::move(changed)) {}
 
     void add(std::string_view line);
@@ -20,7 +20,7 @@ public:
     void remove(int index);
     void set(int index, std::string_view line);
     void clear();
-    void setText(std::string_view text);  // split at line breaks
+    void setText(std::string_view text);    // split at line breaks
     int find(std::string_view line) const;  // exact line; -1 when absent
 
     int count() const { return static_cast<int>(lines_.size()); }
@@ -34,7 +34,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     void changed() {
         if (changed_) changed_();
     }

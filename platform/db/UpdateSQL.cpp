@@ -17,13 +17,15 @@ StatementLines& UpdateSQL::sql(UpdateKind kind) {
 
 void UpdateSQL::apply(UpdateKind kind, Database& database, const RowValues& values) {
     std::string text = sql(kind).text();
-    if (sql(kind).count() == 0) throw Error(ErrorKind::Usage, "The update object has no statement for this change");
+    if (sql(kind).count() == 0)
+        throw Error(ErrorKind::Usage, "The update object has no statement for this change");
     sqlite::Connection& c = database.connection();
     c.finishPendingReads();
     sqlite::Execution run(c, text, [&](const std::string& name) { return values.lookup(name); });
     int changed = run.runToEnd();
     if (run.wrote() && changed != 1)
-        throw Error(ErrorKind::Database, "Update failed\nStatement:\n" + run.shownStatement(), 0, "Update failed");
+        throw Error(ErrorKind::Database, "Update failed\nStatement:\n" + run.shownStatement(), 0,
+                    "Update failed");
 }
 
 }  // namespace db

@@ -11,7 +11,7 @@ class Database;
 // Writes a dataset's cached changes: one statement per kind of change. Parameters take the
 // record's current values by field name; OLD_NAME takes the value as read.
 class DB_API UpdateSQL {
-public:
+  public:
     StatementLines insertSQL, modifySQL, deleteSQL;
 
     StatementLines& sql(UpdateKind kind);

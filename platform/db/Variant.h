@@ -18,7 +18,7 @@ DB_API const char* typeName(VariantType type);
 
 // A tagged value: what a column yields and a parameter takes. Null means no row or no value.
 class DB_API Variant {
-public:
+  public:
     Variant() = default;
     Variant(std::nullptr_t) {}
     Variant(int v) : v_(std::int64_t{v}) {}
@@ -70,7 +70,7 @@ public:
     // Same type and value; Integer and Float compare by number.
     bool operator==(const Variant& other) const;
 
-private:
+  private:
     template <typename T>
     void setScalar(T v) {
         if (auto* held = std::get_if<T>(&v_))

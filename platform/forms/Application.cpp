@@ -29,36 +29,24 @@ std::exception_ptr inScreenLanguage(std::exception_ptr error, const LangDispatch
 
 const char* modalResultName(ModalResult r) {
     switch (r) {
-        case ModalResult::None:
-            return "none";
-        case ModalResult::Ok:
-            return "ok";
-        case ModalResult::Cancel:
-            return "cancel";
-        case ModalResult::Abort:
-            return "abort";
-        case ModalResult::Retry:
-            return "retry";
-        case ModalResult::Ignore:
-            return "ignore";
-        case ModalResult::Yes:
-            return "yes";
-        case ModalResult::No:
-            return "no";
+        case ModalResult::None: return "none";
+        case ModalResult::Ok: return "ok";
+        case ModalResult::Cancel: return "cancel";
+        case ModalResult::Abort: return "abort";
+        case ModalResult::Retry: return "retry";
+        case ModalResult::Ignore: return "ignore";
+        case ModalResult::Yes: return "yes";
+        case ModalResult::No: return "no";
     }
     return "none";
 }
 
 const char* messageKindName(MessageKind k) {
     switch (k) {
-        case MessageKind::Error:
-            return "error";
-        case MessageKind::Warning:
-            return "warning";
-        case MessageKind::Information:
-            return "information";
-        case MessageKind::Confirmation:
-            return "confirmation";
+        case MessageKind::Error: return "error";
+        case MessageKind::Warning: return "warning";
+        case MessageKind::Information: return "information";
+        case MessageKind::Confirmation: return "confirmation";
     }
     return "information";
 }
@@ -122,15 +110,9 @@ bool Application::dispatch(const std::function<void()>& action) {
 Application::MessageTexts Application::messageTexts(MessageKind kind, MessageButtons buttons) const {
     MessageTexts t;
     switch (buttons) {
-        case MessageButtons::Ok:
-            t.results = {ModalResult::Ok};
-            break;
-        case MessageButtons::OkCancel:
-            t.results = {ModalResult::Ok, ModalResult::Cancel};
-            break;
-        case MessageButtons::YesNo:
-            t.results = {ModalResult::Yes, ModalResult::No};
-            break;
+        case MessageButtons::Ok: t.results = {ModalResult::Ok}; break;
+        case MessageButtons::OkCancel: t.results = {ModalResult::Ok, ModalResult::Cancel}; break;
+        case MessageButtons::YesNo: t.results = {ModalResult::Yes, ModalResult::No}; break;
         case MessageButtons::YesNoCancel:
             t.results = {ModalResult::Yes, ModalResult::No, ModalResult::Cancel};
             break;

@@ -10,66 +10,36 @@ namespace forms {
 
 const char* kindName(ControlKind kind) {
     switch (kind) {
-        case ControlKind::Form:
-            return "form";
-        case ControlKind::Panel:
-            return "panel";
-        case ControlKind::GroupBox:
-            return "group box";
-        case ControlKind::PageControl:
-            return "page control";
-        case ControlKind::TabSheet:
-            return "page";
-        case ControlKind::ToolBar:
-            return "tool bar";
-        case ControlKind::Bevel:
-            return "bevel";
-        case ControlKind::Label:
-            return "label";
-        case ControlKind::StaticText:
-            return "static text";
-        case ControlKind::DBText:
-            return "data-bound text";
-        case ControlKind::Edit:
-            return "edit";
-        case ControlKind::DBEdit:
-            return "data-bound edit";
-        case ControlKind::Memo:
-            return "memo";
-        case ControlKind::DBMemo:
-            return "data-bound memo";
-        case ControlKind::MaskEdit:
-            return "masked edit";
-        case ControlKind::DateEdit:
-            return "date edit";
-        case ControlKind::DBDateEdit:
-            return "data-bound date edit";
-        case ControlKind::CheckBox:
-            return "check box";
-        case ControlKind::DBCheckBox:
-            return "data-bound check box";
-        case ControlKind::RadioGroup:
-            return "radio group";
-        case ControlKind::DBRadioGroup:
-            return "data-bound radio group";
-        case ControlKind::ComboBox:
-            return "combo box";
-        case ControlKind::DBLookupComboBox:
-            return "data-bound lookup combo box";
-        case ControlKind::Button:
-            return "button";
-        case ControlKind::SpeedButton:
-            return "speed button";
-        case ControlKind::DataGrid:
-            return "data grid";
-        case ControlKind::GridView:
-            return "grid table view";
-        case ControlKind::BandedGridView:
-            return "banded grid table view";
-        case ControlKind::CtrlGrid:
-            return "repeating panel";
-        case ControlKind::Image:
-            return "image";
+        case ControlKind::Form: return "form";
+        case ControlKind::Panel: return "panel";
+        case ControlKind::GroupBox: return "group box";
+        case ControlKind::PageControl: return "page control";
+        case ControlKind::TabSheet: return "page";
+        case ControlKind::ToolBar: return "tool bar";
+        case ControlKind::Bevel: return "bevel";
+        case ControlKind::Label: return "label";
+        case ControlKind::StaticText: return "static text";
+        case ControlKind::DBText: return "data-bound text";
+        case ControlKind::Edit: return "edit";
+        case ControlKind::DBEdit: return "data-bound edit";
+        case ControlKind::Memo: return "memo";
+        case ControlKind::DBMemo: return "data-bound memo";
+        case ControlKind::MaskEdit: return "masked edit";
+        case ControlKind::DateEdit: return "date edit";
+        case ControlKind::DBDateEdit: return "data-bound date edit";
+        case ControlKind::CheckBox: return "check box";
+        case ControlKind::DBCheckBox: return "data-bound check box";
+        case ControlKind::RadioGroup: return "radio group";
+        case ControlKind::DBRadioGroup: return "data-bound radio group";
+        case ControlKind::ComboBox: return "combo box";
+        case ControlKind::DBLookupComboBox: return "data-bound lookup combo box";
+        case ControlKind::Button: return "button";
+        case ControlKind::SpeedButton: return "speed button";
+        case ControlKind::DataGrid: return "data grid";
+        case ControlKind::GridView: return "grid table view";
+        case ControlKind::BandedGridView: return "banded grid table view";
+        case ControlKind::CtrlGrid: return "repeating panel";
+        case ControlKind::Image: return "image";
     }
     return "control";
 }
@@ -106,10 +76,8 @@ bool Control::isContainer() const {
         case ControlKind::PageControl:
         case ControlKind::TabSheet:
         case ControlKind::ToolBar:
-        case ControlKind::CtrlGrid:
-            return true;
-        default:
-            return false;
+        case ControlKind::CtrlGrid: return true;
+        default: return false;
     }
 }
 
@@ -225,10 +193,8 @@ bool Control::isWindowed() const {
         case ControlKind::StaticText:
         case ControlKind::DBText:
         case ControlKind::SpeedButton:
-        case ControlKind::Image:
-            return false;
-        default:
-            return true;
+        case ControlKind::Image: return false;
+        default: return true;
     }
 }
 

@@ -41,8 +41,8 @@ enum class ControlKind {
     DBLookupComboBox,
     Button,
     SpeedButton,
-    DataGrid,  // the plain data grid: rows of a dataset, a selected column
-    GridView,  // the grid table view: columns, custom draw, footer summaries
+    DataGrid,        // the plain data grid: rows of a dataset, a selected column
+    GridView,        // the grid table view: columns, custom draw, footer summaries
     BandedGridView,  // the banded grid table view
     CtrlGrid,        // the repeating panel: one panel per record, the children its template
     Image,

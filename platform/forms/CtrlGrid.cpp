@@ -130,8 +130,7 @@ void CtrlGrid::dataChanged(db::DatasetEvent event, int) {
             changed(top == top_ ? Prop::CurrentRow : Prop::Rows);
             break;
         }
-        case db::DatasetEvent::UpdateRecord:
-            break;
+        case db::DatasetEvent::UpdateRecord: break;
         default:
             keepCurrentVisible();
             changed(Prop::Rows);
@@ -143,20 +142,11 @@ void CtrlGrid::defaultKeyDown(KeyStroke& key) {
     db::Dataset* ds = dataset();
     if (!ds || !ds->active() || (key.modifiers & (Ctrl | Alt))) return;
     switch (key.code) {
-        case vk::Down:
-            ds->next();
-            break;
-        case vk::Up:
-            ds->prior();
-            break;
-        case vk::PageDown:
-            ds->moveTo(std::max(ds->recNo(), 0) + rowCount_);
-            break;
-        case vk::PageUp:
-            ds->moveTo(std::max(ds->recNo() - rowCount_, 0));
-            break;
-        default:
-            return;
+        case vk::Down: ds->next(); break;
+        case vk::Up: ds->prior(); break;
+        case vk::PageDown: ds->moveTo(std::max(ds->recNo(), 0) + rowCount_); break;
+        case vk::PageUp: ds->moveTo(std::max(ds->recNo() - rowCount_, 0)); break;
+        default: return;
     }
     key.code = 0;
 }

@@ -9,16 +9,11 @@ namespace forms {
 
 std::string displayText(const db::Variant& value) {
     switch (value.type()) {
-        case db::VariantType::Null:
-            return {};
-        case db::VariantType::DateTime:
-            return value.asDateTime().toString();
-        case db::VariantType::Float:
-            return db::formatFloat(value.asFloat());
-        case db::VariantType::Bytes:
-            return "(BLOB)";
-        default:
-            return value.asString();
+        case db::VariantType::Null: return {};
+        case db::VariantType::DateTime: return value.asDateTime().toString();
+        case db::VariantType::Float: return db::formatFloat(value.asFloat());
+        case db::VariantType::Bytes: return "(BLOB)";
+        default: return value.asString();
     }
 }
 

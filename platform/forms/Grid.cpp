@@ -169,7 +169,8 @@ void DataGrid::resort() {
         return descending ? sortsBefore(kb, ka) : sortsBefore(ka, kb);
     });
     position_.resize(order_.size());
-    for (size_t r = 0; r < order_.size(); ++r) position_[static_cast<size_t>(order_[r])] = static_cast<int>(r);
+    for (size_t r = 0; r < order_.size(); ++r)
+        position_[static_cast<size_t>(order_[r])] = static_cast<int>(r);
 }
 
 bool DataGrid::allRowsRead() const {
@@ -287,21 +288,11 @@ std::string DataGrid::footerText(const GridColumn& column) const {
     }
     double result = 0;
     switch (column.footer->kind) {
-        case SummaryKind::Sum:
-            result = sum;
-            break;
-        case SummaryKind::Count:
-            result = count;
-            break;
-        case SummaryKind::Min:
-            result = count ? mn : 0;
-            break;
-        case SummaryKind::Max:
-            result = count ? mx : 0;
-            break;
-        case SummaryKind::Average:
-            result = count ? sum / count : 0;
-            break;
+        case SummaryKind::Sum: result = sum; break;
+        case SummaryKind::Count: result = count; break;
+        case SummaryKind::Min: result = count ? mn : 0; break;
+        case SummaryKind::Max: result = count ? mx : 0; break;
+        case SummaryKind::Average: result = count ? sum / count : 0; break;
     }
     if (column.footer->format.empty()) return db::formatFloat(result);
     return formatNumber(result, column.footer->format);
@@ -358,12 +349,8 @@ void DataGrid::dataChanged(db::DatasetEvent event, int) {
             if (onFocusedRecordChanged) onFocusedRecordChanged(*this);
             break;
         case db::DatasetEvent::FieldChanged:
-        case db::DatasetEvent::StateChanged:
-            changed(Prop::CurrentRow);
-            break;
-        default:
-            changed(Prop::Rows);
-            break;
+        case db::DatasetEvent::StateChanged: changed(Prop::CurrentRow); break;
+        default: changed(Prop::Rows); break;
     }
 }
 
@@ -404,18 +391,10 @@ void DataGrid::defaultKeyDown(KeyStroke& key) {
     if (key.modifiers & (Ctrl | Alt)) return;
     int visible = static_cast<int>(visibleColumns().size());
     switch (key.code) {
-        case vk::Down:
-            moveBy(1);
-            break;
-        case vk::Up:
-            moveBy(-1);
-            break;
-        case vk::PageDown:
-            setCurrentRow(std::max(currentRow(), 0) + 20);
-            break;
-        case vk::PageUp:
-            setCurrentRow(std::max(currentRow() - 20, 0));
-            break;
+        case vk::Down: moveBy(1); break;
+        case vk::Up: moveBy(-1); break;
+        case vk::PageDown: setCurrentRow(std::max(currentRow(), 0) + 20); break;
+        case vk::PageUp: setCurrentRow(std::max(currentRow() - 20, 0)); break;
         case vk::Home:
             if (sorted())
                 setCurrentRow(0);
@@ -428,12 +407,8 @@ void DataGrid::defaultKeyDown(KeyStroke& key) {
             else if (ds && ds->active())
                 ds->last();
             break;
-        case vk::Right:
-            setFocusedColumn(std::min(focusedColumn_ + 1, columnCount() - 1));
-            break;
-        case vk::Left:
-            setFocusedColumn(std::max(focusedColumn_ - 1, 0));
-            break;
+        case vk::Right: setFocusedColumn(std::min(focusedColumn_ + 1, columnCount() - 1)); break;
+        case vk::Left: setFocusedColumn(std::max(focusedColumn_ - 1, 0)); break;
         case vk::Return:
             if (!goToNextCellOnEnter || !visible) return;
             nextCell();
@@ -451,8 +426,7 @@ void DataGrid::defaultKeyDown(KeyStroke& key) {
                 break;
             }
             return;
-        default:
-            return;
+        default: return;
     }
     key.code = 0;
 }
@@ -465,7 +439,8 @@ std::string formatNumber(double value, std::string_view format, const NumberSepa
         std::string_view positive = format.substr(0, semi), rest = format.substr(semi + 1);
         auto semi2 = rest.find(';');
         std::string_view negative = rest.substr(0, semi2);
-        if (semi2 != std::string_view::npos && value == 0) return formatNumber(0, rest.substr(semi2 + 1), separators);
+        if (semi2 != std::string_view::npos && value == 0)
+            return formatNumber(0, rest.substr(semi2 + 1), separators);
         if (value < 0 && !negative.empty()) return formatNumber(-value, negative, separators);
         return formatNumber(value, positive, separators);
     }

@@ -10,8 +10,12 @@ namespace forms {
 
 // A preview shows nothing here; a test that wants the pages replaces the hook.
 HeadlessApplication::HeadlessApplication() {
-    previewReport = [this](report::Report&, const std::string& title) { transcript_.push_back("preview " + title); };
-    printReport = [this](report::Report&, const std::string& title) { transcript_.push_back("print " + title); };
+    previewReport = [this](report::Report&, const std::string& title) {
+        transcript_.push_back("preview " + title);
+    };
+    printReport = [this](report::Report&, const std::string& title) {
+        transcript_.push_back("print " + title);
+    };
 }
 HeadlessApplication::~HeadlessApplication() = default;
 

@@ -41,8 +41,8 @@ class HeadlessApplication : public Application {
     const std::vector<Message>& messages() const { return messages_; }
     std::vector<Message> takeMessages();
     // One line per event: "message warning: text", "modal F_X", "show F_X", "hide F_X",
-    // "cursor hourglass", "file dialog -> path", "open path", "clipboard text", "preview title", "print title",
-    // "screenshot path".
+    // "cursor hourglass", "file dialog -> path", "open path", "clipboard text", "preview title", "print
+    // title", "screenshot path".
     const std::vector<std::string>& transcript() const { return transcript_; }
     std::vector<std::string> takeTranscript();
     const std::vector<std::string>& openedFiles() const { return opened_; }
@@ -59,7 +59,9 @@ class HeadlessApplication : public Application {
     void saveScreenshot(Form& form, const std::string& path) override;
     // A test's own temporary folder (ending with a separator); empty: the system's.
     void setTempFolder(std::string folder) { tempFolder_ = std::move(folder); }
-    std::string tempFolder() const override { return tempFolder_.empty() ? Application::tempFolder() : tempFolder_; }
+    std::string tempFolder() const override {
+        return tempFolder_.empty() ? Application::tempFolder() : tempFolder_;
+    }
 
   protected:
     ModalResult showMessage(MessageKind kind, const std::string& text, const MessageTexts& texts) override;

@@ -80,16 +80,11 @@ std::optional<KeyStroke> KeyStroke::parse(std::string_view text) {
 char32_t keyChar(const KeyStroke& key) {
     if (key.modifiers & (Ctrl | Alt)) return 0;
     switch (key.code) {
-        case vk::Return:
-            return U'\r';
-        case vk::Escape:
-            return 27;
-        case vk::Back:
-            return 8;
-        case vk::Space:
-            return U' ';
-        default:
-            break;
+        case vk::Return: return U'\r';
+        case vk::Escape: return 27;
+        case vk::Back: return 8;
+        case vk::Space: return U' ';
+        default: break;
     }
     if (key.code >= '0' && key.code <= '9') return static_cast<char32_t>(key.code);
     if (key.code >= 'A' && key.code <= 'Z')

@@ -42,9 +42,12 @@ MenuItem& PopupMenu::add(std::string name, std::string caption, KeyStroke shortc
 
 MenuItem& PopupMenu::addSeparator(std::string name) { return add(std::move(name), "-"); }
 
-MenuItem& PopupMenu::insert(const MenuItem& before, std::string name, std::string caption, KeyStroke shortcut) {
-    auto at = std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item.get() == &before; });
-    if (at == items_.end()) throw std::logic_error("Menu item " + before.name() + " is not in " + this->name());
+MenuItem& PopupMenu::insert(const MenuItem& before, std::string name, std::string caption,
+                            KeyStroke shortcut) {
+    auto at =
+        std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item.get() == &before; });
+    if (at == items_.end())
+        throw std::logic_error("Menu item " + before.name() + " is not in " + this->name());
     auto item = std::make_unique<MenuItem>(form(), std::move(name), *this);
     item->setCaption(std::move(caption));
     item->shortcut = shortcut;

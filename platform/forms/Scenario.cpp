@@ -50,7 +50,8 @@ bool parseBool(std::string_view s) {
 std::int64_t parseIndex(std::string_view s, const char* what) {
     std::int64_t v = 0;
     if (!db::tryParseInteger(s, v) || v < 0)
-        db::throwUsage(std::string("Expected ") + what + " number (0 for the first), not '" + std::string(s) + "'");
+        db::throwUsage(std::string("Expected ") + what + " number (0 for the first), not '" + std::string(s) +
+                       "'");
     return v;
 }
 
@@ -58,8 +59,8 @@ int gridRow(DataGrid& grid, std::string_view text) {
     std::int64_t row = parseIndex(text, "a row");
     grid.readRows(static_cast<int>(std::min<std::int64_t>(row + 1, std::numeric_limits<int>::max())));
     if (row >= grid.rowCount())
-        db::throwUsage("Row " + std::to_string(row) + " is past the last row of " + grid.name() + ", which shows " +
-                       std::to_string(grid.rowCount()) + " (the first is row 0)");
+        db::throwUsage("Row " + std::to_string(row) + " is past the last row of " + grid.name() +
+                       ", which shows " + std::to_string(grid.rowCount()) + " (the first is row 0)");
     return static_cast<int>(row);
 }
 
@@ -71,16 +72,18 @@ int listItem(Control& c, std::string_view text) {
     else if (auto* b = dynamic_cast<ComboBox*>(&c))
         count = b->items.size();
     else
-        db::throwUsage("'" + c.name() + "' is a " + kindName(c.kind()) + ", not a radio group or drop-down list");
+        db::throwUsage("'" + c.name() + "' is a " + kindName(c.kind()) +
+                       ", not a radio group or drop-down list");
     if (static_cast<std::uint64_t>(index) >= count)
-        db::throwUsage("Item " + std::to_string(index) + " is past the last item of " + c.name() + ", which has " +
-                       std::to_string(count) + " (the first is item 0)");
+        db::throwUsage("Item " + std::to_string(index) + " is past the last item of " + c.name() +
+                       ", which has " + std::to_string(count) + " (the first is item 0)");
     return static_cast<int>(index);
 }
 
 // The user cannot put the cursor into a label, a hidden or a disabled control: say which.
 Control& focusable(Control& c) {
-    if (!c.isWindowed()) db::throwUsage("'" + c.name() + "' is a " + kindName(c.kind()) + " and cannot take the focus");
+    if (!c.isWindowed())
+        db::throwUsage("'" + c.name() + "' is a " + kindName(c.kind()) + " and cannot take the focus");
     if (!c.showing()) db::throwUsage("'" + c.name() + "' is not visible and cannot take the focus");
     if (!c.enabledInChain()) db::throwUsage("'" + c.name() + "' is disabled and cannot take the focus");
     return c;
@@ -90,12 +93,17 @@ Control& focusable(Control& c) {
 // a cut sequence, an overlong form, a surrogate or a code point past U+10FFFF).
 size_t utf8Length(std::string_view s, size_t i) {
     auto c = static_cast<unsigned char>(s[i]);
-    size_t len = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+    size_t len = c < 0x80                   ? 1
+                 : (c >= 0xC2 && c <= 0xDF) ? 2
+                 : (c >= 0xE0 && c <= 0xEF) ? 3
+                 : (c >= 0xF0 && c <= 0xF4) ? 4
+                                            : 0;
     if (len == 0 || i + len > s.size()) return 0;
     for (size_t k = 1; k < len; ++k)
         if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
     auto c1 = static_cast<unsigned char>(len > 1 ? s[i + 1] : 0);
-    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))
+    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) ||
+        (c == 0xF4 && c1 >= 0x90))
         return 0;
     return len;
 }
@@ -159,7 +167,8 @@ std::string ScenarioRunner::Result::report() const {
     return out.str();
 }
 
-ScenarioRunner::ScenarioRunner(Application& app) : app_(app), headless_(dynamic_cast<HeadlessApplication*>(&app)) {}
+ScenarioRunner::ScenarioRunner(Application& app)
+    : app_(app), headless_(dynamic_cast<HeadlessApplication*>(&app)) {}
 
 HeadlessApplication& ScenarioRunner::headless() {
     if (!headless_) db::throwUsage("Answers and message checks need the application without a desktop");
@@ -207,7 +216,8 @@ ScenarioRunner::Result ScenarioRunner::run(std::string_view script, std::string_
         pos = nl + 1;
     }
     Result result;
-    if (std::none_of(lines.begin(), lines.end(), [](const Line& l) { return !l.text.empty() && l.text[0] != '#'; })) {
+    if (std::none_of(lines.begin(), lines.end(),
+                     [](const Line& l) { return !l.text.empty() && l.text[0] != '#'; })) {
         result.error = "The scenario " + source_ + " holds no commands";
         return result;
     }
@@ -250,7 +260,9 @@ struct ScenarioRunner::Context {
         return *form;
     }
     Control& control(std::string_view name) const { return need().component<Control>(name); }
-    void fail(const std::string& message) const { result.failures.push_back({line.number, line.text, message}); }
+    void fail(const std::string& message) const {
+        result.failures.push_back({line.number, line.text, message});
+    }
     void check(const std::string& actual, const std::string& want) const {
         if (actual != want) fail("expected \"" + want + "\", got \"" + actual + "\"");
     }
@@ -363,13 +375,16 @@ void ScenarioRunner::answerModal(Context& c) {
         return;
     }
     size_t blockEnd = c.index + 1;
-    while (blockEnd < c.end && !(c.lines[blockEnd].text == "end" && c.lines[blockEnd].indent <= c.line.indent))
+    while (blockEnd < c.end &&
+           !(c.lines[blockEnd].text == "end" && c.lines[blockEnd].indent <= c.line.indent))
         ++blockEnd;
     if (blockEnd == c.end) db::throwUsage("\"answer modal\" without its \"end\"");
     const size_t from = c.index + 1;
     const std::vector<Line>& lines = c.lines;
     Result& result = c.result;
-    app_.answerModal(name, [this, &lines, from, blockEnd, &result](Form& f) { runLines(lines, from, blockEnd, &f, result); });
+    app_.answerModal(name, [this, &lines, from, blockEnd, &result](Form& f) {
+        runLines(lines, from, blockEnd, &f, result);
+    });
     c.index = blockEnd;
 }
 
@@ -396,13 +411,14 @@ void ScenarioRunner::expect(Context& c) {
              if (auto* b = dynamic_cast<ComboBox*>(&control)) index = b->itemIndex();
              c.check(std::to_string(index), valueOf(c.rest));
          }},
-        {"modal",
-         [](ScenarioRunner&, Context& c, const std::string&) { c.check(modalResultName(c.lastModal), valueOf(c.rest)); }},
+        {"modal", [](ScenarioRunner&, Context& c,
+                     const std::string&) { c.check(modalResultName(c.lastModal), valueOf(c.rest)); }},
         {"messages",
          [](ScenarioRunner& runner, Context& c, const std::string&) {
              std::vector<std::string> actual;
              const auto& all = runner.headless().messages();
-             for (size_t k = runner.messagesChecked_; k < all.size(); ++k) actual.push_back(messageLine(all[k]));
+             for (size_t k = runner.messagesChecked_; k < all.size(); ++k)
+                 actual.push_back(messageLine(all[k]));
              runner.messagesChecked_ = all.size();
              if (actual != c.expected)
                  c.fail("expected messages:\n" + joined(c.expected) + "  shown:\n" + joined(actual));
@@ -444,7 +460,8 @@ void ScenarioRunner::expectGrid(Context& c) {
     const int shown = std::min(grid.rowCount(), static_cast<int>(c.expected.size()) + 1);
     for (int r = 0; r < shown; ++r) {
         std::string row;
-        for (GridColumn* column : grid.visibleColumns()) row += (row.empty() ? "" : " | ") + grid.cellText(r, *column);
+        for (GridColumn* column : grid.visibleColumns())
+            row += (row.empty() ? "" : " | ") + grid.cellText(r, *column);
         actual.push_back(row);
     }
     if (actual != c.expected) c.fail("expected rows:\n" + joined(c.expected) + "  shown:\n" + joined(actual));
@@ -455,7 +472,8 @@ std::string ScenarioRunner::badTextOf(const Line& line, const std::vector<std::s
     if (size_t column = badUtf8Column(line.text)) return "Column " + std::to_string(column);
     for (size_t k = 0; k < expected.size(); ++k)
         if (size_t column = badUtf8Column(expected[k]))
-            return "Line " + std::to_string(line.number + 2 + static_cast<int>(k)) + ", column " + std::to_string(column);
+            return "Line " + std::to_string(line.number + 2 + static_cast<int>(k)) + ", column " +
+                   std::to_string(column);
     return {};
 }
 
@@ -477,7 +495,8 @@ void ScenarioRunner::runLines(const std::vector<Line>& lines, size_t begin, size
         }
         if (std::string bad = badTextOf(line, c.expected); !bad.empty()) {
             result.failures.push_back(
-                {line.number, printable(line.text), bad + " holds a byte that is not UTF-8 text: save the script as UTF-8"});
+                {line.number, printable(line.text),
+                 bad + " holds a byte that is not UTF-8 text: save the script as UTF-8"});
             continue;
         }
         try {

@@ -72,7 +72,8 @@ class ScenarioRunner {
 
     // `then`, when given, runs after the script's lines while its answers still stand, so that the
     // modal windows it opens are run by the script's "answer modal" blocks.
-    Result run(std::string_view script, std::string_view source = "script", const std::function<void()>& then = {});
+    Result run(std::string_view script, std::string_view source = "script",
+               const std::function<void()>& then = {});
     Result runFile(const std::string& path, const std::function<void()>& then = {});
 
   private:

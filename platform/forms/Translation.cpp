@@ -38,15 +38,9 @@ void apply(Component& c, TranslatedProp prop, const std::string& text) {
     auto* control = dynamic_cast<Control*>(&c);
     if (!control) return;
     switch (prop) {
-        case TranslatedProp::Caption:
-            control->setCaption(text);
-            break;
-        case TranslatedProp::Hint:
-            control->setHint(text);
-            break;
-        case TranslatedProp::Text:
-            control->setText(text);
-            break;
+        case TranslatedProp::Caption: control->setCaption(text); break;
+        case TranslatedProp::Hint: control->setHint(text); break;
+        case TranslatedProp::Text: control->setText(text); break;
         case TranslatedProp::Items:
             if (auto* radio = dynamic_cast<RadioGroup*>(control)) radio->setItems(splitLines(text));
             if (auto* combo = dynamic_cast<ComboBox*>(control)) combo->setItems(splitLines(text));
@@ -108,14 +102,10 @@ LangDispatcher::~LangDispatcher() {
 
 const char* LangDispatcher::languageName(int language) {
     switch (language) {
-        case Portuguese:
-            return "Portuguese";
-        case Spanish:
-            return "Spanish";
-        case English:
-            return "English";
-        default:
-            return "";
+        case Portuguese: return "Portuguese";
+        case Spanish: return "Spanish";
+        case English: return "English";
+        default: return "";
     }
 }
 

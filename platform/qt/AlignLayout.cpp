@@ -73,9 +73,7 @@ void AlignLayout::setGeometry(const QRect& rect) {
                     r = QRect(free.right() - c.width() + 1, free.top(), c.width(), free.height());
                     free.setRight(free.right() - c.width());
                     break;
-                case forms::Align::Client:
-                    r = free;
-                    break;
+                case forms::Align::Client: r = free; break;
                 case forms::Align::None:
                     // Placed from the container's corner, also in a group box whose caption
                     // takes room from the aligned ones: the form's design counts so.

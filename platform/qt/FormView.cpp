@@ -6,8 +6,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QPersistentModelIndex>
-#include <QTimer>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,6 +23,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
@@ -145,16 +145,10 @@ QWidget* copyOf(const forms::Control& control, QWidget* parent) {
             break;
         }
         case ControlKind::ComboBox:
-        case ControlKind::DBLookupComboBox:
-            w = new QComboBox(parent);
-            break;
+        case ControlKind::DBLookupComboBox: w = new QComboBox(parent); break;
         case ControlKind::CheckBox:
-        case ControlKind::DBCheckBox:
-            w = new QCheckBox(parent);
-            break;
-        default:
-            w = new QLabel(parent);
-            break;
+        case ControlKind::DBCheckBox: w = new QCheckBox(parent); break;
+        default: w = new QLabel(parent); break;
     }
     w->setFocusPolicy(Qt::NoFocus);
     // The panel behind takes the click.
@@ -366,32 +360,18 @@ class Binding : public forms::ControlView {
         if (!widget_) return;
         templateChanged(prop);
         switch (prop) {
-            case Prop::Caption:
-                caption();
-                break;
-            case Prop::Text:
-                text();
-                break;
-            case Prop::Hint:
-                widget_->setToolTip(qs(control_.hint()));
-                break;
-            case Prop::Enabled:
-                widget_->setEnabled(control_.enabled());
-                break;
-            case Prop::ReadOnly:
-                readOnly();
-                break;
+            case Prop::Caption: caption(); break;
+            case Prop::Text: text(); break;
+            case Prop::Hint: widget_->setToolTip(qs(control_.hint())); break;
+            case Prop::Enabled: widget_->setEnabled(control_.enabled()); break;
+            case Prop::ReadOnly: readOnly(); break;
             case Prop::Visible:
                 if (control_.kind() != ControlKind::Form) widget_->setVisible(control_.visible());
                 relayout();
                 break;
             case Prop::Color:
-            case Prop::FontColor:
-                colours();
-                break;
-            case Prop::FontStyle:
-                font();
-                break;
+            case Prop::FontColor: colours(); break;
+            case Prop::FontStyle: font(); break;
             case Prop::Bounds:
                 if (control_.kind() == ControlKind::Form) owner_.fitWindow();
                 relayout();
@@ -406,12 +386,8 @@ class Binding : public forms::ControlView {
                 else
                     widget_->unsetCursor();
                 break;
-            case Prop::Items:
-                items();
-                break;
-            case Prop::ItemIndex:
-                itemIndex();
-                break;
+            case Prop::Items: items(); break;
+            case Prop::ItemIndex: itemIndex(); break;
             case Prop::Checked:
                 if (auto* box = dynamic_cast<QCheckBox*>(widget_.data()))
                     box->setChecked(static_cast<forms::CheckBox&>(control_).checked());
@@ -425,18 +401,13 @@ class Binding : public forms::ControlView {
                 gridCurrent();
                 panels();
                 break;
-            case Prop::ActivePage:
-                activePage();
-                break;
-            case Prop::Focus:
-                focus();
-                break;
+            case Prop::ActivePage: activePage(); break;
+            case Prop::Focus: focus(); break;
             case Prop::Children:
                 owner_.buildChildren(control_, childParent());
                 panels();
                 break;
-            case Prop::TabStop:
-                break;
+            case Prop::TabStop: break;
         }
     }
 
@@ -704,17 +675,11 @@ QWidget* FormView::build(forms::Control& control, QWidget* parent) {
     QTabWidget* tabs = nullptr;
     QButtonGroup* radios = nullptr;
     switch (control.kind()) {
-        case ControlKind::Form:
-            w = new FormWindow(static_cast<forms::Form&>(control));
-            break;
+        case ControlKind::Form: w = new FormWindow(static_cast<forms::Form&>(control)); break;
         case ControlKind::Panel:
         case ControlKind::TabSheet:
-        case ControlKind::ToolBar:
-            w = new QWidget(parent);
-            break;
-        case ControlKind::GroupBox:
-            w = new QGroupBox(parent);
-            break;
+        case ControlKind::ToolBar: w = new QWidget(parent); break;
+        case ControlKind::GroupBox: w = new QGroupBox(parent); break;
         case ControlKind::Bevel: {
             auto* f = new QFrame(parent);
             bool inBar = control.parent() && control.parent()->kind() == ControlKind::ToolBar;
@@ -726,22 +691,14 @@ QWidget* FormView::build(forms::Control& control, QWidget* parent) {
         case ControlKind::Label:
         case ControlKind::StaticText:
         case ControlKind::DBText:
-        case ControlKind::Image:
-            w = buildLabel(control, parent);
-            break;
+        case ControlKind::Image: w = buildLabel(control, parent); break;
         case ControlKind::Edit:
         case ControlKind::DBEdit:
-        case ControlKind::MaskEdit:
-            w = new QLineEdit(parent);
-            break;
+        case ControlKind::MaskEdit: w = new QLineEdit(parent); break;
         case ControlKind::DateEdit:
-        case ControlKind::DBDateEdit:
-            w = buildDateEdit(parent);
-            break;
+        case ControlKind::DBDateEdit: w = buildDateEdit(parent); break;
         case ControlKind::Memo:
-        case ControlKind::DBMemo:
-            w = new QPlainTextEdit(parent);
-            break;
+        case ControlKind::DBMemo: w = new QPlainTextEdit(parent); break;
         case ControlKind::CheckBox:
         case ControlKind::DBCheckBox: {
             auto* box = new QCheckBox(parent);
@@ -759,10 +716,11 @@ QWidget* FormView::build(forms::Control& control, QWidget* parent) {
         case ControlKind::ComboBox:
         case ControlKind::DBLookupComboBox: {
             auto* combo = new ComboWidget(parent);
-            QObject::connect(combo, qOverload<int>(&QComboBox::activated), combo, [this, &control, combo](int i) {
-                forms::user::choose(control, i, combo->takeListClosed());
-                if (Binding* b = bindingOf(control)) b->changed(Prop::ItemIndex);
-            });
+            QObject::connect(combo, qOverload<int>(&QComboBox::activated), combo,
+                             [this, &control, combo](int i) {
+                                 forms::user::choose(control, i, combo->takeListClosed());
+                                 if (Binding* b = bindingOf(control)) b->changed(Prop::ItemIndex);
+                             });
             w = combo;
             break;
         }

@@ -9,12 +9,9 @@ namespace qtview {
 namespace {
 Qt::Alignment toQt(forms::Alignment a) {
     switch (a) {
-        case forms::Alignment::Center:
-            return Qt::AlignCenter;
-        case forms::Alignment::Right:
-            return Qt::AlignRight | Qt::AlignVCenter;
-        default:
-            return Qt::AlignLeft | Qt::AlignVCenter;
+        case forms::Alignment::Center: return Qt::AlignCenter;
+        case forms::Alignment::Right: return Qt::AlignRight | Qt::AlignVCenter;
+        default: return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 }  // namespace
@@ -64,8 +61,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         case Qt::CheckStateRole:
             if (!column->checkBox) return {};
             return grid_.cellChecked(index.row(), *column) ? Qt::Checked : Qt::Unchecked;
-        case Qt::TextAlignmentRole:
-            return QVariant::fromValue(toQt(column->alignment));
+        case Qt::TextAlignmentRole: return QVariant::fromValue(toQt(column->alignment));
         case Qt::ForegroundRole:
             return toQColor(grid_.cellStyle(index.row(), *column).text, palette_, QPalette::Text);
         case Qt::BackgroundRole:
@@ -73,7 +69,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         case Qt::FontRole: {
             const forms::FontStyle f = grid_.cellStyle(index.row(), *column).font;
             const forms::GridStyles& styles = grid_.styles;
-            if (!f.bold && !f.italic && !f.underline && styles.contentFontName.empty() && styles.contentFontPoints <= 0)
+            if (!f.bold && !f.italic && !f.underline && styles.contentFontName.empty() &&
+                styles.contentFontPoints <= 0)
                 return {};
             QFont font;
             if (!styles.contentFontName.empty()) font.setFamily(qs(styles.contentFontName));
@@ -83,8 +80,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
             font.setUnderline(f.underline);
             return font;
         }
-        default:
-            return {};
+        default: return {};
     }
 }
 

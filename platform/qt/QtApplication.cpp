@@ -7,17 +7,16 @@
 #include <QFileDialog>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 
 #include "platform/db/Error.h"
 #include "platform/qt/FormView.h"
+#include "platform/qt/QtConvert.h"
 #include "platform/report/qt/ReportOutput.h"
 #include "platform/report/qt/ReportPreview.h"
-
-#include <QPrinter>
-#include "platform/qt/QtConvert.h"
 
 namespace qtview {
 
@@ -118,18 +117,10 @@ forms::ModalResult QtApplication::showMessage(forms::MessageKind kind, const std
                                               const MessageTexts& texts) {
     QMessageBox box(QApplication::activeWindow());
     switch (kind) {
-        case forms::MessageKind::Error:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case forms::MessageKind::Warning:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case forms::MessageKind::Information:
-            box.setIcon(QMessageBox::Information);
-            break;
-        case forms::MessageKind::Confirmation:
-            box.setIcon(QMessageBox::Question);
-            break;
+        case forms::MessageKind::Error: box.setIcon(QMessageBox::Critical); break;
+        case forms::MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;
+        case forms::MessageKind::Information: box.setIcon(QMessageBox::Information); break;
+        case forms::MessageKind::Confirmation: box.setIcon(QMessageBox::Question); break;
     }
     box.setWindowTitle(qs(texts.title));
     // Line breaks inside messages are single carriage returns.

@@ -8,18 +8,12 @@ namespace report {
 
 const char* bandTypeName(BandType type) {
     switch (type) {
-        case BandType::Title:
-            return "title";
-        case BandType::PageHeader:
-            return "page header";
-        case BandType::ColumnHeader:
-            return "column header";
-        case BandType::Detail:
-            return "detail";
-        case BandType::PageFooter:
-            return "page footer";
-        case BandType::Summary:
-            return "summary";
+        case BandType::Title: return "title";
+        case BandType::PageHeader: return "page header";
+        case BandType::ColumnHeader: return "column header";
+        case BandType::Detail: return "detail";
+        case BandType::PageFooter: return "page footer";
+        case BandType::Summary: return "summary";
     }
     return "?";
 }

@@ -33,12 +33,9 @@ void addFill(LaidOutBand& out, const Rect& box, Color color) {
 
 int alignedLeft(Alignment alignment, int bandWidth, int width) {
     switch (alignment) {
-        case Alignment::Left:
-            return 0;
-        case Alignment::Center:
-            return (bandWidth - width) / 2;
-        case Alignment::Right:
-            return bandWidth - width;
+        case Alignment::Left: return 0;
+        case Alignment::Center: return (bandWidth - width) / 2;
+        case Alignment::Right: return bandWidth - width;
     }
     return 0;
 }
@@ -71,16 +68,12 @@ std::string fieldDisplayText(const db::Field& field) {
 
 std::string systemDataText(const SystemData& element, const PrintContext& context) {
     switch (element.data) {
-        case SystemDataKind::Date:
-            return context.printTime.toDateString();
-        case SystemDataKind::Time:
-            return timeText(context.printTime);
+        case SystemDataKind::Date: return context.printTime.toDateString();
+        case SystemDataKind::Time: return timeText(context.printTime);
         case SystemDataKind::DateTime:
             return context.printTime.toDateString() + " " + timeText(context.printTime);
-        case SystemDataKind::PageNumber:
-            return std::to_string(context.pageNumber);
-        case SystemDataKind::PageCount:
-            return std::to_string(context.pageCount);
+        case SystemDataKind::PageNumber: return std::to_string(context.pageNumber);
+        case SystemDataKind::PageCount: return std::to_string(context.pageCount);
         case SystemDataKind::PageOfPages: {
             std::string text = element.pageOfPagesFormat;
             replaceAll(text, "{page}", std::to_string(context.pageNumber));
@@ -108,8 +101,7 @@ void BandLayout::bind(const Report& report) {
 
 std::string BandLayout::textOf(const TextElement& element, const PrintContext& context) const {
     switch (element.kind()) {
-        case Element::Kind::Label:
-            return static_cast<const Label&>(element).caption;
+        case Element::Kind::Label: return static_cast<const Label&>(element).caption;
         case Element::Kind::DataText: {
             const auto& data = static_cast<const DataText&>(element);
             auto it = fields_.find(&data);
@@ -120,8 +112,7 @@ std::string BandLayout::textOf(const TextElement& element, const PrintContext& c
             const auto& system = static_cast<const SystemData&>(element);
             return system.text + systemDataText(system, context);
         }
-        default:
-            return {};
+        default: return {};
     }
 }
 
@@ -202,9 +193,7 @@ void BandLayout::layOut(const Band& band, const PrintContext& context, LaidOutBa
                 growth = std::max(
                     growth, layOutText(static_cast<const TextElement&>(*element), bandWidth, context, out));
                 break;
-            case Element::Kind::Shape:
-                layOutShape(static_cast<const Shape&>(*element), out);
-                break;
+            case Element::Kind::Shape: layOutShape(static_cast<const Shape&>(*element), out); break;
             case Element::Kind::Image: {
                 const auto& image = static_cast<const Image&>(*element);
                 Rect box{image.left, image.top, image.width, image.height};

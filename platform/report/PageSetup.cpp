@@ -12,10 +12,8 @@ struct Paper {
 
 Paper paperMm(PaperSize size) {
     switch (size) {
-        case PaperSize::A4:
-            return {210, 297};
-        case PaperSize::Letter:
-            return {215.9, 279.4};
+        case PaperSize::A4: return {210, 297};
+        case PaperSize::Letter: return {215.9, 279.4};
     }
     return {210, 297};
 }

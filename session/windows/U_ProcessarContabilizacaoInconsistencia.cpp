@@ -55,8 +55,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
       pplbPeriodo(label(ppHeaderBand1, "pplbPeriodo", "", 62, 56, 400)),
       ppLine1(rule(ppHeaderBand1, "ppLine1", 76)),
       ppDetailBand1(Relatorio.addBand(report::BandType::Detail, "ppDetailBand1", 21)),
-      ppDBText6(
-          ppDetailBand1.add<report::DataText>("ppDBText6", kColunas[5].left, 2, kColunas[5].width, 17)),
+      ppDBText6(ppDetailBand1.add<report::DataText>("ppDBText6", kColunas[5].left, 2, kColunas[5].width, 17)),
       ppFooterBand1(Relatorio.addBand(report::BandType::PageFooter, "ppFooterBand1", 29)) {
     Q_Inconsistencia.sql().add("select i.*,");
     Q_Inconsistencia.sql().add("substr(i.descricao_erro, 1, 250) descricao");
@@ -108,8 +107,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
                            c.width);
         head.font.bold = true;
         if (n < 6) {
-            auto& text = ppDetailBand1.add<report::DataText>(("ppDBText" + std::to_string(n)).c_str(),
-                                                  c.left, 2, c.width, 17);
+            auto& text = ppDetailBand1.add<report::DataText>(("ppDBText" + std::to_string(n)).c_str(), c.left,
+                                                             2, c.width, 17);
             text.fieldName = c.campo;
         }
         ++n;

@@ -19,7 +19,8 @@ struct InconsistenciaQuery {
 
 // The inconsistencies of the online accounting posting, opened by the error dialog only: a grid
 // of the rows and their printed report.
-class TF_ProcessarContabilizacaoInconsistencia : private sessiondetail::InconsistenciaQuery, public TF_Single_Form5 {
+class TF_ProcessarContabilizacaoInconsistencia : private sessiondetail::InconsistenciaQuery,
+                                                 public TF_Single_Form5 {
   public:
     TF_ProcessarContabilizacaoInconsistencia();
 

@@ -12,7 +12,8 @@ using listformtest::TF_Lista_Teste;
 
 namespace {
 
-constexpr const char* kPlainStatement = "SELECT T.* FROM (SELECT CODIGO, NOME, DATA FROM NORVA.LISTA_TESTE) T";
+constexpr const char* kPlainStatement =
+    "SELECT T.* FROM (SELECT CODIGO, NOME, DATA FROM NORVA.LISTA_TESTE) T";
 
 class EntryGrid : public listformtest::ListFormTest {
   protected:
@@ -41,8 +42,8 @@ class EntryGrid : public listformtest::ListFormTest {
         db::Query& q = form.Q_Criterio_Filtro2;
         if (!q.active()) return out;
         for (q.first(); !q.eof(); q.next())
-            out.push_back(q.fieldByName("CAMPO").asString() + " " + q.fieldByName("OPERADOR").asString() + " " +
-                          q.fieldByName("VALOR1").asString());
+            out.push_back(q.fieldByName("CAMPO").asString() + " " + q.fieldByName("OPERADOR").asString() +
+                          " " + q.fieldByName("VALOR1").asString());
         return out;
     }
 };
@@ -56,14 +57,13 @@ TEST_F(EntryGrid, RightsAndRowsDecideTheButtonsAndTheShortcutsOfDisabledCommands
         bool novo, altera, exclui, imprime;
     };
     const Case cases[] = {
-        {1, 0, 1, false, false, true, false, true},
-        {0, 0, 0, false, true, true, true, true},
+        {1, 0, 1, false, false, true, false, true}, {0, 0, 0, false, true, true, true, true},
         {0, 1, 0, false, true, true, true, true},  // no update right still opens the record
-        {0, 0, 0, true, true, false, false, false},
-        {1, 1, 1, true, false, false, false, false},
+        {0, 0, 0, true, true, false, false, false}, {1, 1, 1, true, false, false, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.noInsert << c.noUpdate << c.noDelete << (c.empty ? " empty" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << c.noInsert << c.noUpdate << c.noDelete << (c.empty ? " empty" : ""));
         setRights(c.noInsert, c.noUpdate, c.noDelete);
         auto form = openList(c.empty ? "WHERE 1 = 0" : "");
         EXPECT_EQ(c.noInsert == 1, form->NO_Insert);

@@ -54,7 +54,8 @@ class FiltroGlobal : public listformtest::ListFormTest {
     }
     std::vector<long long> codes() {
         std::vector<long long> out;
-        for (table.first(); !table.eof(); table.next()) out.push_back(table.fieldByName("CODIGO").asInteger());
+        for (table.first(); !table.eof(); table.next())
+            out.push_back(table.fieldByName("CODIGO").asInteger());
         return out;
     }
 
@@ -85,7 +86,8 @@ TEST_F(FiltroGlobal, DatesGoThroughToDateNullEndsWithABlankAndInListsAreQuoted) 
     EXPECT_EQ("  \"NOME\" IS NULL ", conditions().back());
     EXPECT_EQ((std::vector<long long>{7}), codes());
 
-    ASSERT_TRUE(filter({{"", "NOME", "DENTRO", "xyz, abc ,D'Ávila", ""}, {"E", "CODIGO", "MENOR IGUAL", "12", ""}}));
+    ASSERT_TRUE(
+        filter({{"", "NOME", "DENTRO", "xyz, abc ,D'Ávila", ""}, {"E", "CODIGO", "MENOR IGUAL", "12", ""}}));
     EXPECT_EQ("  \"NOME\" IN ('xyz', 'abc', 'D''Ávila')", conditions()[2]);
     EXPECT_EQ("AND  \"CODIGO\" <= 12", conditions()[3]);
     EXPECT_EQ((std::vector<long long>{3, 12}), codes());
@@ -217,7 +219,7 @@ TEST_F(FiltroGlobal, TheControlsEditTheCurrentCriterion) {
         ASSERT_TRUE(user::click(d.nbInsert));
         EXPECT_EQ("E", d.DBComboBox3.text());
         EXPECT_EQ("IGUAL", d.DBComboBox2.text());
-        EXPECT_EQ("CODIGO", d.DBComboBox1.text());  // the query's first field
+        EXPECT_EQ("CODIGO", d.DBComboBox1.text());    // the query's first field
         ASSERT_TRUE(user::choose(d.DBComboBox1, 1));  // NOME
         ASSERT_TRUE(user::choose(d.DBComboBox2, 3));  // ENTRE
         ASSERT_TRUE(user::click(d.DBEdit2));
@@ -241,9 +243,18 @@ TEST_F(FiltroGlobal, TheControlsEditTheCurrentCriterion) {
 // value is one literal that matches exactly the rows holding it, and anything that is not a
 // plain value of the field's kind is refused without touching the query.
 TEST_F(FiltroGlobal, NothingTypedIntoACriterionChangesTheStatementsStructure) {
-    const std::vector<std::string> pieces{"'", "''", "\"", "--", "/*", "*/", ";", " OR 1=1", ":EMPRESA", "?",
-                                          "\\", "%", "_", "\n", "\r", ")", "(", "DROP TABLE NORVA.LISTA_TESTE",
-                                          "' OR '1'='1", "/* Clausula WHERE */", "x", "é", "\t"};
+    const std::vector<std::string> pieces{"'",           "''",
+                                          "\"",          "--",
+                                          "/*",          "*/",
+                                          ";",           " OR 1=1",
+                                          ":EMPRESA",    "?",
+                                          "\\",          "%",
+                                          "_",           "\n",
+                                          "\r",          ")",
+                                          "(",           "DROP TABLE NORVA.LISTA_TESTE",
+                                          "' OR '1'='1", "/* Clausula WHERE */",
+                                          "x",           "é",
+                                          "\t"};
     std::mt19937 random(20240131);
     auto hostile = [&] {
         std::string v;
@@ -292,7 +303,8 @@ TEST_F(FiltroGlobal, NothingTypedIntoACriterionChangesTheStatementsStructure) {
                                                          {"", "CODIGO", "DENTRO", "1," + value, ""},
                                                          {"", value, "IGUAL", "1", ""}}) {
             std::vector<Criterion> criteria{c};
-            if (c.conector == value) criteria.insert(criteria.begin(), Criterion{"", "NOME", "IGUAL", "a", ""});
+            if (c.conector == value)
+                criteria.insert(criteria.begin(), Criterion{"", "NOME", "IGUAL", "a", ""});
             double number = 0;
             if (db::tryParseFloat(value, number) || value == "NOME") continue;
             EXPECT_FALSE(filter(criteria));

@@ -1,9 +1,9 @@
-#include "framework/StatementText.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "framework/StatementText.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ TEST(StatementText, NamesAndTextsAreQuotedWithTheirOwnQuoteDoubled) {
 }
 
 TEST(StatementText, TheLastLineHoldingAMarkerCountsAndNoneIsMinusOne) {
-    const std::vector<std::string> lines{
-        "/* Clausula WHERE */ first", "select 1", "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY 1"};
+    const std::vector<std::string> lines{"/* Clausula WHERE */ first", "select 1", "/* Clausula WHERE */",
+                                         "/* Clausula ORDER BY */", "ORDER BY 1"};
     EXPECT_EQ(2, lastLineHolding(lines, framework::kWhereMarker));
     EXPECT_EQ(3, lastLineHolding(lines, framework::kOrderMarker));
     EXPECT_EQ(-1, lastLineHolding(lines, "/* outro */"));

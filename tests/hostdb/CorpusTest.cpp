@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "HostDbTestSupport.h"
-#include "tests/support/OracleCorpus.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
 #include "hostdb/build/DemoFacts.h"
@@ -17,6 +16,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Text.h"
+#include "tests/support/OracleCorpus.h"
 
 namespace hostdb::test {
 namespace {
@@ -30,9 +30,9 @@ bool returnsRows(const std::string& text) {
 
 // Queries that rightly find nothing on the demo data.
 const std::set<std::string> kMayBeEmpty = {
-    "session.sincroniza.select",  // the host's rows are consumed at attach time
-    "error.inconsistencias",      // only filled while an accounting error is shown
-    "entrygrid.criterios",        // an empty criteria store by design ("where 1 = 0")
+    "session.sincroniza.select",          // the host's rows are consumed at attach time
+    "error.inconsistencias",              // only filled while an accounting error is shown
+    "entrygrid.criterios",                // an empty criteria store by design ("where 1 = 0")
     "entrygrid.title_click (assembled)",  // re-sorts the inconsistencies above
     "filter.test_run (assembled)",        // the filter's test run adds "WHERE 1 = 0"
     "filter.criteria (assembled)",        // sample criteria of January 2024, before the demo's period
@@ -47,12 +47,12 @@ std::string withDemoValues(std::string text) {
     };
     replace("UserName = 'NORVA'", std::string("UserName = '") + kDemoUser + "'");  // UsuarioBanco
     replace("E.CODIGO_ALMOXARIFADO = '3'", "E.CODIGO_ALMOXARIFADO = '11'");        // the warehouse typed
-    replace("co.codigo_conta_contabil = 10)", "co.codigo_conta_contabil = 12)");  // account 3101's id
+    replace("co.codigo_conta_contabil = 10)", "co.codigo_conta_contabil = 12)");   // account 3101's id
     return text;
 }
 
 class Corpus : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         createDemoDatabase(folder_.path(), Overwrite::Replace);
         db::sqlite::ConnectionOptions options;
@@ -71,31 +71,75 @@ protected:
         auto c = connect(folder_.path(), kDemoUser);
         const double now = db::DateTime::now().days(), today = db::DateTime::today().days();
         auto key = [&](const char* column) {
-            return value(*c, std::string("SELECT ") + column + " FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE CODIGO_MATERIAL = " +
-                                 std::to_string(kMaterialPlain) +
-                                 " AND CODIGO_EMPRESA = 1 AND CODIGO_ALMOXARIFADO = 11 ORDER BY NUMERO_SOLICITACAO DESC");
+            return value(
+                *c,
+                std::string("SELECT ") + column +
+                    " FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE CODIGO_MATERIAL = " +
+                    std::to_string(kMaterialPlain) +
+                    " AND CODIGO_EMPRESA = 1 AND CODIGO_ALMOXARIFADO = 11 ORDER BY NUMERO_SOLICITACAO DESC");
         };
-        db::Variant openOrder = value(*c, "SELECT MIN(SEQUENCIAL_ORDEM_SERVICO) FROM NORVA_MAN.ORDEM_SERVICO "
-                                          "WHERE DATA_PRE_ENCERRAMENTO IS NULL AND DATA_ENCERRAMENTO IS NULL");
+        db::Variant openOrder = value(*c,
+                                      "SELECT MIN(SEQUENCIAL_ORDEM_SERVICO) FROM NORVA_MAN.ORDEM_SERVICO "
+                                      "WHERE DATA_PRE_ENCERRAMENTO IS NULL AND DATA_ENCERRAMENTO IS NULL");
         return {
-            {"EMPRESA", 1.0}, {"CODIGO_EMPRESA", 1}, {"P_CODIGO_EMPRESA", 0.0}, {"CODIGO_ALMOXARIFADO", 11},
-            {"P_CODIGO_ALMOXARIFADO", 0.0}, {"CODIGO_MATERIAL", kMaterialPlain}, {"COD_MATERIAL", double(kMaterialPlain)},
-            {"P_CODIGO_MATERIAL", double(kMaterialPlain)}, {"MATERIAL", kMaterialPlain}, {"FAMILIA", 8}, {"GRUPO", 1},
-            {"EMPENHO", 3301}, {"OBJETO", 110}, {"FUNCIONARIO", 1}, {"USERNAME", kDemoUser}, {"USUARIO", kDemoUser},
-            {"UTILIZA_BAIXA", 1}, {"AGUARDANDO", "S"}, {"APROVADA", "S"}, {"NAO_APROVADA", "S"}, {"EM_COMPRA", "S"},
-            {"COMPRADA", "S"}, {"BAIXADA", "S"}, {"DATA_INICIAL", db::DateTime(today - 365)},
-            {"DATA_FINAL", db::DateTime(today)}, {"P_DATA_BASE", db::DateTime(today)},
-            {"DATA_SOLICITACAO", db::DateTime(now)}, {"ANO_SOLICITACAO", key("ANO_SOLICITACAO")},
-            {"NUMERO_SOLICITACAO", key("NUMERO_SOLICITACAO")}, {"P_ANO_SOLICITACAO", key("ANO_SOLICITACAO")},
-            {"P_NUMERO_SOLICITACAO", key("NUMERO_SOLICITACAO")}, {"CODIGO_EMPENHO", 3101},
-            {"CODIGO_OBJETO_CUSTO_ORCAMENTO", kCostObjectDemoUser}, {"CODIGO_OBJETO_CUSTO", 120},
-            {"CODIGO_CONTA_CONTABIL", 12}, {"SEQUENCIAL_ORDEM_SERVICO", openOrder}, {"NAME", "*BDE*LANGUAGE"},
-            {"1", "1"}, {"DATA", db::DateTime(now)}, {"QUANTIDADE", 2.0}, {"TIPO", 1}, {"FORMA", 1}, {"PRIORIDADE", 0},
-            {"CODIGO_UNIDADE_MEDIDA", "RESMA"}, {"APROVADO", "P"}, {"CODIGO_FUNCIONARIO", 1},
-            {"PREVISAO_ENTREGA", db::DateTime(today + 10)}, {"OBSERVACAO", "Teste do corpus"}, {"USO_INTERNO", ""},
-            {"MARCA", "CHAMEX"}, {"AUTORIZANTE", ""}, {"CODIGO_USUARIO", kDemoUser}, {"ANO_PROCESSO", db::Variant()},
-            {"NUMERO_PROCESSO", db::Variant()}, {"DATA_APROVACAO", db::Variant()}, {"ENVIAR_FORNECEDOR", 1},
-            {"NOME_ARQUIVO", "Orçamento final.pdf"}, {"ANEXO", db::Bytes{'%', 'P', 'D', 'F'}},
+            {"EMPRESA", 1.0},
+            {"CODIGO_EMPRESA", 1},
+            {"P_CODIGO_EMPRESA", 0.0},
+            {"CODIGO_ALMOXARIFADO", 11},
+            {"P_CODIGO_ALMOXARIFADO", 0.0},
+            {"CODIGO_MATERIAL", kMaterialPlain},
+            {"COD_MATERIAL", double(kMaterialPlain)},
+            {"P_CODIGO_MATERIAL", double(kMaterialPlain)},
+            {"MATERIAL", kMaterialPlain},
+            {"FAMILIA", 8},
+            {"GRUPO", 1},
+            {"EMPENHO", 3301},
+            {"OBJETO", 110},
+            {"FUNCIONARIO", 1},
+            {"USERNAME", kDemoUser},
+            {"USUARIO", kDemoUser},
+            {"UTILIZA_BAIXA", 1},
+            {"AGUARDANDO", "S"},
+            {"APROVADA", "S"},
+            {"NAO_APROVADA", "S"},
+            {"EM_COMPRA", "S"},
+            {"COMPRADA", "S"},
+            {"BAIXADA", "S"},
+            {"DATA_INICIAL", db::DateTime(today - 365)},
+            {"DATA_FINAL", db::DateTime(today)},
+            {"P_DATA_BASE", db::DateTime(today)},
+            {"DATA_SOLICITACAO", db::DateTime(now)},
+            {"ANO_SOLICITACAO", key("ANO_SOLICITACAO")},
+            {"NUMERO_SOLICITACAO", key("NUMERO_SOLICITACAO")},
+            {"P_ANO_SOLICITACAO", key("ANO_SOLICITACAO")},
+            {"P_NUMERO_SOLICITACAO", key("NUMERO_SOLICITACAO")},
+            {"CODIGO_EMPENHO", 3101},
+            {"CODIGO_OBJETO_CUSTO_ORCAMENTO", kCostObjectDemoUser},
+            {"CODIGO_OBJETO_CUSTO", 120},
+            {"CODIGO_CONTA_CONTABIL", 12},
+            {"SEQUENCIAL_ORDEM_SERVICO", openOrder},
+            {"NAME", "*BDE*LANGUAGE"},
+            {"1", "1"},
+            {"DATA", db::DateTime(now)},
+            {"QUANTIDADE", 2.0},
+            {"TIPO", 1},
+            {"FORMA", 1},
+            {"PRIORIDADE", 0},
+            {"CODIGO_UNIDADE_MEDIDA", "RESMA"},
+            {"APROVADO", "P"},
+            {"CODIGO_FUNCIONARIO", 1},
+            {"PREVISAO_ENTREGA", db::DateTime(today + 10)},
+            {"OBSERVACAO", "Teste do corpus"},
+            {"USO_INTERNO", ""},
+            {"MARCA", "CHAMEX"},
+            {"AUTORIZANTE", ""},
+            {"CODIGO_USUARIO", kDemoUser},
+            {"ANO_PROCESSO", db::Variant()},
+            {"NUMERO_PROCESSO", db::Variant()},
+            {"DATA_APROVACAO", db::Variant()},
+            {"ENVIAR_FORNECEDOR", 1},
+            {"NOME_ARQUIVO", "Orçamento final.pdf"},
+            {"ANEXO", db::Bytes{'%', 'P', 'D', 'F'}},
         };
     }
 
@@ -117,8 +161,10 @@ TEST_F(Corpus, EveryStatementRunsAndQueriesFindRows) {
         {"session.busca_valor.descricao.empenho (assembled)", "3201"}};
 
     auto c = connect(folder_.path(), kDemoUser);
-    const db::Variant attachedYear = value(*c, "SELECT ANO_SOLICITACAO FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS");
-    const db::Variant attachedNumber = value(*c, "SELECT NUMERO_SOLICITACAO FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS");
+    const db::Variant attachedYear =
+        value(*c, "SELECT ANO_SOLICITACAO FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS");
+    const db::Variant attachedNumber =
+        value(*c, "SELECT NUMERO_SOLICITACAO FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS");
 
     std::vector<std::string> failures;
     for (const auto& s : corpus) {

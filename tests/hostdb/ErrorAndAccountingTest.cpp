@@ -1,26 +1,27 @@
 // norva.pkg_erro.mensagem_erro, PKG_CONTA_CONTABIL.POSSUI_FILHOS and PKG_INCONSISTENCIA_CONTABIL.
 
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include "HostDbTestSupport.h"
-#include "platform/db/sqlite/Statement.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
+#include "platform/db/sqlite/Statement.h"
 
 namespace hostdb::test {
 namespace {
 
 class ErrorAndAccounting : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         folder_ = new TempFolder;
         createSmallFixture(folder_->path());
         auto c = connect(folder_->path(), kDemoUser);
-        exec(*c, "INSERT INTO NORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, CODIGO_EMPRESA, CLASSIFICACAO, "
-                 "DESCRICAO, CODIGO_CONTA_PAI) VALUES (1, 3000, 1, '3', 'CUSTOS', NULL), (2, 3100, 1, '3.1', 'PRODUÇÃO', 1), "
-                 "(3, 3101, 1, '3.1.01', 'CONSUMO', 2)");
+        exec(
+            *c,
+            "INSERT INTO NORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, CODIGO_EMPRESA, CLASSIFICACAO, "
+            "DESCRICAO, CODIGO_CONTA_PAI) VALUES (1, 3000, 1, '3', 'CUSTOS', NULL), (2, 3100, 1, '3.1', 'PRODUÇÃO', 1), "
+            "(3, 3101, 1, '3.1.01', 'CONSUMO', 2)");
     }
     static void TearDownTestSuite() { delete folder_; }
     static TempFolder* folder_;
@@ -52,14 +53,16 @@ TEST_F(ErrorAndAccounting, MensagemErroNamesConstraintsAndCodesInPortuguese) {
          "O campo DATA é de preenchimento obrigatório."},
         {"ORA-20001: Saldo orçamentário insuficiente para o objeto de custo 110.\nORA-06512: at line 3",
          "Saldo orçamentário insuficiente para o objeto de custo 110."},
-        {"database is locked", "O registro está sendo alterado por outro usuário. Tente novamente em instantes."},
+        {"database is locked",
+         "O registro está sendo alterado por outro usuário. Tente novamente em instantes."},
         {"database or disk is full\nStatement:\ninsert into NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS",
          "O banco de dados está cheio: não há espaço para gravar. Libere espaço no disco do banco "
          "de dados e tente novamente."},
         {"attempt to write a readonly database",
          "O banco de dados está somente para leitura: não é possível gravar. Verifique a permissão "
          "de escrita dos arquivos do banco de dados e tente novamente."},
-        {"Falha de comunicação com o servidor\nStatement:\nselect 1 from dual", "Falha de comunicação com o servidor"},
+        {"Falha de comunicação com o servidor\nStatement:\nselect 1 from dual",
+         "Falha de comunicação com o servidor"},
     };
     for (const auto& k : cases) EXPECT_EQ(message(*c, k.raw), k.shown) << k.raw;
     EXPECT_EQ(value(*c, "SELECT NORVA__PKG_ERRO__MENSAGEM_ERRO(NULL)").isNull(), true);
@@ -82,7 +85,8 @@ TEST_F(ErrorAndAccounting, InconsistenciesSurviveARollbackUntilWrittenAndCleared
     exec(*c, "ROLLBACK");  // the posting failed; its notes stay in the session
     value(*c, "SELECT NORVA_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA()");
     EXPECT_EQ(value(*c, "SELECT COUNT(*) FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO").asInteger(), 2);
-    EXPECT_EQ(value(*c, "SELECT DOCUMENTO FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO ORDER BY DATA DESC").asString(),
+    EXPECT_EQ(value(*c, "SELECT DOCUMENTO FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO ORDER BY DATA DESC")
+                  .asString(),
               "124");
     value(*c, "SELECT NORVA_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()");
     exec(*c, "DELETE FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO");

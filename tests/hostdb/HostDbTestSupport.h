@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/db/Variant.h"
-#include "tests/support/TempFolder.h"
 #include "platform/db/sqlite/Connection.h"
+#include "tests/support/TempFolder.h"
 
 namespace hostdb::test {
 

@@ -12,15 +12,18 @@ namespace hostdb::test {
 namespace {
 
 class SessionRoutines : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         folder_ = new TempFolder;
         createSmallFixture(folder_->path());
         auto c = connect(folder_->path(), kDemoUser);
-        exec(*c,
-             "INSERT INTO NORVA.USUARIO (USUARIO, NOME, CODIGO_EMPRESA_PADRAO, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES "
-             "('NORVA_DEMO', 'ANA', 2, 0, NULL, 1), ('SEM_EMPRESA', 'JOSÉ', NULL, 1, 1, 0)");
-        exec(*c, "INSERT INTO NORVA.USUARIO_EMPRESA VALUES ('NORVA_DEMO', 1), ('NORVA_DEMO', 2), ('SEM_EMPRESA', 2)");
+        exec(
+            *c,
+            "INSERT INTO NORVA.USUARIO (USUARIO, NOME, CODIGO_EMPRESA_PADRAO, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES "
+            "('NORVA_DEMO', 'ANA', 2, 0, NULL, 1), ('SEM_EMPRESA', 'JOSÉ', NULL, 1, 1, 0)");
+        exec(
+            *c,
+            "INSERT INTO NORVA.USUARIO_EMPRESA VALUES ('NORVA_DEMO', 1), ('NORVA_DEMO', 2), ('SEM_EMPRESA', 2)");
     }
     static void TearDownTestSuite() { delete folder_; }
     static std::string dir() { return folder_->string(); }
@@ -34,7 +37,8 @@ TEST_F(SessionRoutines, CurrentCompanyIsPerSessionAndStartsAtTheUsersDefault) {
     value(*a, "SELECT NORVA__PKG_NORVA__SET_EMPRESA(1.0)");
     EXPECT_EQ(value(*a, "SELECT NORVA__PKG_NORVA__GET_EMPRESA()").asInteger(), 1);
     EXPECT_EQ(value(*b, "SELECT NORVA__PKG_NORVA__GET_EMPRESA()").asInteger(), 2);
-    EXPECT_NE(errorOf(*a, "SELECT NORVA__PKG_NORVA__SET_EMPRESA('abc')").find("ORA-01722"), std::string::npos);
+    EXPECT_NE(errorOf(*a, "SELECT NORVA__PKG_NORVA__SET_EMPRESA('abc')").find("ORA-01722"),
+              std::string::npos);
 
     auto other = connect(dir(), "SEM_EMPRESA");
     EXPECT_TRUE(value(*other, "SELECT NORVA__PKG_NORVA__GET_EMPRESA()").isNull());
@@ -46,12 +50,14 @@ TEST_F(SessionRoutines, RightsComeFromTheUsersRowAndNullMeansAllowed) {
         const char* routine;
         const char* expected;  // as text; "" for null
     } cases[] = {
-        {kDemoUser, "GET_NO_INSERT", "0"},   {kDemoUser, "GET_NO_UPDATE", ""},    {kDemoUser, "GET_NO_DELETE", "1"},
-        {"SEM_EMPRESA", "GET_NO_INSERT", "1"}, {"SEM_EMPRESA", "GET_NO_DELETE", "0"}, {"NINGUEM", "GET_NO_INSERT", ""},
+        {kDemoUser, "GET_NO_INSERT", "0"},     {kDemoUser, "GET_NO_UPDATE", ""},
+        {kDemoUser, "GET_NO_DELETE", "1"},     {"SEM_EMPRESA", "GET_NO_INSERT", "1"},
+        {"SEM_EMPRESA", "GET_NO_DELETE", "0"}, {"NINGUEM", "GET_NO_INSERT", ""},
     };
     for (const auto& k : cases) {
         auto c = connect(dir(), k.user);
-        EXPECT_EQ(value(*c, std::string("SELECT NORVA__PKG_NORVA__") + k.routine + "()").asString(), k.expected)
+        EXPECT_EQ(value(*c, std::string("SELECT NORVA__PKG_NORVA__") + k.routine + "()").asString(),
+                  k.expected)
             << k.user << " " << k.routine;
     }
 }
@@ -67,11 +73,13 @@ TEST_F(SessionRoutines, PermissaoEmpresaFollowsTheUserCompanyTable) {
 
 TEST_F(SessionRoutines, NorvaSessionShowsOnlyTheCurrentSessionsRows) {
     auto a = connect(dir(), kDemoUser), b = connect(dir(), kDemoUser);
-    exec(*a, "INSERT INTO NORVA.NORVA_SESSION (NAME, N_VALUE, C_VALUE) VALUES ('*BDE*USER NAME', 1, 'ana'), "
-             "('*BDE*LANGUAGE', 2, '2')");
+    exec(*a,
+         "INSERT INTO NORVA.NORVA_SESSION (NAME, N_VALUE, C_VALUE) VALUES ('*BDE*USER NAME', 1, 'ana'), "
+         "('*BDE*LANGUAGE', 2, '2')");
     exec(*b, "INSERT INTO NORVA.NORVA_SESSION (NAME, N_VALUE, C_VALUE) VALUES ('*BDE*LANGUAGE', 1, '3')");
     EXPECT_EQ(value(*a, "SELECT COUNT(*) FROM NORVA.NORVA_SESSION").asInteger(), 2);
-    EXPECT_EQ(value(*b, "SELECT C_VALUE FROM NORVA.NORVA_SESSION WHERE NAME = '*BDE*LANGUAGE'").asString(), "3");
+    EXPECT_EQ(value(*b, "SELECT C_VALUE FROM NORVA.NORVA_SESSION WHERE NAME = '*BDE*LANGUAGE'").asString(),
+              "3");
     exec(*a, "DELETE FROM NORVA.NORVA_SESSION WHERE NAME LIKE '*BDE*%'");
     EXPECT_EQ(value(*a, "SELECT COUNT(*) FROM NORVA.NORVA_SESSION").asInteger(), 0);
     EXPECT_EQ(value(*b, "SELECT COUNT(*) FROM NORVA.NORVA_SESSION").asInteger(), 1);
@@ -89,15 +97,18 @@ TEST(RoleAndClock, SetRoleChecksTheHashedPasswordAndNeverEchoesIt) {
     createEmptyDatabase(folder.path());
     auto c = connect(folder.path(), kDemoUser);
     // No password configured: the role cannot be enabled at all.
-    EXPECT_NE(errorOf(*c, "SELECT ORA_SET_ROLE('NORVA_USER', 'QUALQUER')").find("ORA-01979"), std::string::npos);
+    EXPECT_NE(errorOf(*c, "SELECT ORA_SET_ROLE('NORVA_USER', 'QUALQUER')").find("ORA-01979"),
+              std::string::npos);
 
     setRolePassword(folder.path(), "X9Y8Z7SENHADOPAPEL");
-    EXPECT_EQ(value(*c, "SELECT VALOR FROM NORVA.CONFIG_BANCO_EMBUTIDO").asString().find("X9Y8Z7"), std::string::npos);
+    EXPECT_EQ(value(*c, "SELECT VALOR FROM NORVA.CONFIG_BANCO_EMBUTIDO").asString().find("X9Y8Z7"),
+              std::string::npos);
     std::string wrong = errorOf(*c, "SELECT ORA_SET_ROLE('NORVA_USER', 'X9Y8Z7SENHAERRADA')");
     EXPECT_NE(wrong.find("ORA-01979"), std::string::npos);
     EXPECT_EQ(wrong.find("X9Y8Z7"), std::string::npos);
     EXPECT_EQ(errorOf(*c, "SELECT ORA_SET_ROLE('norva_user', 'X9Y8Z7SENHADOPAPEL')"), "");
-    EXPECT_NE(errorOf(*c, "SELECT ORA_SET_ROLE('DBA', 'X9Y8Z7SENHADOPAPEL')").find("ORA-01919"), std::string::npos);
+    EXPECT_NE(errorOf(*c, "SELECT ORA_SET_ROLE('DBA', 'X9Y8Z7SENHADOPAPEL')").find("ORA-01919"),
+              std::string::npos);
     EXPECT_THROW(setRolePassword(folder.path(), ""), std::runtime_error);
 }
 

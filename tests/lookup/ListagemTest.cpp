@@ -1,29 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "../platform/db/TestDatabase.h"
 #include "lookup/U_Listagem5.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Grid.h"
 #include "platform/report/qt/ReportOutput.h"
 
-#include <cstdio>
-#include <filesystem>
-
 // A list report built from grids of each kind over a small table.
 class ListagemTest : public testdb::DatabaseTest {
-protected:
+  protected:
     void SetUp() override {
         DatabaseTest::SetUp();
-        exec("CREATE TABLE NORVA_MAT.ITEM (CODIGO NUMBER(10), NOME VARCHAR2(60), PRECO NUMBER(15,2), DATA DATE)");
+        exec(
+            "CREATE TABLE NORVA_MAT.ITEM (CODIGO NUMBER(10), NOME VARCHAR2(60), PRECO NUMBER(15,2), DATA DATE)");
         exec("INSERT INTO NORVA_MAT.ITEM VALUES (1, 'Parafuso', 1.5, 45000)");
         query.sql().add("SELECT * FROM NORVA_MAT.ITEM");
         query.open();
     }
 
-    forms::DataGrid& grid(forms::ControlKind kind, std::initializer_list<std::pair<const char*, int>> columns) {
+    forms::DataGrid& grid(forms::ControlKind kind,
+                          std::initializer_list<std::pair<const char*, int>> columns) {
         auto& g = form->add<forms::DataGrid>("Grid" + std::to_string(++grids), kind);
         g.bind(&source);
-        for (auto [field, width] : columns) g.addColumn("col" + std::to_string(grids) + field, std::string("Título ") + field, field, width);
+        for (auto [field, width] : columns)
+            g.addColumn("col" + std::to_string(grids) + field, std::string("Título ") + field, field, width);
         return g;
     }
 
@@ -45,8 +48,9 @@ protected:
 TEST_F(ListagemTest, ColumnsStartAt20WithTenPixelsBetweenThem) {
     TF_Listagem5 r;
     r.CriaRelatorio(grid(forms::ControlKind::GridView, {{"CODIGO", 100}, {"NOME", 200}, {"PRECO", 150}}));
-    EXPECT_EQ(placed(r), (std::vector<std::tuple<std::string, int, int>>{
-                             {"Título CODIGO", 20, 100}, {"Título NOME", 130, 200}, {"Título PRECO", 340, 150}}));
+    EXPECT_EQ(placed(r),
+              (std::vector<std::tuple<std::string, int, int>>{
+                  {"Título CODIGO", 20, 100}, {"Título NOME", 130, 200}, {"Título PRECO", 340, 150}}));
     ASSERT_EQ(r.DetailBand1.elements().size(), 3u);
     auto& data = static_cast<report::DataText&>(*r.DetailBand1.elements()[2]);
     EXPECT_EQ(data.fieldName, "PRECO");
@@ -59,13 +63,15 @@ TEST_F(ListagemTest, TurnsLandscapeOnceAndLeavesOutWhatStillDoesNotFit) {
     TF_Listagem5 r;
     int label5 = r.QRLabel5.left, sys2 = r.QRSysData2.left;
     // 20..420, 430..830 passes 718: landscape (1046); 840..2040 never fits; 840..1040 fits.
-    r.CriaRelatorio(grid(forms::ControlKind::DataGrid, {{"CODIGO", 400}, {"NOME", 400}, {"PRECO", 1200}, {"DATA", 200}}));
+    r.CriaRelatorio(
+        grid(forms::ControlKind::DataGrid, {{"CODIGO", 400}, {"NOME", 400}, {"PRECO", 1200}, {"DATA", 200}}));
     EXPECT_EQ(r.QuickRep.page.orientation, report::Orientation::Landscape);
     EXPECT_EQ(r.DetailBand1.width(), 1046);
     EXPECT_EQ(r.QRLabel5.left, label5 + 328);
     EXPECT_EQ(r.QRSysData2.left, sys2 + 328);
-    EXPECT_EQ(placed(r), (std::vector<std::tuple<std::string, int, int>>{
-                             {"Título CODIGO", 20, 400}, {"Título NOME", 430, 400}, {"Título DATA", 840, 200}}));
+    EXPECT_EQ(placed(r),
+              (std::vector<std::tuple<std::string, int, int>>{
+                  {"Título CODIGO", 20, 400}, {"Título NOME", 430, 400}, {"Título DATA", 840, 200}}));
 }
 
 TEST_F(ListagemTest, HiddenColumnsAndAlignmentDependOnTheKindOfGrid) {
@@ -74,9 +80,10 @@ TEST_F(ListagemTest, HiddenColumnsAndAlignmentDependOnTheKindOfGrid) {
         size_t columns;
         report::Alignment text, number;
     };
-    for (const Case& c : {Case{forms::ControlKind::DataGrid, 2, report::Alignment::Left, report::Alignment::Right},
-                          Case{forms::ControlKind::GridView, 2, report::Alignment::Right, report::Alignment::Right},
-                          Case{forms::ControlKind::BandedGridView, 1, report::Alignment::Right, report::Alignment::Right}}) {
+    for (const Case& c :
+         {Case{forms::ControlKind::DataGrid, 2, report::Alignment::Left, report::Alignment::Right},
+          Case{forms::ControlKind::GridView, 2, report::Alignment::Right, report::Alignment::Right},
+          Case{forms::ControlKind::BandedGridView, 1, report::Alignment::Right, report::Alignment::Right}}) {
         auto& g = grid(c.kind, {{"NOME", 100}, {"CODIGO", 50}});
         g.column(1).setVisible(false);
         TF_Listagem5 r;
@@ -111,14 +118,16 @@ TEST(RelatorioDefault5, TheLogoLoadsOnceAndAMissingOneLeavesTheBoxEmpty) {
 
 TEST_F(ListagemTest, FiveHundredRowsPrintWithTitlesAndPageNumbersOnEveryPage) {
     exec("DELETE FROM NORVA_MAT.ITEM");
-    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
-         "INSERT INTO NORVA_MAT.ITEM SELECT i, 'Item ' || i, i * 1.25, 45000 + i FROM n");
+    exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+        "INSERT INTO NORVA_MAT.ITEM SELECT i, 'Item ' || i, i * 1.25, 45000 + i FROM n");
     query.close();
     query.open();
     TF_Listagem5 r;
     r.CriaRelatorio(grid(forms::ControlKind::GridView, {{"CODIGO", 80}, {"NOME", 200}, {"PRECO", 100}}));
     r.QRLabel1.caption = "Listagem Itens";
-    auto pdf = std::filesystem::temp_directory_path() / ("norva-listagem-" + std::to_string(getpid()) + ".pdf");
+    auto pdf =
+        std::filesystem::temp_directory_path() / ("norva-listagem-" + std::to_string(getpid()) + ".pdf");
     report::exportPdf(r.QuickRep, pdf.string());
     std::string cmd = "pdftotext -layout " + pdf.string() + " -";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);

@@ -23,7 +23,8 @@ class PesquisaGlobal5ReportTest : public searchtest::SearchTest {
     std::vector<std::string> codes() {
         std::vector<std::string> out;
         view().readRows(1000);
-        for (int r = 0; r < view().rowCount(); ++r) out.push_back(view().cellText(r, *view().columnByField("CODIGO")));
+        for (int r = 0; r < view().rowCount(); ++r)
+            out.push_back(view().cellText(r, *view().columnByField("CODIGO")));
         return out;
     }
     void check(int row) { user::toggleCheck(view(), row, dialog->grdColunSelecionado); }
@@ -156,7 +157,8 @@ TEST_F(PesquisaGlobal5ReportTest, SingleSelectReturnsTheCurrentRowAndSizesWideLi
         user::selectRow(view(), 7);  // the empty word leaves out the null description
         user::click(dialog->B_OK);
     });
-    dialog->parametrosPesquisa.Sql = "SELECT CODIGO, DESCRICAO, CODIGO * 2 AS DOBRO, 'x' AS Y FROM NORVA_MAT.ITEM";
+    dialog->parametrosPesquisa.Sql =
+        "SELECT CODIGO, DESCRICAO, CODIGO * 2 AS DOBRO, 'x' AS Y FROM NORVA_MAT.ITEM";
     EXPECT_EQ(dialog->Open(), (std::vector<std::string>{"8"}));
 }
 

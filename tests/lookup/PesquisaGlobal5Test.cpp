@@ -133,9 +133,9 @@ TEST_F(PesquisaGlobal5Test, SearchWordsAreTakenLiterallyWhateverTheyHold) {
         {"por\r\nca) OR (1=1", {}},
         {"\"DESCRICAO\"", {}},
         {":PESQUISA_PALAVRA", {}},
-        {"0%", {"100% ALGODAO"}},              // % is a wildcard: "%0%%"
-        {"fio_x", {"FIO_X", "FIOAX"}},         // _ matches any one character
-        {"  arruela\t", {"ARRUELA LISA"}},     // trimmed of blanks and control characters
+        {"0%", {"100% ALGODAO"}},           // % is a wildcard: "%0%%"
+        {"fio_x", {"FIO_X", "FIOAX"}},      // _ matches any one character
+        {"  arruela\t", {"ARRUELA LISA"}},  // trimmed of blanks and control characters
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);

@@ -35,7 +35,9 @@ TEST_F(PesquisaGlobal2Test, ShowsRowIdCountsFieldsPlainlyAndNeverConfirmsBySearc
         EXPECT_TRUE(dialog->DBGrid1.focused());
         user::press(f, {forms::vk::Return});  // Enter in the grid confirms
     });
-    EXPECT_EQ(dialog->Open("SELECT ROWID, CODIGO, DESCRICAO FROM NORVA_MAT.ITEM", 2, 3, 1, pgWordSearch).asInteger(), 2);
+    EXPECT_EQ(dialog->Open("SELECT ROWID, CODIGO, DESCRICAO FROM NORVA_MAT.ITEM", 2, 3, 1, pgWordSearch)
+                  .asInteger(),
+              2);
     EXPECT_EQ(dialog->Query.sql().count(), 6);
 }
 
@@ -77,7 +79,8 @@ TEST_F(PesquisaGlobalTest, TitleClicksToggleTheDirectionAndKeepTheParameter) {
         auto& code = dialog->DBGrid1.column(0);
         user::titleClick(dialog->DBGrid1, code);
         EXPECT_EQ(column(dialog->DBGrid1, 0), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "8"}));
-        EXPECT_NE(dialog->Query.sql().text().find("order by \"CODIGO\" ASC /* ORDER ASC */"), std::string::npos);
+        EXPECT_NE(dialog->Query.sql().text().find("order by \"CODIGO\" ASC /* ORDER ASC */"),
+                  std::string::npos);
         user::titleClick(dialog->DBGrid1, dialog->DBGrid1.column(0));
         EXPECT_EQ(column(dialog->DBGrid1, 0).front(), "8");
         user::titleClick(dialog->DBGrid1, dialog->DBGrid1.column(0));

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -8,9 +7,9 @@
 
 #include "../session/SessionTestSupport.h"
 #include "../session/UnreadableFile.h"
+#include "platform/db/Error.h"
 #include "platform/forms/HeadlessApplication.h"
 #include "plugin/Library.h"
-#include "platform/db/Error.h"
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/U_Datamodule_Library.h"
@@ -19,7 +18,7 @@ using sessiontest::ErpDatabaseTest;
 
 // The library as the host drives it, on a database whose session rows the test writes.
 class PluginTest : public ErpDatabaseTest {
-protected:
+  protected:
     void SetUp() override {
         attachDataBase = false;  // the library's data module owns the alias
         ErpDatabaseTest::SetUp();
@@ -35,12 +34,17 @@ protected:
              std::to_string(order) + ", '" + value + "')");
     }
     int bdeRowsLeft() {
-        db::sqlite::RawStatement st(host_->raw(), "SELECT COUNT(*) FROM NORVA.NORVA_SESSION WHERE NAME LIKE '*BDE*%'");
+        db::sqlite::RawStatement st(host_->raw(),
+                                    "SELECT COUNT(*) FROM NORVA.NORVA_SESSION WHERE NAME LIKE '*BDE*%'");
         st.step();
         return sqlite3_column_int(st.get(), 0);
     }
-    void sync() { library->guarded([&] { library->DBSync(host_); }); }
-    forms::HeadlessApplication& app() { return dynamic_cast<forms::HeadlessApplication&>(library->application()); }
+    void sync() {
+        library->guarded([&] { library->DBSync(host_); });
+    }
+    forms::HeadlessApplication& app() {
+        return dynamic_cast<forms::HeadlessApplication&>(library->application());
+    }
     bool sawInTranscript(const std::string& line) {
         const auto& t = app().transcript();
         return std::find(t.begin(), t.end(), line) != t.end();
@@ -76,8 +80,8 @@ TEST_F(PluginTest, ModalScreenOpensOnlyWhenTheClocksAgreeWithinThreeHours) {
         double shiftSeconds;
         bool opens;
     };
-    for (const Case& c : {Case{2 * 3600 + 59 * 60, true}, Case{3 * 3600 + 60, false}, Case{-(3 * 3600 + 60), false},
-                          Case{-(2 * 3600 + 59 * 60), true}}) {
+    for (const Case& c : {Case{2 * 3600 + 59 * 60, true}, Case{3 * 3600 + 60, false},
+                          Case{-(3 * 3600 + 60), false}, Case{-(2 * 3600 + 59 * 60), true}}) {
         hostdb::setServerClockShift(dir_.string(), c.shiftSeconds);
         app().takeTranscript();
         app().takeMessages();
@@ -242,7 +246,8 @@ TEST_F(PluginTest, ANewRequisitionRefusesNumbersItCannotStore) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::string code = " must be a whole number from 1 to 9999999999, not ";
-    const std::string quantity = "the quantity must be a number greater than 0 and up to 99999999999.9999, not ";
+    const std::string quantity =
+        "the quantity must be a number greater than 0 and up to 99999999999.9999, not ";
     struct Case {
         double material, quantidade, objeto, solicitante;
         std::string says;

@@ -143,11 +143,12 @@ class AttachmentsTest : public ::testing::Test {
         };
         // A requisition the save checks accept, its panel showing no pending purchases, so that
         // saving it asks nothing.
-        run([&] { forms::user::click(list_->B_Novo); }, [&](Detail& d) {
-            d.stSolicitacoesPendentes.setCaption("0,00");
-            d.stOrdensPendentes.setCaption("0,00");
-            action(d);
-        });
+        run([&] { forms::user::click(list_->B_Novo); },
+            [&](Detail& d) {
+                d.stSolicitacoesPendentes.setCaption("0,00");
+                d.stOrdensPendentes.setCaption("0,00");
+                action(d);
+            });
         list_->MainTable.afterInsert = listDefaults;
         exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS WHERE NUMERO_SOLICITACAO = " +
              std::to_string(kNovo));

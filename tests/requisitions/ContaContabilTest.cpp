@@ -173,8 +173,8 @@ TEST_F(VerificaContaTest, CheckAndListFormsOverHeadBranchAndUnrelatedCompany) {
     EXPECT_EQ(q.sql()[0], "SELECT * FROM (");
     EXPECT_NE(q.sql().find("AND  ((CC.CODIGO_EMPRESA = 1) OR"), -1);
 
-    const std::set<long long> leavesOfHead = {300,  1141, 1142, 3101, 3102, 3103, 3201,
-                                              3202, 3203, 3301, 3302, 3303};
+    const std::set<long long> leavesOfHead = {300,  1141, 1142, 3101, 3102, 3103,
+                                              3201, 3202, 3203, 3301, 3302, 3303};
     std::set<long long> leavesOfBranch = leavesOfHead;
     leavesOfBranch.insert(facts::kAccountBranchOnly);
     const std::set<long long> leavesOfOther = {1141, 3101, 3201, 3202};

@@ -331,7 +331,7 @@ TEST_F(DetailFormTest, NovoInTheWindowSavesTheRecordAndShowsAnEmptyNewOne) {
         EXPECT_TRUE(table().fieldByName("OBSERVACAO").isNull());
         EXPECT_EQ("", observacao_->text());
         EXPECT_EQ(f.FirstTabField, f.activeControl());  // the show handler ran again
-        app_.answerMessage(ModalResult::No);        // the defaults of the second one
+        app_.answerMessage(ModalResult::No);            // the defaults of the second one
         user::click(f.B_Sair);
     });
     user::click(list_->B_Novo);

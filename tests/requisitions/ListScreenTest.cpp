@@ -34,22 +34,22 @@ struct Req {
 };
 
 constexpr Req kSet[] = {
-    {1, 1, 10, "P", "NULL", false, false},   // awaiting approval
-    {2, 1, 10, "S", "NULL", false, false},   // approved
-    {3, 1, 10, "N", "NULL", false, false},   // refused
-    {4, 1, 10, "S", "55", false, false},     // in a purchase process
-    {5, 1, 10, "S", "56", true, false},      // bought
-    {6, 1, 10, "S", "NULL", false, true},    // written off
-    {7, 2, 10, "S", "NULL", false, false},   // another company
-    {8, 1, 10, "P", "57", false, false},     // awaiting approval and in a process
-    {9, 1, 10, "S", "0", false, false},      // approved, process number 0
+    {1, 1, 10, "P", "NULL", false, false},                // awaiting approval
+    {2, 1, 10, "S", "NULL", false, false},                // approved
+    {3, 1, 10, "N", "NULL", false, false},                // refused
+    {4, 1, 10, "S", "55", false, false},                  // in a purchase process
+    {5, 1, 10, "S", "56", true, false},                   // bought
+    {6, 1, 10, "S", "NULL", false, true},                 // written off
+    {7, 2, 10, "S", "NULL", false, false},                // another company
+    {8, 1, 10, "P", "57", false, false},                  // awaiting approval and in a process
+    {9, 1, 10, "S", "0", false, false},                   // approved, process number 0
     {10, 1, 1.0 / 86400 - 1, "S", "NULL", false, false},  // today 23:59:59
-    {11, 1, -1, "S", "NULL", false, false},           // tomorrow 00:00:00
-    {12, 1, 400, "S", "NULL", false, false},          // before the period
-    {13, 1, 365, "S", "NULL", false, false},          // the first day of the period
-    {14, 1, 10, nullptr, "NULL", true, false},        // no approval code yet, bought
-    {15, 1, 10, "N", "NULL", false, true},            // refused and written off
-    {16, 1, 10, "N", "58", false, false},             // refused, in a process
+    {11, 1, -1, "S", "NULL", false, false},               // tomorrow 00:00:00
+    {12, 1, 400, "S", "NULL", false, false},              // before the period
+    {13, 1, 365, "S", "NULL", false, false},              // the first day of the period
+    {14, 1, 10, nullptr, "NULL", true, false},            // no approval code yet, bought
+    {15, 1, 10, "N", "NULL", false, true},                // refused and written off
+    {16, 1, 10, "N", "58", false, false},                 // refused, in a process
 };
 
 }  // namespace
@@ -74,8 +74,9 @@ class ListScreenTest : public ::testing::Test {
         exec(std::string("DELETE FROM NORVA.USUARIO_EMPRESA WHERE USUARIO = '") + hostdb::kDemoUser + "'");
         exec(std::string("INSERT INTO NORVA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('") +
              hostdb::kDemoUser + "', 1), ('" + hostdb::kDemoUser + "', 2), ('" + hostdb::kDemoUser + "', 3)");
-        exec("INSERT INTO NORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA, DATA_EMISSAO) "
-             "VALUES (2024, 990000, 1, 45300)");
+        exec(
+            "INSERT INTO NORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA, DATA_EMISSAO) "
+            "VALUES (2024, 990000, 1, 45300)");
         for (const Req& r : kSet) insert(r);
         configure(1, 1);
     }
@@ -94,25 +95,28 @@ class ListScreenTest : public ::testing::Test {
         std::string item = "NULL";
         if (r.comprada) {
             item = std::to_string(990000 + r.numero);
-            exec("INSERT INTO NORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_PROCESSO, NUMERO_PROCESSO, CODIGO_MATERIAL, "
-                 "QUANTIDADE, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA) VALUES (" + item + ", 2024, 56, " +
-                 std::to_string(facts::kMaterialPlain) + ", 1, 2024, 990000)");
+            exec(
+                "INSERT INTO NORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_PROCESSO, NUMERO_PROCESSO, CODIGO_MATERIAL, "
+                "QUANTIDADE, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA) VALUES (" +
+                item + ", 2024, 56, " + std::to_string(facts::kMaterialPlain) + ", 1, 2024, 990000)");
         }
         char date[32];
         std::snprintf(date, sizeof date, "%.8f", today_ - r.daysAgo);
         const std::string aprovado = r.aprovado ? std::string("'") + r.aprovado + "'" : "NULL";
-        exec("INSERT INTO NORVA_MAT.SOLICITACAO_COMPRA (ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_EMPRESA, TIPO, "
-             "DATA, CODIGO_MATERIAL, QUANTIDADE, CODIGO_ALMOXARIFADO, APROVADO, ANO_PROCESSO, NUMERO_PROCESSO, "
-             "DATA_BAIXA, ID_ITEM_COMPRA, CODIGO_OBJETO_CUSTO_ORCAMENTO, CODIGO_EMPENHO, CODIGO_FUNCIONARIO) "
-             "VALUES (2024, " +
-             std::to_string(r.numero) + ", " + std::to_string(r.empresa) + ", 1, " + date + ", " +
-             std::to_string(facts::kMaterialPlain) + ", 2, " +
-             std::to_string(r.empresa == 1 ? facts::kWarehouseCentral : facts::kWarehouseBranch) + ", " + aprovado +
-             ", 2024, " + r.processo + ", " + (r.baixada ? std::to_string(today_ - 2) : "NULL") + ", " + item +
-             // Requisition 2 names a cost object, an account and a requester that do not exist.
-             (r.numero == 2 ? ", 987654, 987654, 987654)"
-                            : ", " + std::to_string(facts::kCostObjectDemoUser) + ", " +
-                                  std::to_string(facts::kAccountLeafNoCostCentre) + ", 1)"));
+        exec(
+            "INSERT INTO NORVA_MAT.SOLICITACAO_COMPRA (ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_EMPRESA, TIPO, "
+            "DATA, CODIGO_MATERIAL, QUANTIDADE, CODIGO_ALMOXARIFADO, APROVADO, ANO_PROCESSO, NUMERO_PROCESSO, "
+            "DATA_BAIXA, ID_ITEM_COMPRA, CODIGO_OBJETO_CUSTO_ORCAMENTO, CODIGO_EMPENHO, CODIGO_FUNCIONARIO) "
+            "VALUES (2024, " +
+            std::to_string(r.numero) + ", " + std::to_string(r.empresa) + ", 1, " + date + ", " +
+            std::to_string(facts::kMaterialPlain) + ", 2, " +
+            std::to_string(r.empresa == 1 ? facts::kWarehouseCentral : facts::kWarehouseBranch) + ", " +
+            aprovado + ", 2024, " + r.processo + ", " + (r.baixada ? std::to_string(today_ - 2) : "NULL") +
+            ", " + item +
+            // Requisition 2 names a cost object, an account and a requester that do not exist.
+            (r.numero == 2 ? ", 987654, 987654, 987654)"
+                           : ", " + std::to_string(facts::kCostObjectDemoUser) + ", " +
+                                 std::to_string(facts::kAccountLeafNoCostCentre) + ", 1)"));
     }
 
     TF_Solicitacao_Compra_Usuario& open() {
@@ -127,7 +131,8 @@ class ListScreenTest : public ::testing::Test {
         grid.readRows(1 << 20);
         std::vector<int> out;
         for (int r = 0; r < grid.rowCount(); ++r)
-            out.push_back(static_cast<int>(grid.cellValue(r, form_->cxGridPrincipalDBTVNUMERO_SOLICITACAO).asInteger()));
+            out.push_back(static_cast<int>(
+                grid.cellValue(r, form_->cxGridPrincipalDBTVNUMERO_SOLICITACAO).asInteger()));
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -146,8 +151,9 @@ class ListScreenTest : public ::testing::Test {
     }
 
     void tick(std::initializer_list<forms::CheckBox*> boxes) {
-        for (forms::CheckBox* b : {&form_->ckbAguardandoAprovacao, &form_->ckbAprovadas, &form_->ckbNaoAprovado,
-                                   &form_->ckbEmCompra, &form_->ckbCompradas, &form_->ckbBaixadas})
+        for (forms::CheckBox* b :
+             {&form_->ckbAguardandoAprovacao, &form_->ckbAprovadas, &form_->ckbNaoAprovado,
+              &form_->ckbEmCompra, &form_->ckbCompradas, &form_->ckbBaixadas})
             b->setChecked(std::find(boxes.begin(), boxes.end(), b) != boxes.end());
     }
 
@@ -193,18 +199,12 @@ TEST_F(ListScreenTest, SituationBoxesSelectTheirRequisitions) {
         std::vector<int> expected;
     };
     const std::vector<Case> cases = {
-        {{}, {}},
-        {{0}, {1, 8}},
-        {{1}, {2, 9, 10, 13}},
-        {{2}, {3, 16}},
-        {{3}, {4, 8}},
-        {{4}, {5, 14}},
-        {{5}, {6, 15}},
-        {{0, 3}, {1, 4, 8}},  // 8 is in both, listed once
+        {{}, {}},       {{0}, {1, 8}},  {{1}, {2, 9, 10, 13}}, {{2}, {3, 16}}, {{3}, {4, 8}},
+        {{4}, {5, 14}}, {{5}, {6, 15}}, {{0, 3}, {1, 4, 8}},  // 8 is in both, listed once
     };
     auto& f = open();
-    forms::CheckBox* all[] = {&f.ckbAguardandoAprovacao, &f.ckbAprovadas, &f.ckbNaoAprovado,
-                              &f.ckbEmCompra,            &f.ckbCompradas, &f.ckbBaixadas};
+    forms::CheckBox* all[] = {&f.ckbAguardandoAprovacao, &f.ckbAprovadas, &f.ckbNaoAprovado, &f.ckbEmCompra,
+                              &f.ckbCompradas,           &f.ckbBaixadas};
     for (const Case& c : cases) {
         for (int i = 0; i < 6; ++i)
             all[i]->setChecked(std::find(c.boxes.begin(), c.boxes.end(), i) != c.boxes.end());
@@ -262,9 +262,9 @@ TEST_F(ListScreenTest, RowsAreDrawnInTheColourOfTheirFirstSituation) {
     // 8 awaits approval and is in a process: purple; 9 has process number 0 and 14 no approval
     // code: the plain colour.
     // 15 (refused, written off) is gray: the first rule wins; 16 (refused, in a process) red.
-    const std::pair<int, Color> cases[] = {{1, kPurple}, {2, kGreen}, {3, kRed},    {4, kBlue},  {5, kBlack},
-                                           {6, kGray},   {8, kPurple}, {9, kBlack}, {14, kBlack}, {15, kGray},
-                                           {16, kRed}};
+    const std::pair<int, Color> cases[] = {{1, kPurple}, {2, kGreen}, {3, kRed},    {4, kBlue},
+                                           {5, kBlack},  {6, kGray},  {8, kPurple}, {9, kBlack},
+                                           {14, kBlack}, {15, kGray}, {16, kRed}};
     for (auto [numero, colour] : cases) EXPECT_EQ(colourOf(numero), colour) << numero;
     // Grid and filter agree: the colours are the boxes' fonts, read as each cell is drawn.
     f.ckbCompradas.setFontColor(Color::rgb(1, 2, 3));

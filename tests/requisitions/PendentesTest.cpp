@@ -10,36 +10,39 @@ namespace facts = hostdb::facts;
 // The pending window over the demo database, with the requisitions of one material replaced by
 // a small known set.
 class PendentesTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kMaterial = facts::kMaterialReleasedAfterBlock;
 
     void SetUp() override {
         std::string m = std::to_string(kMaterial);
-        exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS WHERE (ANO_SOLICITACAO, NUMERO_SOLICITACAO) IN "
-             "(SELECT ANO_SOLICITACAO, NUMERO_SOLICITACAO FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE CODIGO_MATERIAL = " + m + ")");
+        exec(
+            "DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS WHERE (ANO_SOLICITACAO, NUMERO_SOLICITACAO) IN "
+            "(SELECT ANO_SOLICITACAO, NUMERO_SOLICITACAO FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE CODIGO_MATERIAL = " +
+            m + ")");
         exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE CODIGO_MATERIAL = " + m);
         // number, company, warehouse, date, quantity, approval, write-off date
-        requisition(801, 1, 11, "45300.75", 10, "S", "NULL");    // late on the base day
-        requisition(802, 1, 12, "45299", 5, "P", "45299.5");     // written off before the base date
-        requisition(803, 2, 21, "45298", 7, "S", "45302");       // written off after the base date
-        requisition(804, 1, 11, "45301", 3, "S", "NULL");        // after the base day
-        requisition(805, 1, 11, "45290", 4, "N", "NULL");        // refused
+        requisition(801, 1, 11, "45300.75", 10, "S", "NULL");  // late on the base day
+        requisition(802, 1, 12, "45299", 5, "P", "45299.5");   // written off before the base date
+        requisition(803, 2, 21, "45298", 7, "S", "45302");     // written off after the base date
+        requisition(804, 1, 11, "45301", 3, "S", "NULL");      // after the base day
+        requisition(805, 1, 11, "45290", 4, "N", "NULL");      // refused
         form_ = forms::createForm<TF_SolicitacoesPendentes>();
     }
-    void TearDown() override {
-        form_.reset();
-    }
+    void TearDown() override { form_.reset(); }
 
     void exec(const std::string& sql) { session_.exec(sql); }
     void requisition(int numero, int empresa, int almox, const char* data, double qtd, const char* aprovado,
                      const char* baixa) {
-        exec("INSERT INTO NORVA_MAT.SOLICITACAO_COMPRA (ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_EMPRESA, TIPO, "
-             "DATA, CODIGO_MATERIAL, QUANTIDADE, CODIGO_ALMOXARIFADO, APROVADO, DATA_BAIXA) VALUES (2024, " +
-             std::to_string(numero) + ", " + std::to_string(empresa) + ", 1, " + data + ", " +
-             std::to_string(kMaterial) + ", " + std::to_string(qtd) + ", " + std::to_string(almox) + ", '" + aprovado +
-             "', " + baixa + ")");
+        exec(
+            "INSERT INTO NORVA_MAT.SOLICITACAO_COMPRA (ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_EMPRESA, TIPO, "
+            "DATA, CODIGO_MATERIAL, QUANTIDADE, CODIGO_ALMOXARIFADO, APROVADO, DATA_BAIXA) VALUES (2024, " +
+            std::to_string(numero) + ", " + std::to_string(empresa) + ", 1, " + data + ", " +
+            std::to_string(kMaterial) + ", " + std::to_string(qtd) + ", " + std::to_string(almox) + ", '" +
+            aprovado + "', " + baixa + ")");
     }
-    void writeOffs(int used) { exec("UPDATE NORVA.CONFIG_NORVA SET UTILIZA_BAIXA_SOLICIT_COMPRA = " + std::to_string(used)); }
+    void writeOffs(int used) {
+        exec("UPDATE NORVA.CONFIG_NORVA SET UTILIZA_BAIXA_SOLICIT_COMPRA = " + std::to_string(used));
+    }
 
     // "number:quantity" per listed row, and the footer.
     std::vector<std::string> listed(double empresa, double almox, double numero) {
@@ -62,7 +65,8 @@ protected:
 TEST_F(PendentesTest, WithWriteOffsTheEditedRequisitionCountsAndWrittenOffOnesCountZero) {
     writeOffs(1);
     // By company, then date: 803 belongs to company 2.
-    EXPECT_EQ(listed(0, 0, 801), (std::vector<std::string>{"802:0.00", "801:10.00", "803:7.00", "total 17.00"}));
+    EXPECT_EQ(listed(0, 0, 801),
+              (std::vector<std::string>{"802:0.00", "801:10.00", "803:7.00", "total 17.00"}));
     EXPECT_EQ(listed(1, 0, 0), (std::vector<std::string>{"802:0.00", "801:10.00", "total 10.00"}));
     EXPECT_EQ(listed(1, 11, 0), (std::vector<std::string>{"801:10.00", "total 10.00"}));
 }

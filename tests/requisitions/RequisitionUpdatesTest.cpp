@@ -11,20 +11,20 @@ namespace facts = hostdb::facts;
 
 // The list's record set over the demo database, writing through the requisition statements.
 class RequisitionUpdatesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         preencheUPD_MainTable(upd_);
-        main_.sql().add("SELECT S.* FROM NORVA_MAT.V_SOLICITACAO_COMPRA_USUARIO S WHERE S.NUMERO_SOLICITACAO = :N");
+        main_.sql().add(
+            "SELECT S.* FROM NORVA_MAT.V_SOLICITACAO_COMPRA_USUARIO S WHERE S.NUMERO_SOLICITACAO = :N");
         main_.cachedUpdates = true;
         main_.updateObject = &upd_;
     }
-    void TearDown() override {
-        main_.close();
-    }
+    void TearDown() override { main_.close(); }
 
     db::Variant stored(const char* column, long long numero) {
         db::Query q;
-        q.sql().add(std::string("SELECT ") + column + " FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO = :N");
+        q.sql().add(std::string("SELECT ") + column +
+                    " FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO = :N");
         q.paramByName("N") = numero;
         q.open();
         return q.eof() ? db::Variant("<no row>") : q.field(0).value();
@@ -67,7 +67,8 @@ TEST_F(RequisitionUpdatesTest, InsertChangeAndDeleteARequisitionByItsKeyAsRead) 
     main_.post();
     save();
     EXPECT_EQ(stored("QUANTIDADE", numero).asFloat(), 2.5);
-    EXPECT_EQ(stored("CODIGO_OBJETO_CUSTO", numero).asInteger(), facts::kCostObjectDemoUser);  // from ..._ORCAMENTO
+    EXPECT_EQ(stored("CODIGO_OBJETO_CUSTO", numero).asInteger(),
+              facts::kCostObjectDemoUser);  // from ..._ORCAMENTO
     EXPECT_EQ(stored("DATA", numero).asDateTime().toString(), "31/12/2024 23:59:59");
 
     main_.close();
@@ -75,7 +76,7 @@ TEST_F(RequisitionUpdatesTest, InsertChangeAndDeleteARequisitionByItsKeyAsRead) 
     main_.edit();
     set("QUANTIDADE", 4);
     set("DATA_APROVACAO", db::DateTime::fromDate(2025, 2, 1));  // not written by a change
-    set("NUMERO_SOLICITACAO", numero + 1);                        // the key as read selects the row
+    set("NUMERO_SOLICITACAO", numero + 1);                      // the key as read selects the row
     main_.post();
     save();
     EXPECT_EQ(stored("QUANTIDADE", numero + 1).asFloat(), 4);

@@ -16,7 +16,7 @@ constexpr const char* kRolePassword = "ROLEPASSWORD2024DEMO";
 }
 
 class DataModuleTest : public ErpDatabaseTest {
-protected:
+  protected:
     void SetUp() override {
         attachDataBase = false;  // the module's own Database1 takes the alias
         ErpDatabaseTest::SetUp();
@@ -112,7 +112,8 @@ TEST(DataModule, ATranslationFileThatCannotBeReadLeavesTheBuiltInTexts) {
 
 TEST(ToolkitLocalizer, SelectsTheSectionOfTheLanguageIndex) {
     auto path = std::filesystem::temp_directory_path() / ("norva-loc-" + std::to_string(getpid()) + ".ini");
-    std::ofstream(path) << "; toolkit texts\r\n[0]\r\nGridNoData=<Sem dados>\r\n[1]\r\nGridNoData=<Sin datos>\r\n";
+    std::ofstream(path)
+        << "; toolkit texts\r\n[0]\r\nGridNoData=<Sem dados>\r\n[1]\r\nGridNoData=<Sin datos>\r\n";
     ToolkitLocalizer loc;
     loc.loadFromFile(path.string());
     EXPECT_EQ(loc.text("GridNoData", "<No data>"), "<No data>");  // inactive

@@ -9,11 +9,12 @@
 using sessiontest::ErpDatabaseTest;
 
 class SessionRoutinesTest : public ErpDatabaseTest {
-protected:
+  protected:
     void SetUp() override {
         ErpDatabaseTest::SetUp();
-        exec("INSERT INTO NORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, UF) VALUES "
-             "(1, 'Indústria São João', 'SP'), (2, 'Comercial Norte', 'PA')");
+        exec(
+            "INSERT INTO NORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, UF) VALUES "
+            "(1, 'Indústria São João', 'SP'), (2, 'Comercial Norte', 'PA')");
         sent.clear();
     }
 };
@@ -27,19 +28,22 @@ TEST(SessionRoutinesWithoutDatabase, NomeEmpresaOfNoCompanyNeedsNoStatement) {
 
 TEST_F(SessionRoutinesTest, NomeEmpresaRaisesOnlyTheLettersAToZ) {
     EXPECT_EQ(NomeEmpresa(1), "INDúSTRIA SãO JOãO");
-    EXPECT_EQ(sent, (std::vector<std::string>{
-                        "select RAZAO_SOCIAL NOME from NORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa\r\n"}));
+    EXPECT_EQ(sent,
+              (std::vector<std::string>{
+                  "select RAZAO_SOCIAL NOME from NORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa\r\n"}));
     EXPECT_EQ(NomeEmpresa(99), "");
 }
 
 TEST_F(SessionRoutinesTest, BuscaValorAddsTheConditionAsASecondLine) {
-    EXPECT_EQ(BuscaValor("NORVA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", 2).asString(), "Comercial Norte");
+    EXPECT_EQ(BuscaValor("NORVA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", 2).asString(),
+              "Comercial Norte");
     EXPECT_EQ(sent.back(), "SELECT RAZAO_SOCIAL FROM NORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :1\r\n");
     EXPECT_TRUE(BuscaValor("NORVA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "UF = 'SP'", 2).isNull());
     EXPECT_EQ(sent.back(),
               "SELECT RAZAO_SOCIAL FROM NORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :1\r\nAND (UF = 'SP')\r\n");
     EXPECT_TRUE(BuscaValor("NORVA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", 77).isNull());
-    EXPECT_TRUE(BuscaValor("NORVA_FIS.EMPRESA", "CIDADE", "CODIGO_EMPRESA", "", 1).isNull());  // null stays null
+    EXPECT_TRUE(
+        BuscaValor("NORVA_FIS.EMPRESA", "CIDADE", "CODIGO_EMPRESA", "", 1).isNull());  // null stays null
     // The key is bound, never spliced: a key that looks like SQL is only a value.
     EXPECT_TRUE(BuscaValor("NORVA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", "1 OR 1=1").isNull());
 }
@@ -98,8 +102,9 @@ TEST_F(SessionRoutinesTest, DataHoraServidorFollowsTheServerClock) {
 }
 
 TEST_F(SessionRoutinesTest, SincronizaSessaoReadsAndConsumesTheHostRows) {
-    exec("INSERT INTO NORVA.NORVA_SESSION (NAME, N_VALUE, C_VALUE) VALUES ('*BDE*LANGUAGE', 2, '2'), "
-         "('*BDE*USER NAME', 1, 'ana'), ('OUTRO', 0, 'x')");
+    exec(
+        "INSERT INTO NORVA.NORVA_SESSION (NAME, N_VALUE, C_VALUE) VALUES ('*BDE*LANGUAGE', 2, '2'), "
+        "('*BDE*USER NAME', 1, 'ana'), ('OUTRO', 0, 'x')");
     EXPECT_EQ(SincronizaSessao(), "USER NAME=ana\r\nLANGUAGE=2\r\n");
     db::Query left("Data_Base");
     left.sql().add("select name from norva.norva_session order by name");
@@ -131,7 +136,7 @@ TEST_F(SessionRoutinesTest, RegistroAlteradoSeesPendingChangesByState) {
     EXPECT_TRUE(RegistroAlterado(&q));
     q.cancel();
     q.insert();
-    EXPECT_FALSE(RegistroAlterado(&q));  // all fields null
+    EXPECT_FALSE(RegistroAlterado(&q));           // all fields null
     q.fieldByName("CODIGO_EMPRESA").setValue(9);  // a default counts
     EXPECT_TRUE(RegistroAlterado(&q));
 }

@@ -19,7 +19,7 @@ namespace sessiontest {
 // An empty ERP database per test (schemas, configuration row, sequences), a host connection as
 // the demo user, and the "Data_Base" component attached to it. `sent` records every statement.
 class ErpDatabaseTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         hostdb::createEmptyDatabase(dir_.string());
         db::sqlite::ConnectionOptions options;

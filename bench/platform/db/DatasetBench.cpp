@@ -9,10 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/sqlite/Statement.h"
-#include "bench/BenchSupport.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ void bindCell(sqlite3_stmt* st, int r, int c) {
 using Fixture = benchsupport::WideTable;
 
 Fixture& fixture() {
-    static Fixture f("norva-bench", "NORVA_MAT.BIG", kColumns, {"NUMBER(10)", "NUMBER(15,4)", "VARCHAR2(40)", "DATE"},
-                     kRows, bindCell);
+    static Fixture f("norva-bench", "NORVA_MAT.BIG", kColumns,
+                     {"NUMBER(10)", "NUMBER(15,4)", "VARCHAR2(40)", "DATE"}, kRows, bindCell);
     return f;
 }
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/sqlite/Statement.h"
-#include "bench/BenchSupport.h"
 #include "platform/report/Paginator.h"
 #include "platform/report/Report.h"
 #include "platform/report/qt/QtTextMeasurer.h"
@@ -28,20 +28,14 @@ constexpr int kColumnWidth = 75;  // 12 columns from 20 with 10 between: 1030, a
 // Integers, texts, decimals and dates in turn.
 void bindCell(sqlite3_stmt* st, int r, int c) {
     switch (c % 4) {
-        case 0:
-            sqlite3_bind_int64(st, c + 1, r * 13 + c);
-            break;
+        case 0: sqlite3_bind_int64(st, c + 1, r * 13 + c); break;
         case 1: {
             std::string text = "Material " + std::to_string(r % 997);
             sqlite3_bind_text(st, c + 1, text.c_str(), -1, SQLITE_TRANSIENT);
             break;
         }
-        case 2:
-            sqlite3_bind_double(st, c + 1, r * 1.25 + c);
-            break;
-        default:
-            sqlite3_bind_double(st, c + 1, 45000 + r / 50.0);
-            break;
+        case 2: sqlite3_bind_double(st, c + 1, r * 1.25 + c); break;
+        default: sqlite3_bind_double(st, c + 1, 45000 + r / 50.0); break;
     }
 }
 

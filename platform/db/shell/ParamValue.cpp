@@ -18,8 +18,9 @@ bool looksLikeDate(std::string_view v) {
 db::DateTime dateOf(const std::string& name, std::string_view v) {
     auto date = db::DateTime::tryParse(v);
     if (!date)
-        throw std::invalid_argument("Parameter :" + name + ": " + std::string(v) +
-                                    " is not a date (dd/mm/yyyy [hh:nn[:ss]]); quote it ('...') to give a text");
+        throw std::invalid_argument(
+            "Parameter :" + name + ": " + std::string(v) +
+            " is not a date (dd/mm/yyyy [hh:nn[:ss]]); quote it ('...') to give a text");
     return *date;
 }
 
@@ -30,7 +31,8 @@ bool isParamArgument(std::string_view arg) {
 }
 
 NamedValue parseParamArgument(std::string_view arg) {
-    if (!isParamArgument(arg)) throw std::invalid_argument("A parameter is written :NAME=value: " + std::string(arg));
+    if (!isParamArgument(arg))
+        throw std::invalid_argument("A parameter is written :NAME=value: " + std::string(arg));
     size_t eq = arg.find('=');
     NamedValue out{db::upperAscii(arg.substr(1, eq - 1)), {}};
     std::string_view v = arg.substr(eq + 1);

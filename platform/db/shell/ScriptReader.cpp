@@ -33,7 +33,8 @@ std::string lastSignificant(const std::string& text, std::string* beforeLast) {
 void refuseUnclosed(std::string_view script) {
     for (const db::Token& t : db::tokenizeSql(script)) {
         if (!db::isUnterminated(t)) continue;
-        size_t line = 1 + static_cast<size_t>(std::count(script.begin(), script.begin() + static_cast<long>(t.offset), '\n'));
+        size_t line = 1 + static_cast<size_t>(
+                              std::count(script.begin(), script.begin() + static_cast<long>(t.offset), '\n'));
         const char* what = t.kind == db::TokenKind::Comment  ? "a comment opened with /*"
                            : t.kind == db::TokenKind::String ? "a text opened with '"
                                                              : "a name opened with \"";
@@ -42,7 +43,9 @@ void refuseUnclosed(std::string_view script) {
     }
 }
 
-bool hasContent(const std::string& text) { return !firstWord(text).empty() || !lastSignificant(text, nullptr).empty(); }
+bool hasContent(const std::string& text) {
+    return !firstWord(text).empty() || !lastSignificant(text, nullptr).empty();
+}
 
 }  // namespace
 
@@ -62,7 +65,8 @@ std::vector<std::string> splitScript(std::string_view script) {
     size_t at = 0;
     while (at <= script.size()) {
         size_t nl = script.find('\n', at);
-        std::string_view line = script.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
+        std::string_view line =
+            script.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
         at = nl == std::string_view::npos ? script.size() + 1 : nl + 1;
         std::string trimmed = db::trimBlanks(line);
         if (trimmed.rfind("-- @statement", 0) == 0) {

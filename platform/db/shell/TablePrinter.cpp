@@ -46,7 +46,8 @@ void printTable(db::Dataset& dataset, std::ostream& out) {
         std::vector<std::string> row;
         for (int i = 0; i < n; ++i) {
             row.push_back(cellText(dataset.field(i)));
-            widths[static_cast<size_t>(i)] = std::max(widths[static_cast<size_t>(i)], displayWidth(row.back()));
+            widths[static_cast<size_t>(i)] =
+                std::max(widths[static_cast<size_t>(i)], displayWidth(row.back()));
         }
         rows.push_back(std::move(row));
     }
@@ -60,7 +61,8 @@ void printTable(db::Dataset& dataset, std::ostream& out) {
     for (const auto& row : rows) {
         for (int i = 0; i < n; ++i) {
             if (i) out << " | ";
-            padded(out, row[static_cast<size_t>(i)], widths[static_cast<size_t>(i)], right[static_cast<size_t>(i)]);
+            padded(out, row[static_cast<size_t>(i)], widths[static_cast<size_t>(i)],
+                   right[static_cast<size_t>(i)]);
         }
         out << '\n';
     }

@@ -79,7 +79,8 @@ std::vector<std::string> readStatements(const Options& o) {
     std::string script;
     if (!o.file.empty()) {
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(o.file, ec)) throw std::invalid_argument("not a file that can be read");
+        if (!std::filesystem::is_regular_file(o.file, ec))
+            throw std::invalid_argument("not a file that can be read");
         std::ifstream in(o.file, std::ios::binary);
         if (!in) throw std::invalid_argument("the file cannot be read");
         script.assign(std::istreambuf_iterator<char>(in), {});
@@ -103,7 +104,9 @@ void bindParams(db::Query& q, const Options& o) {
         bool found = false;
         for (const auto& nv : o.params)
             if (db::equalsNoCase(nv.name, p.name())) p = nv.value, found = true;
-        if (!found) throw std::invalid_argument("Parameter :" + p.name() + " has no value (give :" + p.name() + "=value)");
+        if (!found)
+            throw std::invalid_argument("Parameter :" + p.name() + " has no value (give :" + p.name() +
+                                        "=value)");
     }
 }
 
@@ -139,7 +142,8 @@ int main(int argc, char** argv) {
     try {
         statements = readStatements(options);
     } catch (const std::exception& e) {
-        std::cerr << "norvasql: " << (options.file.empty() ? "standard input" : options.file) << ": " << e.what() << "\n";
+        std::cerr << "norvasql: " << (options.file.empty() ? "standard input" : options.file) << ": "
+                  << e.what() << "\n";
         return 2;
     }
     db::Database database(db::kDataBase);

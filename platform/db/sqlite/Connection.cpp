@@ -25,7 +25,8 @@ std::int64_t newSessionId() {
                       std::chrono::system_clock::now().time_since_epoch())
                       .count();
     // Process id and start time keep ids apart across processes; the counter within one.
-    return ((static_cast<std::int64_t>(getpid()) & 0x3FFFFF) << 40) ^ (micros & 0xFFFFFFFFFF) ^ (++counter << 20);
+    return ((static_cast<std::int64_t>(getpid()) & 0x3FFFFF) << 40) ^ (micros & 0xFFFFFFFFFF) ^
+           (++counter << 20);
 }
 
 // ORA_NEXTVAL(name) hands out the next number; ORA_NEXTVAL(name, statement, read) is one of
@@ -36,7 +37,8 @@ void nextvalFunction(sqlite3_context* fn, int argc, sqlite3_value** argv) {
     const unsigned char* raw = sqlite3_value_text(argv[0]);
     std::string name = raw ? reinterpret_cast<const char*>(raw) : "";
     try {
-        if (argc != 1 && argc != 3) throw Error(ErrorKind::Usage, "ORA_NEXTVAL takes a name, or a name, statement and read");
+        if (argc != 1 && argc != 3)
+            throw Error(ErrorKind::Usage, "ORA_NEXTVAL takes a name, or a name, statement and read");
         if (argc == 1) return sqlite3_result_int64(fn, ctx.sequences->next(name));
         auto read = static_cast<size_t>(std::max<sqlite3_int64>(0, sqlite3_value_int64(argv[2])));
         if (read > 1000) throw Error(ErrorKind::Usage, "ORA_NEXTVAL: read number out of range");
@@ -56,7 +58,8 @@ void nextvalFunction(sqlite3_context* fn, int argc, sqlite3_value** argv) {
 bool isIdentifier(const std::string& s) {
     if (s.empty() || !((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'))) return false;
     for (char c : s)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
     return true;
 }
 
@@ -74,8 +77,9 @@ Connection::Connection(const ConnectionOptions& options) {
         if (ec) throw Error(ErrorKind::Connection, "Cannot create database folder " + options.directory);
     }
     checkWritableFolder(options.directory);
-    int rc = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
-                                                   SQLITE_OPEN_URI, nullptr);
+    int rc = sqlite3_open_v2(
+        ":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+        nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db_);
         throw Error(ErrorKind::Connection, "Cannot open the embedded database", rc);
@@ -122,8 +126,9 @@ void Connection::attachSchemas(const ConnectionOptions& options) {
             execSimple(db_, "PRAGMA " + schema + ".journal_mode=WAL");
             execSimple(db_, "PRAGMA " + schema + ".synchronous=NORMAL");
         } catch (const Error& e) {
-            throw Error(ErrorKind::Connection, "Cannot open the database file " + file + ": " + e.nativeText(),
-                        e.nativeCode(), e.nativeText());
+            throw Error(ErrorKind::Connection,
+                        "Cannot open the database file " + file + ": " + e.nativeText(), e.nativeCode(),
+                        e.nativeText());
         }
     }
     execSimple(db_, "PRAGMA foreign_keys=ON");

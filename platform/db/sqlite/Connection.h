@@ -2,8 +2,8 @@
 
 #include <functional>
 #include <memory>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -19,8 +19,8 @@ struct sqlite3;
 namespace db::sqlite {
 
 struct DB_API ConnectionOptions {
-    std::string directory;             // the database folder: one file per schema
-    std::string user = "NORVA";        // database user of the session
+    std::string directory;                   // the database folder: one file per schema
+    std::string user = "NORVA";              // database user of the session
     std::vector<std::string> createSchemas;  // schema files to create when missing
 };
 
@@ -28,16 +28,16 @@ struct DB_API ConnectionOptions {
 // Before the connection writes or ends a transaction it asks each to read the rest, so open
 // results keep the rows they had when opened, as Oracle's read consistency promises.
 class DB_API PendingReader {
-public:
+  public:
     virtual void finishReading() = 0;
 
-protected:
+  protected:
     ~PendingReader() = default;
 };
 
 // One open connection to the embedded database: the handle that the session hands out.
 class DB_API Connection {
-public:
+  public:
     explicit Connection(const ConnectionOptions& options);
     ~Connection();
     Connection(const Connection&) = delete;
@@ -67,7 +67,7 @@ public:
 
     static constexpr const char* kSchemaExtension = ".db";
 
-private:
+  private:
     void attachSchemas(const ConnectionOptions& options);
     void registerBuiltins();
 

@@ -24,9 +24,9 @@ class SequenceStore;
 // keeps per session (user, package variables, current company) lives here.
 struct DB_API ConnectionContext {
     sqlite3* db = nullptr;
-    std::string directory;       // the database folder
-    std::string user;            // database user of the session, upper-case (SQL USER)
-    std::int64_t sessionId = 0;  // unique per connection, also across processes
+    std::string directory;                        // the database folder
+    std::string user;                             // database user of the session, upper-case (SQL USER)
+    std::int64_t sessionId = 0;                   // unique per connection, also across processes
     std::map<std::string, Variant> packageState;  // package variables by upper-case name
     std::set<std::string> routines;               // upper-case dotted names callable from SQL
     std::function<DateTime()> serverClock;        // SYSDATE; the local clock unless a routine sets it

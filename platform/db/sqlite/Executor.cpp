@@ -20,7 +20,8 @@ void bindValue(sqlite3_stmt* st, int i, const Variant& v) {
             if (v.textRef().empty())
                 sqlite3_bind_null(st, i);
             else
-                sqlite3_bind_text64(st, i, v.textRef().data(), v.textRef().size(), SQLITE_STATIC, SQLITE_UTF8);
+                sqlite3_bind_text64(st, i, v.textRef().data(), v.textRef().size(), SQLITE_STATIC,
+                                    SQLITE_UTF8);
             break;
         case VariantType::Bytes:
             // Unlike a text, an empty binary value is a value (Oracle's empty BLOB), not NULL.
@@ -35,7 +36,9 @@ void bindValue(sqlite3_stmt* st, int i, const Variant& v) {
 }  // namespace
 
 Execution::Execution(Connection& connection, const std::string& oracleSql, const ParamLookup& lookup)
-    : connection_(connection), translation_(connection.translate(oracleSql)), lookup_(lookup),
+    : connection_(connection),
+      translation_(connection.translate(oracleSql)),
+      lookup_(lookup),
       shown_(redactSecrets(oracleSql)) {
     if (connection_.trace) connection_.trace(shown_);
     connection_.faults.statementStarting(shown_);
@@ -57,7 +60,8 @@ void Execution::bind(RawStatement& st) {
     for (int i = 1; i <= n; ++i) {
         const char* raw = sqlite3_bind_parameter_name(s, i);
         if (!raw || raw[0] != ':')
-            throw Error(ErrorKind::Unsupported, "Only named parameters (:NAME) are supported\nStatement:\n" + shown_);
+            throw Error(ErrorKind::Unsupported,
+                        "Only named parameters (:NAME) are supported\nStatement:\n" + shown_);
         std::string name = upperAscii(raw + 1);
         const Variant* value = nullptr;
         for (const auto& [hiddenName, hiddenValue] : translation_->hiddenParameters)

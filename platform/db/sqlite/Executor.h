@@ -18,7 +18,7 @@ using ParamLookup = std::function<Variant(const std::string& upperName)>;
 // One Oracle statement on its way through SQLite: every translated statement but the last has
 // run; the last is prepared and bound, ready to step. Bound values live as long as this.
 class Execution {
-public:
+  public:
     Execution(Connection& connection, const std::string& oracleSql, const ParamLookup& lookup);
 
     RawStatement& last() { return *last_; }
@@ -33,7 +33,7 @@ public:
     bool wrote() const { return wrote_; }
     const std::string& shownStatement() const { return shown_; }
 
-private:
+  private:
     void bind(RawStatement& st);
     void runOne(RawStatement& st);
 

@@ -13,7 +13,8 @@ Translation translateOracle(std::string_view oracleSql, const ConnectionContext&
         return dialect::translate(oracleSql, context);
     } catch (const Error& e) {
         if (e.kind() != ErrorKind::Unsupported) throw;
-        throw Error(ErrorKind::Unsupported, std::string(e.what()) + "\nStatement:\n" + redactSecrets(oracleSql));
+        throw Error(ErrorKind::Unsupported,
+                    std::string(e.what()) + "\nStatement:\n" + redactSecrets(oracleSql));
     }
 }
 

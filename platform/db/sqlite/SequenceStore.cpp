@@ -19,8 +19,8 @@ sqlite3* SequenceStore::db() {
     if (db_) return db_;
     // Missing or empty, the file is made here; anything else must be a whole database.
     checkDatabaseFile(path_, true);
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(path_.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close_v2(db_);
@@ -30,9 +30,10 @@ sqlite3* SequenceStore::db() {
     sqlite3_busy_timeout(db_, 10000);
     try {
         execSimple(db_, "PRAGMA journal_mode=WAL");
-        execSimple(db_,
-                   "CREATE TABLE IF NOT EXISTS SEQUENCE_VALUE (NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL, "
-                   "INCREMENT_BY INTEGER NOT NULL)");
+        execSimple(
+            db_,
+            "CREATE TABLE IF NOT EXISTS SEQUENCE_VALUE (NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL, "
+            "INCREMENT_BY INTEGER NOT NULL)");
     } catch (const Error& e) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -46,8 +47,9 @@ std::int64_t SequenceStore::next(std::string_view name) {
     sqlite3* d = db();
     std::string key = upperAscii(trimBlanks(name));
     // One statement, so the increment and the read are one atomic step across processes.
-    RawStatement st(d, "UPDATE SEQUENCE_VALUE SET NEXT_VALUE = NEXT_VALUE + INCREMENT_BY WHERE NAME = ?1 "
-                       "RETURNING NEXT_VALUE - INCREMENT_BY");
+    RawStatement st(d,
+                    "UPDATE SEQUENCE_VALUE SET NEXT_VALUE = NEXT_VALUE + INCREMENT_BY WHERE NAME = ?1 "
+                    "RETURNING NEXT_VALUE - INCREMENT_BY");
     sqlite3_bind_text(st.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(st.get());
     if (rc == SQLITE_ROW) {
@@ -60,13 +62,15 @@ std::int64_t SequenceStore::next(std::string_view name) {
     if (rc == SQLITE_DONE)
         throw Error(ErrorKind::Database, "ORA-02289: sequence does not exist", 2289,
                     "ORA-02289: sequence does not exist");
-    throw Error(ErrorKind::Database, std::string("Sequence ") + key + ": " + sqlite3_errmsg(d), rc, sqlite3_errmsg(d));
+    throw Error(ErrorKind::Database, std::string("Sequence ") + key + ": " + sqlite3_errmsg(d), rc,
+                sqlite3_errmsg(d));
 }
 
 void SequenceStore::create(std::string_view name, std::int64_t start, std::int64_t increment) {
     sqlite3* d = db();
     std::string key = upperAscii(trimBlanks(name));
-    RawStatement st(d, "INSERT OR REPLACE INTO SEQUENCE_VALUE (NAME, NEXT_VALUE, INCREMENT_BY) VALUES (?1, ?2, ?3)");
+    RawStatement st(
+        d, "INSERT OR REPLACE INTO SEQUENCE_VALUE (NAME, NEXT_VALUE, INCREMENT_BY) VALUES (?1, ?2, ?3)");
     sqlite3_bind_text(st.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(st.get(), 2, start);
     sqlite3_bind_int64(st.get(), 3, increment);

@@ -14,7 +14,7 @@ namespace db::sqlite {
 // through a connection of their own, so a number handed out is committed at once and survives
 // the caller's rollback, as Oracle's do, and never waits on the caller's write lock.
 class DB_API SequenceStore {
-public:
+  public:
     explicit SequenceStore(std::string directory);
     ~SequenceStore();
     SequenceStore(const SequenceStore&) = delete;
@@ -29,7 +29,7 @@ public:
 
     static constexpr const char* kFileName = "SEQUENCES.seq";
 
-private:
+  private:
     sqlite3* db();
     std::string path_;
     sqlite3* db_ = nullptr;

@@ -12,7 +12,7 @@ namespace db::sqlite {
 
 // One prepared statement, finalized on every path.
 class DB_API RawStatement {
-public:
+  public:
     // Prepares `sql`; a rejection raises a database error with SQLite's text and `shownStatement`
     // (the caller's statement as it may be shown; the SQLite text when empty).
     RawStatement(sqlite3* db, std::string_view sql, std::string_view shownStatement = {});
@@ -25,7 +25,7 @@ public:
     // Steps once; true when a row is ready, false when done; errors raise.
     bool step();
 
-private:
+  private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     std::string shown_;

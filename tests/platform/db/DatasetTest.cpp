@@ -8,13 +8,16 @@ using testdb::DatabaseTest;
 
 // A cached-updates query over a small table, with its update object, as the list screens use it.
 class DatasetTest : public DatabaseTest {
-protected:
+  protected:
     void SetUp() override {
         DatabaseTest::SetUp();
-        exec("CREATE TABLE NORVA_MAT.ITEM (ANO NUMBER(4) NOT NULL, NUMERO NUMBER(10) NOT NULL, NOME VARCHAR2(60), "
-             "QTD NUMBER(15,4) CHECK (QTD > 0), FOTO BLOB, PRIMARY KEY (ANO, NUMERO))");
-        exec("INSERT INTO NORVA_MAT.ITEM VALUES (2024, 1, 'Parafuso', 10, NULL), (2024, 2, 'Porca', 5, NULL)");
-        upd.insertSQL << "INSERT INTO NORVA_MAT.ITEM (ANO, NUMERO, NOME, QTD) VALUES (:ANO, :NUMERO, :NOME, :QTD)";
+        exec(
+            "CREATE TABLE NORVA_MAT.ITEM (ANO NUMBER(4) NOT NULL, NUMERO NUMBER(10) NOT NULL, NOME VARCHAR2(60), "
+            "QTD NUMBER(15,4) CHECK (QTD > 0), FOTO BLOB, PRIMARY KEY (ANO, NUMERO))");
+        exec(
+            "INSERT INTO NORVA_MAT.ITEM VALUES (2024, 1, 'Parafuso', 10, NULL), (2024, 2, 'Porca', 5, NULL)");
+        upd.insertSQL
+            << "INSERT INTO NORVA_MAT.ITEM (ANO, NUMERO, NOME, QTD) VALUES (:ANO, :NUMERO, :NOME, :QTD)";
         upd.modifySQL << "UPDATE NORVA_MAT.ITEM SET ANO = :ANO, NUMERO = :NUMERO, NOME = :NOME, QTD = :QTD"
                       << "WHERE ANO = :OLD_ANO AND NUMERO = :OLD_NUMERO";
         upd.deleteSQL << "DELETE FROM NORVA_MAT.ITEM WHERE ANO = :OLD_ANO AND NUMERO = :OLD_NUMERO";
@@ -26,7 +29,8 @@ protected:
 
     std::vector<std::string> tableRows() {
         db::Query t;
-        t.sql() << "SELECT ANO || '/' || NUMERO || ' ' || NOME || ' ' || QTD R FROM NORVA_MAT.ITEM ORDER BY ANO, NUMERO";
+        t.sql()
+            << "SELECT ANO || '/' || NUMERO || ' ' || NOME || ' ' || QTD R FROM NORVA_MAT.ITEM ORDER BY ANO, NUMERO";
         t.open();
         std::vector<std::string> out;
         for (; !t.eof(); t.next()) out.push_back(t.field(0).asString());
@@ -165,8 +169,8 @@ TEST_F(DatasetTest, EventsRunInOrderAndAbortKeepsTheEditState) {
     q.fieldByName("QTD").setAsString("2,5");
     q.post();
     q.remove();
-    EXPECT_EQ(log, (std::vector<std::string>{"afterInsert", "beforePost", "beforePost", "afterPost", "beforeDelete",
-                                             "afterDelete"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"afterInsert", "beforePost", "beforePost", "afterPost",
+                                             "beforeDelete", "afterDelete"}));
 }
 
 TEST_F(DatasetTest, ValuesAreConvertedToTheFieldKind) {

@@ -6,19 +6,22 @@
 using testdb::DatabaseTest;
 
 class QueryTest : public DatabaseTest {
-protected:
+  protected:
     void SetUp() override {
         DatabaseTest::SetUp();
-        exec("CREATE TABLE NORVA_MAT.ITEM (CODIGO NUMBER(10) PRIMARY KEY, NOME VARCHAR2(60), PRECO NUMBER(15,4), "
-             "DATA DATE, FOTO BLOB)");
-        exec("INSERT INTO NORVA_MAT.ITEM VALUES (1, 'Parafuso', 0.5, 45292.5, NULL), (2, 'Porca', 0.25, 45293, NULL),"
-             " (3, 'Arruela', NULL, NULL, NULL)");
+        exec(
+            "CREATE TABLE NORVA_MAT.ITEM (CODIGO NUMBER(10) PRIMARY KEY, NOME VARCHAR2(60), PRECO NUMBER(15,4), "
+            "DATA DATE, FOTO BLOB)");
+        exec(
+            "INSERT INTO NORVA_MAT.ITEM VALUES (1, 'Parafuso', 0.5, 45292.5, NULL), (2, 'Porca', 0.25, 45293, NULL),"
+            " (3, 'Arruela', NULL, NULL, NULL)");
     }
 };
 
 TEST_F(QueryTest, RepeatedParameterSharesOneValueAndNamesIgnoreCase) {
     db::Query q;
-    q.sql() << "SELECT CODIGO FROM NORVA_MAT.ITEM" << "WHERE CODIGO >= :minimo AND :MINIMO > 0 AND CODIGO <= :Minimo + 1";
+    q.sql() << "SELECT CODIGO FROM NORVA_MAT.ITEM"
+            << "WHERE CODIGO >= :minimo AND :MINIMO > 0 AND CODIGO <= :Minimo + 1";
     ASSERT_EQ(q.paramCount(), 1);
     q.paramByName("MiNiMo") = 2;
     q.open();
@@ -44,7 +47,8 @@ TEST_F(QueryTest, ParametersKeepTheirValuesByNameAcrossStatementChanges) {
 
 TEST_F(QueryTest, AnEmptiedLineKeepsItsParameterValueForWhenItComesBack) {
     db::Query q;
-    q.sql() << "SELECT CODIGO FROM NORVA_MAT.ITEM WHERE CODIGO >= :A" << "AND CODIGO = :B";
+    q.sql() << "SELECT CODIGO FROM NORVA_MAT.ITEM WHERE CODIGO >= :A"
+            << "AND CODIGO = :B";
     q.paramByName("A") = 1;
     q.paramByName("B") = 2;
     q.sql().set(1, "");  // the list form: no filter on B
@@ -70,19 +74,19 @@ TEST_F(QueryTest, AnEmptiedLineKeepsItsParameterValueForWhenItComesBack) {
 
 TEST_F(QueryTest, FieldsHaveTheKindsOfTheirColumnsAndOracleNames) {
     db::Query q;
-    q.sql() << "select codigo, nome, preco, data, foto, count(*) over () total, 1.5 \"Meio\" from norva_mat.item "
-               "order by codigo";
+    q.sql()
+        << "select codigo, nome, preco, data, foto, count(*) over () total, 1.5 \"Meio\" from norva_mat.item "
+           "order by codigo";
     q.open();
     std::vector<std::pair<std::string, db::FieldKind>> got;
     for (int i = 0; i < q.fieldCount(); ++i) got.emplace_back(q.field(i).name(), q.field(i).kind());
-    EXPECT_EQ(got, (std::vector<std::pair<std::string, db::FieldKind>>{
-                       {"CODIGO", db::FieldKind::Integer},
-                       {"NOME", db::FieldKind::Text},
-                       {"PRECO", db::FieldKind::Float},
-                       {"DATA", db::FieldKind::DateTime},
-                       {"FOTO", db::FieldKind::Blob},
-                       {"TOTAL", db::FieldKind::Integer},
-                       {"Meio", db::FieldKind::Float}}));
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, db::FieldKind>>{{"CODIGO", db::FieldKind::Integer},
+                                                                       {"NOME", db::FieldKind::Text},
+                                                                       {"PRECO", db::FieldKind::Float},
+                                                                       {"DATA", db::FieldKind::DateTime},
+                                                                       {"FOTO", db::FieldKind::Blob},
+                                                                       {"TOTAL", db::FieldKind::Integer},
+                                                                       {"Meio", db::FieldKind::Float}}));
     EXPECT_EQ(q.fieldByName("DATA").asDateTime().toString(), "01/01/2024 12:00:00");
     EXPECT_EQ(q.fieldByName("Data").value().type(), db::VariantType::DateTime);
     EXPECT_EQ(q.field(1).asString(), "Parafuso");
@@ -175,7 +179,8 @@ TEST_F(QueryTest, EmptyBinaryValueIsAValueNotNull) {
     ins.paramByName("CONTEUDO") = db::Variant();
     ins.execSQL();
     db::Query q;
-    q.sql() << "SELECT ID, CONTEUDO, CASE WHEN CONTEUDO IS NULL THEN 1 ELSE 0 END NULO FROM NORVA_MAT.ARQUIVO ORDER BY ID";
+    q.sql()
+        << "SELECT ID, CONTEUDO, CASE WHEN CONTEUDO IS NULL THEN 1 ELSE 0 END NULO FROM NORVA_MAT.ARQUIVO ORDER BY ID";
     q.open();
     EXPECT_EQ(q.fieldByName("NULO").asInteger(), 0);
     ASSERT_EQ(q.fieldByName("CONTEUDO").value().type(), db::VariantType::Bytes);
@@ -190,8 +195,9 @@ TEST_F(QueryTest, EmptyBinaryValueIsAValueNotNull) {
 // leaves the bytes out.
 TEST_F(QueryTest, BlobsOnDemandListsEveryColumnButTheBytes) {
     exec("CREATE TABLE NORVA_MAT.ARQUIVO (ID NUMBER(10), NOME VARCHAR2(60), CONTEUDO BLOB, DATA DATE)");
-    exec("INSERT INTO NORVA_MAT.ARQUIVO VALUES (1, 'a.pdf', zeroblob(300000), 45000.5), (2, 'b.txt', x'41', NULL), "
-         "(3, 'c', NULL, 45001)");
+    exec(
+        "INSERT INTO NORVA_MAT.ARQUIVO VALUES (1, 'a.pdf', zeroblob(300000), 45000.5), (2, 'b.txt', x'41', NULL), "
+        "(3, 'c', NULL, 45001)");
     const std::vector<std::string> statements{
         "SELECT a.id, a.nome, a.conteudo, a.data FROM norva_mat.arquivo a WHERE a.id >= :minimo ORDER BY a.id -- fim",
         "SELECT a.id, a.nome, a.conteudo, a.data, a.id FROM norva_mat.arquivo a WHERE a.id >= :minimo ORDER BY 1;",
@@ -223,8 +229,9 @@ TEST_F(QueryTest, BlobsOnDemandListsEveryColumnButTheBytes) {
 // Rows are packed as they are read, each in room sized from the rows before it: values of every
 // kind and of sizes around each limit of the packing come back exactly, whatever came before.
 TEST_F(QueryTest, EveryValueReadsBackExactlyWhateverTheRowsAroundIt) {
-    exec("CREATE TABLE NORVA_MAT.MISTO (N NUMBER(10), T VARCHAR2(4000), I NUMBER(19), F NUMBER(30,10), D DATE, "
-         "B BLOB, U VARCHAR2(10))");
+    exec(
+        "CREATE TABLE NORVA_MAT.MISTO (N NUMBER(10), T VARCHAR2(4000), I NUMBER(19), F NUMBER(30,10), D DATE, "
+        "B BLOB, U VARCHAR2(10))");
     const std::string t255(255, 'a'), t256(256, 'b'), t5000(5000, 'c');
     struct Row {
         std::string t;
@@ -243,8 +250,8 @@ TEST_F(QueryTest, EveryValueReadsBackExactlyWhateverTheRowsAroundIt) {
     for (size_t r = 0; r < rows.size(); ++r) {
         const Row& row = rows[r];
         exec("INSERT INTO NORVA_MAT.MISTO VALUES (" + std::to_string(r) + ", " +
-             (row.t.empty() ? "NULL" : "'" + row.t + "'") + ", " + std::to_string(row.i) + ", " + row.f + ", " +
-             row.d + ", " + row.b + ", " + (row.u.empty() ? "NULL" : "'" + row.u + "'") + ")");
+             (row.t.empty() ? "NULL" : "'" + row.t + "'") + ", " + std::to_string(row.i) + ", " + row.f +
+             ", " + row.d + ", " + row.b + ", " + (row.u.empty() ? "NULL" : "'" + row.u + "'") + ")");
     }
     db::Query q;
     q.sql() << "SELECT * FROM NORVA_MAT.MISTO ORDER BY N";
@@ -279,7 +286,8 @@ TEST_F(QueryTest, EveryValueReadsBackExactlyWhateverTheRowsAroundIt) {
 }
 
 TEST_F(QueryTest, OpenResultKeepsItsRowsWhenTheConnectionWrites) {
-    for (int i = 4; i <= 300; ++i) exec("INSERT INTO NORVA_MAT.ITEM (CODIGO) VALUES (" + std::to_string(i) + ")");
+    for (int i = 4; i <= 300; ++i)
+        exec("INSERT INTO NORVA_MAT.ITEM (CODIGO) VALUES (" + std::to_string(i) + ")");
     db::Query list;
     list.sql() << "SELECT CODIGO FROM NORVA_MAT.ITEM ORDER BY CODIGO";
     list.open();  // only the first row is read so far

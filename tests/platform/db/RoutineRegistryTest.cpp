@@ -34,7 +34,8 @@ class RoutineRegistry : public ::testing::Test {
     }
     // The routine called as the translated statement calls it.
     static int call(db::sqlite::Connection& c) {
-        db::sqlite::RawStatement st(c.raw(), "SELECT " + db::sqlite::routineSqlName("TESTE.PKG_TESTE.RESPOSTA") + "()");
+        db::sqlite::RawStatement st(
+            c.raw(), "SELECT " + db::sqlite::routineSqlName("TESTE.PKG_TESTE.RESPOSTA") + "()");
         EXPECT_TRUE(st.step());
         return sqlite3_column_int(st.get(), 0);
     }

@@ -54,7 +54,9 @@ TEST_F(SessionTest, SelfOpenedConnectionRunsTheAfterConnectHookAndAttachingDoesN
     EXPECT_NE(database_->handle(), static_cast<const void*>(host_));
 
     database_->close();
-    database_->afterConnect = [&](db::Database&) { throw db::Error(db::ErrorKind::Database, "role refused"); };
+    database_->afterConnect = [&](db::Database&) {
+        throw db::Error(db::ErrorKind::Database, "role refused");
+    };
     EXPECT_THROW(database_->open(), db::Error);
     EXPECT_FALSE(database_->connected());  // a failed hook leaves no half-open connection
 }

@@ -16,7 +16,7 @@ namespace testdb {
 // A fresh database folder per test, removed afterwards, with the "Data_Base" component open
 // on a connection of its own.
 class DatabaseTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         db::sqlite::ConnectionOptions options;
         options.directory = dir_.string();

@@ -50,7 +50,8 @@ TEST(Variant, FailedConversionNamesValueAndType) {
             ADD_FAILURE() << "no error for " << c.value.asString();
         } catch (const db::Error& e) {
             EXPECT_EQ(e.kind(), db::ErrorKind::Conversion);
-            EXPECT_NE(std::string(e.what()).find("'" + c.value.asString() + "'"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("'" + c.value.asString() + "'"), std::string::npos)
+                << e.what();
             EXPECT_NE(std::string(e.what()).find(c.wanted), std::string::npos) << e.what();
         }
     }

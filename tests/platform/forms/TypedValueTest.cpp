@@ -68,8 +68,8 @@ TEST(TypedValue, Dates) {
     EXPECT_FALSE(typedDate("  ").has_value());
     // A two-digit year is the one within 50 years of today, as the desktop's date fields read it.
     EXPECT_EQ(db::DateTime::fromDate(2024, 4, 1), typedDate("01/04/24"));
-    for (const char* typed : {"31/02/2026", "00/00/0000", "29/02/2023", "1/4/2024", "01/04/2", "01/04/024", "01-04-2024",
-                              "01/04/2024 10:00", "aa/bb/cccc"})
+    for (const char* typed : {"31/02/2026", "00/00/0000", "29/02/2023", "1/4/2024", "01/04/2", "01/04/024",
+                              "01-04-2024", "01/04/2024 10:00", "aa/bb/cccc"})
         EXPECT_EQ("'" + std::string(typed) + "' não é uma data válida", refusal(typedDate, typed));
 }
 

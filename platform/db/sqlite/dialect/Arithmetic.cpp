@@ -44,8 +44,7 @@ struct Value {
 std::optional<Value> read(sqlite3_value* v) {
     const bool date = sqlite3_value_subtype(v) == kDateSubtype;
     switch (sqlite3_value_type(v)) {
-        case SQLITE_NULL:
-            return std::nullopt;
+        case SQLITE_NULL: return std::nullopt;
         case SQLITE_INTEGER: {
             std::int64_t i = sqlite3_value_int64(v);
             return date ? Value::ofDate(static_cast<double>(i)) : Value::ofWhole(i);
@@ -63,8 +62,7 @@ std::optional<Value> read(sqlite3_value* v) {
             if (auto d = parseNumber(s)) return Value::ofDecimal(*d);
             throw ArithmeticError("ORA-01722: invalid number");
         }
-        default:
-            throw ArithmeticError("ORA-00932: inconsistent datatypes: expected NUMBER got BLOB");
+        default: throw ArithmeticError("ORA-00932: inconsistent datatypes: expected NUMBER got BLOB");
     }
 }
 
@@ -160,10 +158,8 @@ void fnArithmetic(sqlite3_context* fn, int argc, sqlite3_value** argv) {
         Value r = terms[0];
         for (size_t k = 0; k < sums.size(); ++k) r = add(r, terms[k + 1], sums[k] == '-');
         switch (r.kind) {
-            case Value::Kind::Whole:
-                return sqlite3_result_int64(fn, r.whole);
-            case Value::Kind::Decimal:
-                return sqlite3_result_double(fn, r.decimal);
+            case Value::Kind::Whole: return sqlite3_result_int64(fn, r.whole);
+            case Value::Kind::Decimal: return sqlite3_result_double(fn, r.decimal);
             case Value::Kind::Date:
                 sqlite3_result_double(fn, r.decimal);
                 return sqlite3_result_subtype(fn, kDateSubtype);

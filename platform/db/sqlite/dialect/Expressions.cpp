@@ -15,24 +15,40 @@ namespace {
 
 // Oracle functions that SQLite lacks or runs with another meaning, and their registered names.
 const std::map<std::string, std::string>& renamedFunctions() {
-    static const std::map<std::string, std::string> names = {
-        {"TRUNC", "ORA_TRUNC"},     {"ROUND", "ORA_ROUND"},         {"ADD_MONTHS", "ORA_ADD_MONTHS"},
-        {"LAST_DAY", "ORA_LAST_DAY"}, {"TO_CHAR", "ORA_TO_CHAR"},   {"TO_DATE", "ORA_TO_DATE"},
-        {"TO_NUMBER", "ORA_TO_NUMBER"}, {"RPAD", "ORA_RPAD"},       {"LPAD", "ORA_LPAD"},
-        {"SUBSTR", "ORA_SUBSTR"},   {"INSTR", "ORA_INSTR"},         {"LENGTH", "ORA_LENGTH"},
-        {"UPPER", "ORA_UPPER"},     {"LOWER", "ORA_LOWER"},         {"TRIM", "ORA_TRIM"},
-        {"LTRIM", "ORA_LTRIM"},     {"RTRIM", "ORA_RTRIM"},         {"REPLACE", "ORA_REPLACE"},
-        {"MOD", "ORA_MOD"},         {"GREATEST", "ORA_GREATEST"},   {"LEAST", "ORA_LEAST"},
-        {"CONCAT", "ORA_CONCAT"},   {"FLOOR", "ORA_FLOOR"},         {"CEIL", "ORA_CEIL"},
-        {"SIGN", "ORA_SIGN"},       {"INITCAP", "ORA_INITCAP"}};
+    static const std::map<std::string, std::string> names = {{"TRUNC", "ORA_TRUNC"},
+                                                             {"ROUND", "ORA_ROUND"},
+                                                             {"ADD_MONTHS", "ORA_ADD_MONTHS"},
+                                                             {"LAST_DAY", "ORA_LAST_DAY"},
+                                                             {"TO_CHAR", "ORA_TO_CHAR"},
+                                                             {"TO_DATE", "ORA_TO_DATE"},
+                                                             {"TO_NUMBER", "ORA_TO_NUMBER"},
+                                                             {"RPAD", "ORA_RPAD"},
+                                                             {"LPAD", "ORA_LPAD"},
+                                                             {"SUBSTR", "ORA_SUBSTR"},
+                                                             {"INSTR", "ORA_INSTR"},
+                                                             {"LENGTH", "ORA_LENGTH"},
+                                                             {"UPPER", "ORA_UPPER"},
+                                                             {"LOWER", "ORA_LOWER"},
+                                                             {"TRIM", "ORA_TRIM"},
+                                                             {"LTRIM", "ORA_LTRIM"},
+                                                             {"RTRIM", "ORA_RTRIM"},
+                                                             {"REPLACE", "ORA_REPLACE"},
+                                                             {"MOD", "ORA_MOD"},
+                                                             {"GREATEST", "ORA_GREATEST"},
+                                                             {"LEAST", "ORA_LEAST"},
+                                                             {"CONCAT", "ORA_CONCAT"},
+                                                             {"FLOOR", "ORA_FLOOR"},
+                                                             {"CEIL", "ORA_CEIL"},
+                                                             {"SIGN", "ORA_SIGN"},
+                                                             {"INITCAP", "ORA_INITCAP"}};
     return names;
 }
 
 // Oracle words with no counterpart here; running them as SQLite reads them would change meaning.
-const char* const kUnsupportedWords[] = {"ROWNUM",       "CONNECT",       "PRIOR",        "SYSTIMESTAMP",
-                                         "CURRENT_DATE", "CURRENT_TIMESTAMP", "CURRENT_TIME", "LOCALTIMESTAMP",
-                                         "PIVOT",        "UNPIVOT",       "RETURNING",    "MERGE",
-                                         "LEVEL",        "INTERVAL"};
+const char* const kUnsupportedWords[] = {
+    "ROWNUM",       "CONNECT",        "PRIOR", "SYSTIMESTAMP", "CURRENT_DATE", "CURRENT_TIMESTAMP",
+    "CURRENT_TIME", "LOCALTIMESTAMP", "PIVOT", "UNPIVOT",      "RETURNING",    "MERGE",
+    "LEVEL",        "INTERVAL"};
 
 // A node list built by moving the nodes in: a braced list would copy each group with all it holds.
 template <typename... N>
@@ -68,8 +84,9 @@ size_t sizeUpTo(const Nodes& nodes, size_t limit) {
 }
 
 bool readsSequence(const Nodes& nodes) {
-    return std::any_of(nodes.begin(), nodes.end(),
-                       [](const Node& n) { return n.isWord("ORA_NEXTVAL") || (n.isGroup() && readsSequence(n.kids)); });
+    return std::any_of(nodes.begin(), nodes.end(), [](const Node& n) {
+        return n.isWord("ORA_NEXTVAL") || (n.isGroup() && readsSequence(n.kids));
+    });
 }
 
 // DECODE(a, s1, r1, ..., [d]) as CASE WHEN (a) IS (s1) ...: NULL matches NULL, which IS gives, and
@@ -113,8 +130,9 @@ Nodes nvlCall(Node&& args, const std::string& name) {
     auto a = callArguments(std::move(args));
     if (a.size() != 2 || a[0].empty() || a[1].empty()) unsupported(name + " with other than two arguments");
     // An empty text is NULL in Oracle, also where SQLite kept one.
-    Nodes inner = nodesOf(Node::word("NULLIF"), Node::group(nodesOf(parenthesised(std::move(a[0])), Node::symbol(","),
-                                                                    Node{NodeKind::String, "''", {}, 0})));
+    Nodes inner =
+        nodesOf(Node::word("NULLIF"), Node::group(nodesOf(parenthesised(std::move(a[0])), Node::symbol(","),
+                                                          Node{NodeKind::String, "''", {}, 0})));
     inner.push_back(Node::symbol(","));
     for (Node& n : a[1]) inner.push_back(std::move(n));
     return nodesOf(Node::word("COALESCE"), Node::group(std::move(inner)));
@@ -124,8 +142,8 @@ Nodes nvl2Call(Node&& args) {
     auto a = callArguments(std::move(args));
     if (a.size() != 3) unsupported("NVL2 with other than three arguments");
     return nodesOf(Node::group(nodesOf(Node::word("CASE"), Node::word("WHEN"), parenthesised(std::move(a[0])),
-                                       Node::word("IS"), Node::word("NOT"), Node::word("NULL"), Node::word("THEN"),
-                                       parenthesised(std::move(a[1])), Node::word("ELSE"),
+                                       Node::word("IS"), Node::word("NOT"), Node::word("NULL"),
+                                       Node::word("THEN"), parenthesised(std::move(a[1])), Node::word("ELSE"),
                                        parenthesised(std::move(a[2])), Node::word("END"))));
 }
 
@@ -136,8 +154,9 @@ Node take(Node& n) { return n.isGroup() ? std::move(n) : n; }
 bool tableNameFollows(const Nodes& level, size_t i) {
     if (i == 0) return false;
     const Node& p = level[i - 1];
-    return p.isWord("INTO") || p.isWord("TABLE") || p.isWord("ON") || p.isWord("REFERENCES") || p.isWord("FROM") ||
-           p.isWord("JOIN") || p.isWord("UPDATE") || p.isWord("VIEW") || p.isWord("INDEX") || p.isWord("EXISTS");
+    return p.isWord("INTO") || p.isWord("TABLE") || p.isWord("ON") || p.isWord("REFERENCES") ||
+           p.isWord("FROM") || p.isWord("JOIN") || p.isWord("UPDATE") || p.isWord("VIEW") ||
+           p.isWord("INDEX") || p.isWord("EXISTS");
 }
 
 void checkWord(const Nodes& level, size_t i) {
@@ -146,7 +165,8 @@ void checkWord(const Nodes& level, size_t i) {
         if (n.isWord(w)) unsupported(n.upper());
     bool nextIsString = i + 1 < level.size() && level[i + 1].kind == NodeKind::String;
     if ((n.isWord("DATE") || n.isWord("TIMESTAMP")) && nextIsString) unsupported(n.upper() + " literal");
-    if (n.isWord("FOR") && i + 1 < level.size() && level[i + 1].isWord("UPDATE")) unsupported("SELECT ... FOR UPDATE");
+    if (n.isWord("FOR") && i + 1 < level.size() && level[i + 1].isWord("UPDATE"))
+        unsupported("SELECT ... FOR UPDATE");
     if (n.isWord("START") && i + 1 < level.size() && level[i + 1].isWord("WITH")) unsupported("START WITH");
 }
 
@@ -206,7 +226,8 @@ void rewriteNames(Nodes& level, const ConnectionContext& context) {
             continue;
         }
         if (dotted && call && !tableNameFollows(level, i))
-            unsupported("routine " + joinParts(parts, parts.size()) + " (not defined in the embedded database)");
+            unsupported("routine " + joinParts(parts, parts.size()) +
+                        " (not defined in the embedded database)");
         if (!dotted && !afterDot && n.kind == NodeKind::Word) {
             std::string up = n.upper();
             if (up == "SYSDATE" && !call) {
@@ -253,7 +274,8 @@ void rewriteNames(Nodes& level, const ConnectionContext& context) {
             }
         }
         // A name written with accents: Oracle upper-cases unquoted names, accented letters too.
-        if (n.kind == NodeKind::Word && std::any_of(n.text.begin(), n.text.end(), [](char c) { return c & 0x80; })) {
+        if (n.kind == NodeKind::Word &&
+            std::any_of(n.text.begin(), n.text.end(), [](char c) { return c & 0x80; })) {
             std::string up = upperAscii(n.text);
             for (size_t k = 0; k + 1 < up.size(); ++k)
                 if (static_cast<unsigned char>(up[k]) == 0xC3) {
@@ -389,7 +411,8 @@ Nodes foldArithmetic(Nodes level) {
         std::vector<Nodes> terms, factors;
         std::vector<std::string> sums, products;
         auto closeProduct = [&] {
-            terms.push_back(factors.size() == 1 ? std::move(factors[0]) : arithmeticCall(std::move(factors), products));
+            terms.push_back(factors.size() == 1 ? std::move(factors[0])
+                                                : arithmeticCall(std::move(factors), products));
             factors.clear();
             products.clear();
         };
@@ -470,7 +493,8 @@ namespace {
 void collectSequenceReads(Nodes& level, std::map<std::string, std::vector<Node*>>& reads) {
     for (size_t i = 0; i < level.size(); ++i) {
         Node& n = level[i];
-        if (n.isWord("ORA_NEXTVAL") && i + 1 < level.size() && level[i + 1].isGroup() && !level[i + 1].kids.empty())
+        if (n.isWord("ORA_NEXTVAL") && i + 1 < level.size() && level[i + 1].isGroup() &&
+            !level[i + 1].kids.empty())
             reads[level[i + 1].kids.front().text].push_back(&level[i + 1]);
         else if (n.isGroup())
             collectSequenceReads(n.kids, reads);

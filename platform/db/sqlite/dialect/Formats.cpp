@@ -93,7 +93,8 @@ std::string formatNumber(double value, std::string_view pictureIn) {
     std::string intDigits = digits.substr(0, digits.find('.'));
     std::string fracOut = fracDigits ? digits.substr(digits.find('.') + 1) : "";
     if (intDigits == "0") intDigits.clear();
-    if (negative && intDigits.empty() && fracOut.find_first_not_of('0') == std::string::npos) negative = false;
+    if (negative && intDigits.empty() && fracOut.find_first_not_of('0') == std::string::npos)
+        negative = false;
     size_t width = pictureIn.size() + 1;
     if (static_cast<int>(intDigits.size()) > intPositions) return std::string(width, '#');
 
@@ -114,7 +115,8 @@ std::string formatNumber(double value, std::string_view pictureIn) {
         }
     }
     // A zero without decimals still shows one digit.
-    if (fracDigits == 0 && intOut.find_first_not_of(" ,") == std::string::npos && !intOut.empty()) intOut.back() = '0';
+    if (fracDigits == 0 && intOut.find_first_not_of(" ,") == std::string::npos && !intOut.empty())
+        intOut.back() = '0';
     std::string out = intOut + (dec == std::string::npos ? "" : "." + fracOut);
     if (leadingS) {
         out = (negative ? "-" : "+") + out;
@@ -155,28 +157,48 @@ std::string formatDate(double days, std::string_view picture) {
             return true;
         };
         std::string_view here = picture.substr(i);
-        if (take("FM")) fm = !fm;
-        else if (take("YYYY") || take("RRRR")) out += padded(y, 4, false);
-        else if (take("YYY")) out += padded(y % 1000, 3, false);
-        else if (take("YY") || take("RR")) out += padded(y % 100, 2, false);
-        else if (take("HH24")) out += padded(hh, 2, fm);
-        else if (take("HH12") || take("HH")) out += padded(hh % 12 == 0 ? 12 : hh % 12, 2, fm);
-        else if (take("MI")) out += padded(mi, 2, fm);
-        else if (take("SSSSS")) out += std::to_string(hh * 3600 + mi * 60 + ss);
-        else if (take("SS")) out += padded(ss, 2, fm);
-        else if (take("MM")) out += padded(m, 2, fm);
-        else if (take("MONTH")) out += padName(caseLike(kMonths[m - 1], here), 9, fm);
-        else if (take("MON")) out += caseLike(std::string(kMonths[m - 1]).substr(0, 3), here);
-        else if (take("DDD")) out += padded(dayOfYear, 3, fm);
-        else if (take("DD")) out += padded(d, 2, fm);
-        else if (take("DAY")) out += padName(caseLike(kDays[weekday], here), 9, fm);
-        else if (take("DY")) out += caseLike(std::string(kDays[weekday]).substr(0, 3), here);
-        else if (take("D")) out += std::to_string(weekday + 1);
-        else if (take("Q")) out += std::to_string((m - 1) / 3 + 1);
-        else if (take("AM") || take("PM")) out += caseLike(hh < 12 ? "AM" : "PM", here);
+        if (take("FM"))
+            fm = !fm;
+        else if (take("YYYY") || take("RRRR"))
+            out += padded(y, 4, false);
+        else if (take("YYY"))
+            out += padded(y % 1000, 3, false);
+        else if (take("YY") || take("RR"))
+            out += padded(y % 100, 2, false);
+        else if (take("HH24"))
+            out += padded(hh, 2, fm);
+        else if (take("HH12") || take("HH"))
+            out += padded(hh % 12 == 0 ? 12 : hh % 12, 2, fm);
+        else if (take("MI"))
+            out += padded(mi, 2, fm);
+        else if (take("SSSSS"))
+            out += std::to_string(hh * 3600 + mi * 60 + ss);
+        else if (take("SS"))
+            out += padded(ss, 2, fm);
+        else if (take("MM"))
+            out += padded(m, 2, fm);
+        else if (take("MONTH"))
+            out += padName(caseLike(kMonths[m - 1], here), 9, fm);
+        else if (take("MON"))
+            out += caseLike(std::string(kMonths[m - 1]).substr(0, 3), here);
+        else if (take("DDD"))
+            out += padded(dayOfYear, 3, fm);
+        else if (take("DD"))
+            out += padded(d, 2, fm);
+        else if (take("DAY"))
+            out += padName(caseLike(kDays[weekday], here), 9, fm);
+        else if (take("DY"))
+            out += caseLike(std::string(kDays[weekday]).substr(0, 3), here);
+        else if (take("D"))
+            out += std::to_string(weekday + 1);
+        else if (take("Q"))
+            out += std::to_string((m - 1) / 3 + 1);
+        else if (take("AM") || take("PM"))
+            out += caseLike(hh < 12 ? "AM" : "PM", here);
         else if (picture[i] == '"') {
             size_t close = picture.find('"', i + 1);
-            if (close == std::string_view::npos) throw std::invalid_argument("ORA-01821: date format not recognized");
+            if (close == std::string_view::npos)
+                throw std::invalid_argument("ORA-01821: date format not recognized");
             out.append(picture.substr(i + 1, close - i - 1));
             i = close + 1;
         } else if (isPunctuation(picture[i])) {
@@ -235,8 +257,10 @@ double parseDate(std::string_view text, std::string_view picture) {
             int found = 0;
             for (int k = 0; k < 12 && !found; ++k) {
                 std::string full = kMonths[k];
-                if (startsWithNoCase(text, t, full)) found = k + 1, t += full.size();
-                else if (startsWithNoCase(text, t, full.substr(0, 3))) found = k + 1, t += 3;
+                if (startsWithNoCase(text, t, full))
+                    found = k + 1, t += full.size();
+                else if (startsWithNoCase(text, t, full.substr(0, 3)))
+                    found = k + 1, t += 3;
             }
             if (!found) throw std::invalid_argument("ORA-01843: not a valid month");
             m = found;
@@ -244,8 +268,10 @@ double parseDate(std::string_view text, std::string_view picture) {
             d = number(2);
         } else if (take("AM") || take("PM")) {
             while (t < text.size() && text[t] == ' ') ++t;
-            if (startsWithNoCase(text, t, "PM")) pm = true;
-            else if (!startsWithNoCase(text, t, "AM")) bad();
+            if (startsWithNoCase(text, t, "PM"))
+                pm = true;
+            else if (!startsWithNoCase(text, t, "AM"))
+                bad();
             t += 2;
         } else if (isPunctuation(picture[i])) {
             // Any run of punctuation in the text matches punctuation in the picture.
@@ -256,14 +282,18 @@ double parseDate(std::string_view text, std::string_view picture) {
         }
     }
     while (t < text.size() && text[t] == ' ') ++t;
-    if (t != text.size()) throw std::invalid_argument("ORA-01830: date format picture ends before converting entire input string");
+    if (t != text.size())
+        throw std::invalid_argument(
+            "ORA-01830: date format picture ends before converting entire input string");
     if (hour12) {
         if (hh < 1 || hh > 12) throw std::invalid_argument("ORA-01849: hour must be between 1 and 12");
         hh = hh % 12 + (pm ? 12 : 0);
     }
     if (m < 1 || m > 12) throw std::invalid_argument("ORA-01843: not a valid month");
-    if (!isValidDate(y, m, d)) throw std::invalid_argument("ORA-01847: day of month must be between 1 and last day of month");
-    if (hh > 23 || mi > 59 || ss > 59) throw std::invalid_argument("ORA-01850: hour, minute or second out of range");
+    if (!isValidDate(y, m, d))
+        throw std::invalid_argument("ORA-01847: day of month must be between 1 and last day of month");
+    if (hh > 23 || mi > 59 || ss > 59)
+        throw std::invalid_argument("ORA-01850: hour, minute or second out of range");
     return DateTime::fromParts(y, m, d, hh, mi, ss).days();
 }
 
@@ -271,7 +301,8 @@ std::optional<double> parseNumber(std::string_view text) {
     std::string s = trimBlanks(text);
     if (s.empty()) return std::nullopt;
     for (char c : s)
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' ||
+              c == 'E'))
             return std::nullopt;
     char* end = nullptr;
     double v = std::strtod(s.c_str(), &end);

@@ -28,7 +28,6 @@ void resultDate(sqlite3_context* fn, double days) {
     sqlite3_result_subtype(fn, kDateSubtype);
 }
 
-
 // An empty text is NULL in Oracle.
 bool isNull(sqlite3_value* v) {
     int t = sqlite3_value_type(v);
@@ -127,7 +126,8 @@ void guarded(sqlite3_context* fn, Body body) {
 }
 
 void argCount(int argc, int min, int max, const char* name) {
-    if (argc < min || argc > max) throw OracleError(std::string("ORA-00909: invalid number of arguments for ") + name);
+    if (argc < min || argc > max)
+        throw OracleError(std::string("ORA-00909: invalid number of arguments for ") + name);
 }
 
 double truncDigits(double v, int digits, bool round) {
@@ -410,7 +410,9 @@ void extreme(sqlite3_context* fn, int argc, sqlite3_value** argv, bool greatest)
         bool numeric = sqlite3_value_type(argv[0]) != SQLITE_TEXT;
         int best = 0;
         for (int i = 1; i < argc; ++i) {
-            int cmp = numeric ? (number(argv[i]) > number(argv[best]) ? 1 : number(argv[i]) < number(argv[best]) ? -1 : 0)
+            int cmp = numeric ? (number(argv[i]) > number(argv[best])   ? 1
+                                 : number(argv[i]) < number(argv[best]) ? -1
+                                                                        : 0)
                               : text(argv[i]).compare(text(argv[best]));
             if (greatest ? cmp > 0 : cmp < 0) best = i;
         }
@@ -501,22 +503,36 @@ void registerFunctions(ConnectionContext& context) {
         bool deterministic;
     };
     static const Entry kFunctions[] = {
-        {"ORA_TRUNC", -1, fnTruncate, true},   {"ORA_ROUND", -1, fnRound, true},
-        {"ORA_ADD_MONTHS", 2, fnAddMonths, true}, {"ORA_LAST_DAY", 1, fnLastDay, true},
-        {"ORA_TO_CHAR", -1, fnToChar, true},   {"ORA_TO_DATE", -1, fnToDate, true},
-        {"ORA_TO_NUMBER", 1, fnToNumber, true}, {"ORA_LPAD", -1, fnLpad, true},
-        {"ORA_RPAD", -1, fnRpad, true},        {"ORA_SUBSTR", -1, fnSubstr, true},
-        {"ORA_INSTR", -1, fnInstr, true},      {"ORA_LENGTH", 1, fnLength, true},
-        {"ORA_UPPER", 1, fnUpper, true},       {"ORA_LOWER", 1, fnLower, true},
+        {"ORA_TRUNC", -1, fnTruncate, true},
+        {"ORA_ROUND", -1, fnRound, true},
+        {"ORA_ADD_MONTHS", 2, fnAddMonths, true},
+        {"ORA_LAST_DAY", 1, fnLastDay, true},
+        {"ORA_TO_CHAR", -1, fnToChar, true},
+        {"ORA_TO_DATE", -1, fnToDate, true},
+        {"ORA_TO_NUMBER", 1, fnToNumber, true},
+        {"ORA_LPAD", -1, fnLpad, true},
+        {"ORA_RPAD", -1, fnRpad, true},
+        {"ORA_SUBSTR", -1, fnSubstr, true},
+        {"ORA_INSTR", -1, fnInstr, true},
+        {"ORA_LENGTH", 1, fnLength, true},
+        {"ORA_UPPER", 1, fnUpper, true},
+        {"ORA_LOWER", 1, fnLower, true},
         {"ORA_INITCAP", 1, fnInitcap, true},
-        {"ORA_TRIM", 1, fnTrim, true},         {"ORA_LTRIM", -1, fnLtrim, true},
-        {"ORA_RTRIM", -1, fnRtrim, true},      {"ORA_REPLACE", -1, fnReplace, true},
+        {"ORA_TRIM", 1, fnTrim, true},
+        {"ORA_LTRIM", -1, fnLtrim, true},
+        {"ORA_RTRIM", -1, fnRtrim, true},
+        {"ORA_REPLACE", -1, fnReplace, true},
         {"ORA_MOD", 2, fnMod, true},
-        {"ORA_GREATEST", -1, fnGreatest, true}, {"ORA_LEAST", -1, fnLeast, true},
-        {"ORA_CONCAT", -1, fnConcat, true},    {"ORA_FLOOR", 1, fnFloor, true},
-        {"ORA_CEIL", 1, fnCeil, true},         {"ORA_SIGN", 1, fnSign, true},
-        {"ORA_DECODE", -1, fnDecode, true},    {"ORA_SYSDATE", 1, fnSysdate, false},
-        {"ORA_USER", 0, fnUser, true},         {"ORA_CREATE_SEQUENCE", -1, fnCreateSequence, false},
+        {"ORA_GREATEST", -1, fnGreatest, true},
+        {"ORA_LEAST", -1, fnLeast, true},
+        {"ORA_CONCAT", -1, fnConcat, true},
+        {"ORA_FLOOR", 1, fnFloor, true},
+        {"ORA_CEIL", 1, fnCeil, true},
+        {"ORA_SIGN", 1, fnSign, true},
+        {"ORA_DECODE", -1, fnDecode, true},
+        {"ORA_SYSDATE", 1, fnSysdate, false},
+        {"ORA_USER", 0, fnUser, true},
+        {"ORA_CREATE_SEQUENCE", -1, fnCreateSequence, false},
     };
     for (const Entry& e : kFunctions) context.addFunction(e.name, e.args, e.fn, e.deterministic);
 }

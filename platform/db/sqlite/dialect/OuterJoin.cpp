@@ -10,7 +10,8 @@ namespace db::sqlite::dialect {
 namespace {
 
 bool isSubquery(const Node& n) {
-    return n.isGroup() && !n.kids.empty() && (n.kids.front().isWord("SELECT") || n.kids.front().isWord("WITH"));
+    return n.isGroup() && !n.kids.empty() &&
+           (n.kids.front().isWord("SELECT") || n.kids.front().isWord("WITH"));
 }
 
 // A (+) on this level or inside parentheses that are not a subquery.
@@ -27,8 +28,8 @@ bool isSetOperator(const Node& n) {
 }
 
 bool endsWhere(const Node& n) {
-    return n.isWord("GROUP") || n.isWord("HAVING") || n.isWord("ORDER") || n.isWord("CONNECT") || n.isWord("START") ||
-           n.isWord("FOR") || n.isWord("WINDOW");
+    return n.isWord("GROUP") || n.isWord("HAVING") || n.isWord("ORDER") || n.isWord("CONNECT") ||
+           n.isWord("START") || n.isWord("FOR") || n.isWord("WINDOW");
 }
 
 struct FromItem {
@@ -50,7 +51,8 @@ FromItem describeItem(Nodes nodes) {
         const Node& alias = nodes[end];
         if (end + 1 != nodes.size() || (alias.kind != NodeKind::Word && alias.kind != NodeKind::QuotedName))
             unsupported("a table reference in FROM that is not 'name alias'");
-        std::string a = alias.kind == NodeKind::QuotedName ? alias.text.substr(1, alias.text.size() - 2) : alias.upper();
+        std::string a =
+            alias.kind == NodeKind::QuotedName ? alias.text.substr(1, alias.text.size() - 2) : alias.upper();
         item.names.push_back(a);
         item.starName = alias.text;
     } else if (!nodes.front().isGroup()) {
@@ -126,9 +128,13 @@ void collectRefs(Nodes& nodes, const std::vector<FromItem>& items, Refs& refs) {
         bool call = end < nodes.size() && nodes[end].isGroup();
         bool marked = end < nodes.size() && nodes[end].kind == NodeKind::OuterMark;
         if (marked) {
-            if (parts.size() < 2) unsupported("outer join operator (+) on a column not qualified by its table: " + parts.back());
+            if (parts.size() < 2)
+                unsupported("outer join operator (+) on a column not qualified by its table: " +
+                            parts.back());
             int item = findItem(items, joinParts(parts, parts.size() - 1));
-            if (item < 0) unsupported("outer join operator (+) on a table not in FROM: " + joinParts(parts, parts.size() - 1));
+            if (item < 0)
+                unsupported("outer join operator (+) on a table not in FROM: " +
+                            joinParts(parts, parts.size() - 1));
             refs.marked.insert(item);
         } else if (!call && parts.size() >= 2) {
             int item = findItem(items, joinParts(parts, parts.size() - 1));
@@ -139,7 +145,8 @@ void collectRefs(Nodes& nodes, const std::vector<FromItem>& items, Refs& refs) {
 }
 
 void removeMarks(Nodes& nodes) {
-    nodes.erase(std::remove_if(nodes.begin(), nodes.end(), [](const Node& n) { return n.kind == NodeKind::OuterMark; }),
+    nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
+                               [](const Node& n) { return n.kind == NodeKind::OuterMark; }),
                 nodes.end());
     for (Node& n : nodes)
         if (n.isGroup() && !isSubquery(n)) removeMarks(n.kids);
@@ -158,7 +165,8 @@ Nodes buildFrom(std::vector<FromItem>& items, bool& reordered) {
     std::vector<bool> placed(items.size(), false);
     std::vector<size_t> order;
     auto ready = [&](size_t i) {
-        return std::all_of(items[i].parents.begin(), items[i].parents.end(), [&](size_t p) { return placed[p]; });
+        return std::all_of(items[i].parents.begin(), items[i].parents.end(),
+                           [&](size_t p) { return placed[p]; });
     };
     auto place = [&](size_t i) {
         FromItem& item = items[i];
@@ -182,7 +190,8 @@ Nodes buildFrom(std::vector<FromItem>& items, bool& reordered) {
         for (size_t i = 0; i < items.size(); ++i) {
             if (placed[i]) continue;
             if (items[i].outer && !ready(i)) continue;
-            if (!items[i].outer && std::any_of(items.begin(), items.begin() + static_cast<long>(i), [&](const FromItem& o) {
+            if (!items[i].outer &&
+                std::any_of(items.begin(), items.begin() + static_cast<long>(i), [&](const FromItem& o) {
                     return !placed[static_cast<size_t>(&o - items.data())] && !o.outer;
                 }))
                 continue;
@@ -223,10 +232,14 @@ void rewriteBlock(Nodes& block) {
     size_t select = block.size(), from = block.size(), where = block.size(), whereEnd = block.size();
     for (size_t i = 0; i < block.size(); ++i) {
         const Node& n = block[i];
-        if (select == block.size() && n.isWord("SELECT")) select = i;
-        else if (select < block.size() && from == block.size() && n.isWord("FROM")) from = i;
-        else if (from < block.size() && where == block.size() && n.isWord("WHERE")) where = i;
-        else if (where < block.size() && whereEnd == block.size() && endsWhere(n)) whereEnd = i;
+        if (select == block.size() && n.isWord("SELECT"))
+            select = i;
+        else if (select < block.size() && from == block.size() && n.isWord("FROM"))
+            from = i;
+        else if (from < block.size() && where == block.size() && n.isWord("WHERE"))
+            where = i;
+        else if (where < block.size() && whereEnd == block.size() && endsWhere(n))
+            whereEnd = i;
     }
     if (where == block.size()) unsupported("outer join operator (+) outside a WHERE clause");
     auto at = [&](size_t i) { return std::make_move_iterator(block.begin() + static_cast<long>(i)); };
@@ -237,9 +250,10 @@ void rewriteBlock(Nodes& block) {
     if (from == block.size() || from > where) unsupported("outer join operator (+) without a FROM clause");
 
     std::vector<FromItem> items;
-    for (Nodes& piece : splitAtSymbol(Nodes(std::make_move_iterator(head.begin() + static_cast<long>(from) + 1),
-                                            std::make_move_iterator(head.end())),
-                                      ","))
+    for (Nodes& piece :
+         splitAtSymbol(Nodes(std::make_move_iterator(head.begin() + static_cast<long>(from) + 1),
+                             std::make_move_iterator(head.end())),
+                       ","))
         items.push_back(describeItem(std::move(piece)));
 
     std::vector<Nodes> conjuncts, kept;
@@ -252,7 +266,8 @@ void rewriteBlock(Nodes& block) {
         }
         Refs refs;
         collectRefs(c, items, refs);
-        if (refs.marked.size() != 1) unsupported("a condition that outer-joins two tables at once (ORA-01468)");
+        if (refs.marked.size() != 1)
+            unsupported("a condition that outer-joins two tables at once (ORA-01468)");
         int outer = *refs.marked.begin();
         refs.other.erase(outer);
         removeMarks(c);
@@ -275,7 +290,8 @@ void rewriteBlock(Nodes& block) {
     }
     bool reordered = false;
     Nodes fromNodes = buildFrom(items, reordered);
-    Nodes out(std::make_move_iterator(head.begin()), std::make_move_iterator(head.begin() + static_cast<long>(from) + 1));
+    Nodes out(std::make_move_iterator(head.begin()),
+              std::make_move_iterator(head.begin() + static_cast<long>(from) + 1));
     if (reordered) {
         Nodes selectList(out.begin() + static_cast<long>(select) + 1, out.begin() + static_cast<long>(from));
         expandStar(selectList, items);

@@ -8,7 +8,9 @@
 
 namespace db::sqlite::dialect {
 
-bool Node::isWord(std::string_view keyword) const { return kind == NodeKind::Word && equalsNoCase(text, keyword); }
+bool Node::isWord(std::string_view keyword) const {
+    return kind == NodeKind::Word && equalsNoCase(text, keyword);
+}
 
 std::string Node::upper() const { return upperAscii(text); }
 
@@ -47,7 +49,8 @@ bool isSignificant(const Token& t) { return t.kind != TokenKind::Space && t.kind
 
 // q'[...]', nq'...' and N'...' read as a name followed by a text anywhere but in Oracle.
 bool isPrefixedLiteral(const Token& word, const Token& next) {
-    if (word.kind != TokenKind::Word || next.kind != TokenKind::String || next.offset != word.offset + word.length)
+    if (word.kind != TokenKind::Word || next.kind != TokenKind::String ||
+        next.offset != word.offset + word.length)
         return false;
     return equalsNoCase(word.text, "Q") || equalsNoCase(word.text, "NQ") || equalsNoCase(word.text, "N");
 }
@@ -56,7 +59,8 @@ bool isPrefixedLiteral(const Token& word, const Token& next) {
 
 std::string positionOf(std::string_view sql, size_t offset) {
     offset = std::min(offset, sql.size());
-    size_t line = 1 + static_cast<size_t>(std::count(sql.begin(), sql.begin() + static_cast<long>(offset), '\n'));
+    size_t line =
+        1 + static_cast<size_t>(std::count(sql.begin(), sql.begin() + static_cast<long>(offset), '\n'));
     size_t lineStart = sql.rfind('\n', offset == 0 ? 0 : offset - 1);
     size_t column = lineStart == std::string_view::npos || offset == 0 ? offset + 1 : offset - lineStart;
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
@@ -102,7 +106,8 @@ Nodes parseNodes(std::string_view sql) {
         }
         if (t.kind == TokenKind::Symbol && t.text == ")") {
             if (stack.size() == 1)
-                unsupported("unbalanced parentheses (a ')' without its '(' at " + positionOf(sql, t.offset) + ")");
+                unsupported("unbalanced parentheses (a ')' without its '(' at " + positionOf(sql, t.offset) +
+                            ")");
             Node g = Node::group(std::move(stack.back()));
             g.offset = openedAt.back();
             stack.pop_back();
@@ -117,7 +122,8 @@ Nodes parseNodes(std::string_view sql) {
         stack.back().push_back(std::move(n));
     }
     if (stack.size() != 1)
-        unsupported("unbalanced parentheses (a '(' without its ')' at " + positionOf(sql, openedAt.back()) + ")");
+        unsupported("unbalanced parentheses (a '(' without its ')' at " + positionOf(sql, openedAt.back()) +
+                    ")");
     return std::move(stack.front());
 }
 
@@ -128,7 +134,7 @@ void emitInto(const Nodes& nodes, std::string& out) {
     for (const Node& n : nodes) {
         bool glue = prev && (n.isSymbol(",") || n.isSymbol(".") || prev->isSymbol(".") ||
                              (n.isGroup() && ((prev->kind == NodeKind::Word && !isClauseKeyword(*prev)) ||
-                                               prev->kind == NodeKind::QuotedName)));
+                                              prev->kind == NodeKind::QuotedName)));
         if (prev && !glue) out += ' ';
         switch (n.kind) {
             case NodeKind::Group:
@@ -156,12 +162,12 @@ std::string emit(const Nodes& nodes) {
 
 bool isClauseKeyword(const Node& node) {
     static const char* const kKeywords[] = {
-        "SELECT", "FROM",  "WHERE",  "AND",    "OR",      "NOT",   "AS",        "IS",     "IN",
-        "LIKE",   "BETWEEN", "WHEN", "THEN",   "ELSE",    "END",   "ON",        "JOIN",   "LEFT",
-        "RIGHT",  "INNER", "OUTER",  "FULL",   "CROSS",   "GROUP", "ORDER",     "BY",     "HAVING",
-        "UNION",  "ALL",   "DISTINCT", "ASC",  "DESC",    "ESCAPE", "INTO",     "VALUES", "SET",
-        "EXISTS", "UPDATE", "DELETE", "INSERT", "MINUS",  "INTERSECT", "EXCEPT", "OVER",  "PARTITION",
-        "NULLS",  "USING", "WITH",   "UNIQUE", "ANY",     "SOME",  "CONNECT",   "START",  "PRIOR"};
+        "SELECT", "FROM",    "WHERE",    "AND",    "OR",    "NOT",       "AS",      "IS",     "IN",
+        "LIKE",   "BETWEEN", "WHEN",     "THEN",   "ELSE",  "END",       "ON",      "JOIN",   "LEFT",
+        "RIGHT",  "INNER",   "OUTER",    "FULL",   "CROSS", "GROUP",     "ORDER",   "BY",     "HAVING",
+        "UNION",  "ALL",     "DISTINCT", "ASC",    "DESC",  "ESCAPE",    "INTO",    "VALUES", "SET",
+        "EXISTS", "UPDATE",  "DELETE",   "INSERT", "MINUS", "INTERSECT", "EXCEPT",  "OVER",   "PARTITION",
+        "NULLS",  "USING",   "WITH",     "UNIQUE", "ANY",   "SOME",      "CONNECT", "START",  "PRIOR"};
     if (node.kind != NodeKind::Word) return false;
     for (const char* k : kKeywords)
         if (equalsNoCase(node.text, k)) return true;
@@ -169,10 +175,12 @@ bool isClauseKeyword(const Node& node) {
 }
 
 size_t chainEnd(const Nodes& nodes, size_t i) {
-    if (i >= nodes.size() || (nodes[i].kind != NodeKind::Word && nodes[i].kind != NodeKind::QuotedName)) return i;
+    if (i >= nodes.size() || (nodes[i].kind != NodeKind::Word && nodes[i].kind != NodeKind::QuotedName))
+        return i;
     size_t j = i + 1;
     while (j + 1 < nodes.size() && nodes[j].isSymbol(".") &&
-           (nodes[j + 1].kind == NodeKind::Word || nodes[j + 1].kind == NodeKind::QuotedName || nodes[j + 1].isSymbol("*")))
+           (nodes[j + 1].kind == NodeKind::Word || nodes[j + 1].kind == NodeKind::QuotedName ||
+            nodes[j + 1].isSymbol("*")))
         j += 2;
     return j;
 }
@@ -226,7 +234,8 @@ bool containsWord(const Nodes& nodes, std::string_view keyword) {
 }
 
 bool containsOuterMark(const Nodes& nodes) {
-    return std::any_of(nodes.begin(), nodes.end(), [](const Node& n) { return n.kind == NodeKind::OuterMark; });
+    return std::any_of(nodes.begin(), nodes.end(),
+                       [](const Node& n) { return n.kind == NodeKind::OuterMark; });
 }
 
 }  // namespace db::sqlite::dialect

@@ -13,7 +13,8 @@ namespace db::sqlite::dialect {
 namespace {
 
 bool isDmlStart(const Node& n) {
-    return n.isWord("SELECT") || n.isWord("WITH") || n.isWord("INSERT") || n.isWord("UPDATE") || n.isWord("DELETE");
+    return n.isWord("SELECT") || n.isWord("WITH") || n.isWord("INSERT") || n.isWord("UPDATE") ||
+           n.isWord("DELETE");
 }
 
 // SQLite wants FROM after DELETE and AS before the alias of DELETE and UPDATE.
@@ -46,10 +47,13 @@ std::string translateCall(const Nodes& piece, const ConnectionContext& context) 
     size_t end = chainEnd(piece, 0);
     bool call = end < piece.size() && piece[end].isGroup();
     size_t stop = call ? end + 1 : end;
-    if (end == 0 || stop != piece.size()) unsupported("PL/SQL statement inside a block: " + emit(piece).substr(0, 60));
+    if (end == 0 || stop != piece.size())
+        unsupported("PL/SQL statement inside a block: " + emit(piece).substr(0, 60));
     auto parts = chainParts(piece, 0, end);
     std::string fn = routineCall(parts, context);
-    if (fn.empty()) unsupported("procedure " + joinParts(parts, parts.size()) + " (not defined in the embedded database)");
+    if (fn.empty())
+        unsupported("procedure " + joinParts(parts, parts.size()) +
+                    " (not defined in the embedded database)");
     Node args = call ? piece[end] : Node::group({});
     rewriteLevel(args.kids, context);
     rejectOuterMarks(args.kids);
@@ -61,10 +65,12 @@ void translateBlock(const Nodes& nodes, const ConnectionContext& context, Transl
     size_t n = nodes.size();
     if (n && nodes[n - 1].isSymbol(";")) --n;
     if (n < 2 || !nodes[n - 1].isWord("END")) unsupported("a block that does not end with END;");
-    static const char* const kPlsql[] = {"BEGIN", "DECLARE", "IF",   "LOOP",   "FOR",   "WHILE", "EXCEPTION",
-                                         "RAISE", "COMMIT",  "ROLLBACK", "SAVEPOINT", "RETURN", "EXECUTE", "SELECT",
-                                         "GOTO",  "EXIT",    "CASE", "OPEN",   "FETCH", "CLOSE", "WITH"};
-    for (const Nodes& piece : splitAtSymbol(Nodes(nodes.begin() + 1, nodes.begin() + static_cast<long>(n) - 1), ";")) {
+    static const char* const kPlsql[] = {"BEGIN",     "DECLARE", "IF",     "LOOP",     "FOR",       "WHILE",
+                                         "EXCEPTION", "RAISE",   "COMMIT", "ROLLBACK", "SAVEPOINT", "RETURN",
+                                         "EXECUTE",   "SELECT",  "GOTO",   "EXIT",     "CASE",      "OPEN",
+                                         "FETCH",     "CLOSE",   "WITH"};
+    for (const Nodes& piece :
+         splitAtSymbol(Nodes(nodes.begin() + 1, nodes.begin() + static_cast<long>(n) - 1), ";")) {
         if (piece.empty() || (piece.size() == 1 && piece.front().isWord("NULL"))) continue;
         const Node& first = piece.front();
         for (const char* k : kPlsql)
@@ -86,20 +92,23 @@ std::vector<Secret> findSecrets(std::string_view sql) {
     std::vector<Secret> out;
     std::vector<Token> tokens = tokenizeSql(sql);
     auto next = [&](size_t i) {
-        while (i < tokens.size() && (tokens[i].kind == TokenKind::Space || tokens[i].kind == TokenKind::Comment)) ++i;
+        while (i < tokens.size() &&
+               (tokens[i].kind == TokenKind::Space || tokens[i].kind == TokenKind::Comment))
+            ++i;
         return i;
     };
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind != TokenKind::Word || !equalsNoCase(tokens[i].text, "IDENTIFIED")) continue;
         size_t by = next(i + 1);
-        if (by >= tokens.size() || tokens[by].kind != TokenKind::Word || !equalsNoCase(tokens[by].text, "BY")) continue;
+        if (by >= tokens.size() || tokens[by].kind != TokenKind::Word || !equalsNoCase(tokens[by].text, "BY"))
+            continue;
         size_t k = next(by + 1);
         if (k >= tokens.size()) continue;
         Secret s{tokens[k].offset, tokens[k].offset + tokens[k].length};
         for (++k; k < tokens.size(); ++k) {
             const Token& t = tokens[k];
-            if (t.offset != s.end || t.kind == TokenKind::Space || t.kind == TokenKind::Comment || t.text == ";" ||
-                t.text == ",")
+            if (t.offset != s.end || t.kind == TokenKind::Space || t.kind == TokenKind::Comment ||
+                t.text == ";" || t.text == ",")
                 break;
             s.end = t.offset + t.length;
         }
@@ -112,11 +121,14 @@ std::vector<Secret> findSecrets(std::string_view sql) {
 // SET ROLE r [IDENTIFIED BY p]: the check belongs to the database; the password travels as a
 // bound value and never appears in the SQLite text.
 void translateSetRole(std::string_view sql, const Nodes& nodes, Translation& t) {
-    if (nodes.size() < 3 || !nodes[1].isWord("ROLE")) unsupported("SET " + (nodes.size() > 1 ? nodes[1].upper() : ""));
+    if (nodes.size() < 3 || !nodes[1].isWord("ROLE"))
+        unsupported("SET " + (nodes.size() > 1 ? nodes[1].upper() : ""));
     const Node& role = nodes[2];
-    if (role.kind != NodeKind::Word && role.kind != NodeKind::QuotedName) unsupported("SET ROLE without a role name");
+    if (role.kind != NodeKind::Word && role.kind != NodeKind::QuotedName)
+        unsupported("SET ROLE without a role name");
     if (role.isWord("NONE") || role.isWord("ALL")) unsupported("SET ROLE " + role.upper());
-    std::string roleName = role.kind == NodeKind::QuotedName ? role.text.substr(1, role.text.size() - 2) : role.upper();
+    std::string roleName =
+        role.kind == NodeKind::QuotedName ? role.text.substr(1, role.text.size() - 2) : role.upper();
     Variant password;
     if (nodes.size() > 3) {
         if (!(nodes[3].isWord("IDENTIFIED") && nodes.size() > 4 && nodes[4].isWord("BY")))
@@ -179,10 +191,12 @@ void translateDdl(Nodes nodes, const ConnectionContext& context, Translation& t)
         t.statements.push_back(translateCreateSequence(nodes));
         return;
     }
-    if (create && nodes.size() > 3 && nodes[1].isWord("OR") && nodes[2].isWord("REPLACE") && nodes[3].isWord("VIEW")) {
+    if (create && nodes.size() > 3 && nodes[1].isWord("OR") && nodes[2].isWord("REPLACE") &&
+        nodes[3].isWord("VIEW")) {
         size_t end = chainEnd(nodes, 4);
         if (end == 4) unsupported("CREATE OR REPLACE VIEW without a name");
-        t.statements.push_back("DROP VIEW IF EXISTS " + emit(Nodes(nodes.begin() + 4, nodes.begin() + static_cast<long>(end))));
+        t.statements.push_back("DROP VIEW IF EXISTS " +
+                               emit(Nodes(nodes.begin() + 4, nodes.begin() + static_cast<long>(end))));
         nodes.erase(nodes.begin() + 1, nodes.begin() + 3);
     }
     size_t kind = nodes[1].isWord("UNIQUE") ? 2 : 1;

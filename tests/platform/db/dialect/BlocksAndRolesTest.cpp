@@ -15,10 +15,12 @@ std::string& lastPassword() {
 // Stands for the database's role check: the password must equal the setting.
 void setRole(sqlite3_context* fn, int, sqlite3_value** argv) {
     auto text = [](sqlite3_value* v) {
-        return sqlite3_value_type(v) == SQLITE_NULL ? std::string("~") : reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return sqlite3_value_type(v) == SQLITE_NULL ? std::string("~")
+                                                    : reinterpret_cast<const char*>(sqlite3_value_text(v));
     };
     lastPassword() = text(argv[0]) + ":" + text(argv[1]);
-    if (text(argv[1]) != "CERTA123") return sqlite3_result_error(fn, "ORA-01979: missing or invalid password for role", -1);
+    if (text(argv[1]) != "CERTA123")
+        return sqlite3_result_error(fn, "ORA-01979: missing or invalid password for role", -1);
     sqlite3_result_null(fn);
 }
 

@@ -40,7 +40,9 @@ void recordOnly(sqlite3_context* fn, int argc, sqlite3_value** argv) {
 }
 
 // Companies 1 and 2 are permitted, 3 is not.
-void permissao(sqlite3_context* fn, int, sqlite3_value** argv) { sqlite3_result_int(fn, sqlite3_value_int(argv[0]) <= 2); }
+void permissao(sqlite3_context* fn, int, sqlite3_value** argv) {
+    sqlite3_result_int(fn, sqlite3_value_int(argv[0]) <= 2);
+}
 
 void mensagem(sqlite3_context* fn, int, sqlite3_value** argv) {
     std::string s = "Mensagem: " + argText(argv[0]);
@@ -103,8 +105,8 @@ void bind(db::Query& q, const std::vector<std::pair<std::string, db::Variant>>& 
 }
 }  // namespace
 
-std::vector<std::string> DialectFixture::rows(const std::string& oracleSql,
-                                              const std::vector<std::pair<std::string, db::Variant>>& params) {
+std::vector<std::string> DialectFixture::rows(
+    const std::string& oracleSql, const std::vector<std::pair<std::string, db::Variant>>& params) {
     db::Query q;
     q.sql().setText(oracleSql);
     bind(q, params);
@@ -118,12 +120,14 @@ std::vector<std::string> DialectFixture::rows(const std::string& oracleSql,
     return out;
 }
 
-std::string DialectFixture::value(const std::string& oracleSql, const std::vector<std::pair<std::string, db::Variant>>& params) {
+std::string DialectFixture::value(const std::string& oracleSql,
+                                  const std::vector<std::pair<std::string, db::Variant>>& params) {
     auto r = rows(oracleSql, params);
     return r.size() == 1 ? r.front() : "<" + std::to_string(r.size()) + " rows>";
 }
 
-int DialectFixture::execute(const std::string& oracleSql, const std::vector<std::pair<std::string, db::Variant>>& params) {
+int DialectFixture::execute(const std::string& oracleSql,
+                            const std::vector<std::pair<std::string, db::Variant>>& params) {
     db::Query q;
     q.sql().setText(oracleSql);
     bind(q, params);

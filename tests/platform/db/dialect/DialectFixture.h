@@ -17,11 +17,11 @@ namespace dialect_test {
 // A fresh database folder with every schema of the ERP, the "Data_Base" component attached to
 // it, and fake routines of the host schema that record how they were called.
 class DialectFixture : public ::testing::Test {
-public:
+  public:
     // Calls of the fake routines, in order: "NAME(arg,arg)".
     static std::vector<std::string>& calls();
 
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -34,8 +34,10 @@ protected:
     std::vector<std::string> rows(const std::string& oracleSql,
                                   const std::vector<std::pair<std::string, db::Variant>>& params = {});
     // The one value of a one-row, one-column result, as text (NULL as "~").
-    std::string value(const std::string& oracleSql, const std::vector<std::pair<std::string, db::Variant>>& params = {});
-    int execute(const std::string& oracleSql, const std::vector<std::pair<std::string, db::Variant>>& params = {});
+    std::string value(const std::string& oracleSql,
+                      const std::vector<std::pair<std::string, db::Variant>>& params = {});
+    int execute(const std::string& oracleSql,
+                const std::vector<std::pair<std::string, db::Variant>>& params = {});
 
     testsupport::TempFolder folder_{"norva-dialect"};
     std::filesystem::path dir_ = folder_.path();

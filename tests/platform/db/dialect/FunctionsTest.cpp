@@ -1,5 +1,4 @@
 #include "DialectFixture.h"
-
 #include "platform/db/Error.h"
 #include "platform/db/sqlite/ConnectionContext.h"
 
@@ -14,7 +13,8 @@ struct Expr {
 class OracleFunctions : public DialectFixture, public ::testing::WithParamInterface<Expr> {};
 
 TEST_P(OracleFunctions, GiveOraclesResult) {
-    EXPECT_EQ(value(std::string("SELECT ") + GetParam().oracle + " X FROM DUAL"), GetParam().expected) << GetParam().oracle;
+    EXPECT_EQ(value(std::string("SELECT ") + GetParam().oracle + " X FROM DUAL"), GetParam().expected)
+        << GetParam().oracle;
 }
 
 #define D(s) "TO_DATE('" s "', 'DD/MM/YYYY HH24:MI:SS')"
@@ -32,16 +32,18 @@ INSTANTIATE_TEST_SUITE_P(
         Expr{"DECODE(NULL, NULL, 'nulo', 'outro')", "nulo"}, Expr{"DECODE(2, 1, 'a', 2, 'b', 3, 'c')", "b"},
         Expr{"DECODE(4, 1, 'a', 2, 'b')", "~"},
         // Numbers.
-        Expr{"TRUNC(2.7)", "2"}, Expr{"TRUNC(-2.7)", "-2"}, Expr{"TRUNC(2.567, 2)", "2.56"}, Expr{"ROUND(2.5)", "3"},
-        Expr{"ROUND(-2.5)", "-3"}, Expr{"ROUND(2.345, 2)", "2.35"}, Expr{"MOD(7, 3)", "1"}, Expr{"MOD(7, 0)", "7"},
-        Expr{"7 / 2", "3.5"}, Expr{"8 / 2", "4"}, Expr{"TO_NUMBER('12.5')", "12.5"},
-        Expr{"GREATEST(1, 3, 2)", "3"}, Expr{"LEAST('b', 'a')", "a"}, Expr{"GREATEST(1, NULL)", "~"},
+        Expr{"TRUNC(2.7)", "2"}, Expr{"TRUNC(-2.7)", "-2"}, Expr{"TRUNC(2.567, 2)", "2.56"},
+        Expr{"ROUND(2.5)", "3"}, Expr{"ROUND(-2.5)", "-3"}, Expr{"ROUND(2.345, 2)", "2.35"},
+        Expr{"MOD(7, 3)", "1"}, Expr{"MOD(7, 0)", "7"}, Expr{"7 / 2", "3.5"}, Expr{"8 / 2", "4"},
+        Expr{"TO_NUMBER('12.5')", "12.5"}, Expr{"GREATEST(1, 3, 2)", "3"}, Expr{"LEAST('b', 'a')", "a"},
+        Expr{"GREATEST(1, NULL)", "~"},
         // TO_CHAR pictures: Oracle keeps a position for the sign.
         Expr{"TO_CHAR(1, '09')", " 01"}, Expr{"TO_CHAR(12, '09')", " 12"}, Expr{"TO_CHAR(123, '09')", "###"},
         Expr{"TO_CHAR(-5, '09')", "-05"}, Expr{"TO_CHAR(1234.5, '###,##0.00')", "   1,234.50"},
-        Expr{"TO_CHAR(0.5, '###,##0.00')", "       0.50"}, Expr{"TO_CHAR(1234567.891, '999,999,990.00')", "   1,234,567.89"},
-        Expr{"TO_CHAR(0, '99')", "  0"}, Expr{"TO_CHAR(-1234.5, 'FM999G990D00')", "-1,234.50"},
-        Expr{"TO_CHAR(5)", "5"}, Expr{"TO_CHAR(0.25)", ".25"},
+        Expr{"TO_CHAR(0.5, '###,##0.00')", "       0.50"},
+        Expr{"TO_CHAR(1234567.891, '999,999,990.00')", "   1,234,567.89"}, Expr{"TO_CHAR(0, '99')", "  0"},
+        Expr{"TO_CHAR(-1234.5, 'FM999G990D00')", "-1,234.50"}, Expr{"TO_CHAR(5)", "5"},
+        Expr{"TO_CHAR(0.25)", ".25"},
         // Dates: '/' read where the picture has '-', truncation, months.
         Expr{SHOW("TO_DATE('31/01/2024', 'DD-MM-YYYY')"), "31/01/2024 00:00:00"},
         Expr{SHOW("TO_DATE('31-01-2024 23:59:59', 'DD-MM-YYYY HH24:MI:SS')"), "31/01/2024 23:59:59"},
@@ -53,31 +55,36 @@ INSTANTIATE_TEST_SUITE_P(
         Expr{SHOW("ADD_MONTHS(TRUNC(" D("15/01/2024 08:00:00") ", 'MONTH'), - 1)"), "01/12/2023 00:00:00"},
         Expr{SHOW("LAST_DAY(" D("10/02/2023 08:30:00") ")"), "28/02/2023 08:30:00"},
         Expr{SHOW("TRUNC(" D("31/01/2024 00:00:00") ") + 0.99999"), "31/01/2024 23:59:59"},
-        Expr{"TO_CHAR(" D("05/03/2024 14:07:09") ", 'DD/MM/YY HH:MI PM DY Mon')", "05/03/24 02:07 PM TUE Mar"},
+        Expr{"TO_CHAR(" D("05/03/2024 14:07:09") ", 'DD/MM/YY HH:MI PM DY Mon')",
+             "05/03/24 02:07 PM TUE Mar"},
         // Texts: characters, not bytes; Oracle's positions; every letter changes case.
         Expr{"RPAD(' ', 2) || '|'", "  |"}, Expr{"RPAD('abc', 2)", "ab"}, Expr{"LPAD('7', 3, '0')", "007"},
-        Expr{"RPAD('ção', 5, '.')", "ção.."}, Expr{"SUBSTR('abcdef', 0, 2)", "ab"}, Expr{"SUBSTR('abcdef', -2)", "ef"},
-        Expr{"SUBSTR('abc', 5)", "~"}, Expr{"SUBSTR('São João', 2, 3)", "ão "}, Expr{"INSTR('banana', 'an')", "2"},
-        Expr{"INSTR('banana', 'an', 1, 2)", "4"}, Expr{"INSTR('banana', 'an', -1)", "4"}, Expr{"INSTR('banana', 'x')", "0"},
-        Expr{"UPPER('Indústria São João')", "INDÚSTRIA SÃO JOÃO"}, Expr{"LOWER('ÁGUA Clara')", "água clara"},
-        Expr{"TRIM('  a  ')", "a"}, Expr{"TRIM('   ')", "~"}, Expr{"LTRIM('xxa', 'x')", "a"},
-        Expr{"REPLACE('a-b-c', '-')", "abc"}, Expr{"LENGTH('João')", "4"}));
+        Expr{"RPAD('ção', 5, '.')", "ção.."}, Expr{"SUBSTR('abcdef', 0, 2)", "ab"},
+        Expr{"SUBSTR('abcdef', -2)", "ef"}, Expr{"SUBSTR('abc', 5)", "~"},
+        Expr{"SUBSTR('São João', 2, 3)", "ão "}, Expr{"INSTR('banana', 'an')", "2"},
+        Expr{"INSTR('banana', 'an', 1, 2)", "4"}, Expr{"INSTR('banana', 'an', -1)", "4"},
+        Expr{"INSTR('banana', 'x')", "0"}, Expr{"UPPER('Indústria São João')", "INDÚSTRIA SÃO JOÃO"},
+        Expr{"LOWER('ÁGUA Clara')", "água clara"}, Expr{"TRIM('  a  ')", "a"}, Expr{"TRIM('   ')", "~"},
+        Expr{"LTRIM('xxa', 'x')", "a"}, Expr{"REPLACE('a-b-c', '-')", "abc"}, Expr{"LENGTH('João')", "4"}));
 
 // Portuguese and Spanish words as Oracle's UPPER, LOWER and INITCAP give them.
 INSTANTIATE_TEST_SUITE_P(
     AccentedWords, OracleFunctions,
     ::testing::Values(Expr{"UPPER('flexível')", "FLEXÍVEL"}, Expr{"UPPER('ção')", "ÇÃO"},
-                      Expr{"UPPER('pão de açúcar')", "PÃO DE AÇÚCAR"}, Expr{"UPPER('ônibus à vista')", "ÔNIBUS À VISTA"},
-                      Expr{"UPPER('pingüim')", "PINGÜIM"}, Expr{"UPPER('señor niño')", "SEÑOR NIÑO"},
-                      Expr{"LOWER('AÇÃO ÊXITO')", "ação êxito"}, Expr{"LOWER('ÁRBOL Ñandú')", "árbol ñandú"},
-                      Expr{"INITCAP('joão DA silva')", "João Da Silva"}, Expr{"INITCAP('ÁGUA-DE-COCO')", "Água-De-Coco"},
+                      Expr{"UPPER('pão de açúcar')", "PÃO DE AÇÚCAR"},
+                      Expr{"UPPER('ônibus à vista')", "ÔNIBUS À VISTA"}, Expr{"UPPER('pingüim')", "PINGÜIM"},
+                      Expr{"UPPER('señor niño')", "SEÑOR NIÑO"}, Expr{"LOWER('AÇÃO ÊXITO')", "ação êxito"},
+                      Expr{"LOWER('ÁRBOL Ñandú')", "árbol ñandú"},
+                      Expr{"INITCAP('joão DA silva')", "João Da Silva"},
+                      Expr{"INITCAP('ÁGUA-DE-COCO')", "Água-De-Coco"},
                       Expr{"INITCAP('d''ávila ñandú')", "D'Ávila Ñandú"}, Expr{"INITCAP('')", "~"},
                       Expr{"UPPER(12.5)", "12.5"}, Expr{"LOWER(NULL)", "~"}));
 
 TEST_F(DialectFixture, LikeTellsCapitalsFromSmallLetters) {
     exec("CREATE TABLE NORVA_MAT.M (NOME VARCHAR2(20))");
     exec("INSERT INTO NORVA_MAT.M VALUES ('Parafuso'), ('PARAFUSO'), ('Tubo flexível'), ('TUBO FLEXÍVEL')");
-    EXPECT_EQ(rows("SELECT NOME FROM NORVA_MAT.M WHERE NOME LIKE 'Par%'"), std::vector<std::string>{"Parafuso"});
+    EXPECT_EQ(rows("SELECT NOME FROM NORVA_MAT.M WHERE NOME LIKE 'Par%'"),
+              std::vector<std::string>{"Parafuso"});
     EXPECT_EQ(rows("SELECT NOME FROM NORVA_MAT.M WHERE UPPER(NOME) LIKE '%FUSO' ORDER BY 1").size(), 2u);
     // Accented letters too: LIKE compares them as they are; UPPER raises them.
     EXPECT_EQ(rows("SELECT NOME FROM NORVA_MAT.M WHERE NOME LIKE '%FLEXÍVEL'"),
@@ -109,8 +116,9 @@ TEST_F(DialectFixture, SysdateIsTheServerClockAndOneValuePerStatement) {
 }
 
 TEST_F(DialectFixture, FunctionErrorsCarryOraclesMessage) {
-    for (const char* bad : {"SELECT 1 / 0 FROM DUAL", "SELECT TO_NUMBER('abc') FROM DUAL",
-                            "SELECT TO_DATE('31/02/2024', 'DD/MM/YYYY') FROM DUAL", "SELECT TO_CHAR(1, 'XYZ9') FROM DUAL"}) {
+    for (const char* bad :
+         {"SELECT 1 / 0 FROM DUAL", "SELECT TO_NUMBER('abc') FROM DUAL",
+          "SELECT TO_DATE('31/02/2024', 'DD/MM/YYYY') FROM DUAL", "SELECT TO_CHAR(1, 'XYZ9') FROM DUAL"}) {
         try {
             rows(bad);
             ADD_FAILURE() << bad;

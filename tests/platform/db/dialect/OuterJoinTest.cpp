@@ -5,7 +5,7 @@ namespace {
 
 // Requisitions with and without partners: company 9, cost object 99 and employee 3 do not exist.
 class OuterJoinTest : public DialectFixture {
-protected:
+  protected:
     void SetUp() override {
         DialectFixture::SetUp();
         exec("CREATE TABLE NORVA_MAT.S (ID INTEGER, EMPRESA INTEGER, OBJETO INTEGER, FUNC INTEGER)");
@@ -20,11 +20,12 @@ protected:
 };
 
 TEST_F(OuterJoinTest, SeveralOuterTablesKeepRowsWithMissingPartners) {
-    EXPECT_EQ(rows("SELECT S.ID, EMP.RAZAO_SOCIAL, OC.DESCRICAO, F.NOME "
-                   "FROM NORVA_MAT.S S, NORVA_FIS.EMPRESA EMP, NORVA_GER.OBJETO_CUSTO OC, NORVA_RH.FUNCIONARIO F "
-                   "WHERE S.EMPRESA = EMP.CODIGO_EMPRESA (+) AND S.OBJETO = OC.codigo(+) AND S.FUNC = F.CODIGO(+) "
-                   "ORDER BY S.ID"),
-              (std::vector<std::string>{"1|Acme|Obra|Ana", "2|~|~|~", "3|Beta|~|Rui"}));
+    EXPECT_EQ(
+        rows("SELECT S.ID, EMP.RAZAO_SOCIAL, OC.DESCRICAO, F.NOME "
+             "FROM NORVA_MAT.S S, NORVA_FIS.EMPRESA EMP, NORVA_GER.OBJETO_CUSTO OC, NORVA_RH.FUNCIONARIO F "
+             "WHERE S.EMPRESA = EMP.CODIGO_EMPRESA (+) AND S.OBJETO = OC.codigo(+) AND S.FUNC = F.CODIGO(+) "
+             "ORDER BY S.ID"),
+        (std::vector<std::string>{"1|Acme|Obra|Ana", "2|~|~|~", "3|Beta|~|Rui"}));
 }
 
 TEST_F(OuterJoinTest, ConditionsOnTheOuterTableWithMarkFilterThePartnerOnly) {
@@ -47,7 +48,8 @@ TEST_F(OuterJoinTest, ChainsAndMarksWrittenBeforeTheirPartnerAreLaidOutInOrder) 
     // EMP is outer to F, which is outer to S; the FROM lists EMP first.
     EXPECT_EQ(rows("SELECT * FROM NORVA_FIS.EMPRESA EMP, NORVA_MAT.S S, NORVA_RH.FUNCIONARIO F "
                    "WHERE F.EMPRESA = EMP.CODIGO_EMPRESA(+) AND S.FUNC = F.CODIGO(+) ORDER BY S.ID"),
-              (std::vector<std::string>{"1|Acme|1|1|10|1|1|Ana|1", "~|~|2|9|99|3|~|~|~", "1|Acme|3|2|~|2|2|Rui|1"}));
+              (std::vector<std::string>{"1|Acme|1|1|10|1|1|Ana|1", "~|~|2|9|99|3|~|~|~",
+                                        "1|Acme|3|2|~|2|2|Rui|1"}));
 }
 
 TEST_F(OuterJoinTest, MarksInsideParenthesesAndSubqueriesAndUnionBranches) {

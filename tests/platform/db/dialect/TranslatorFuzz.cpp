@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static db::sqlite::ConnectionContext context = [] {
         db::sqlite::ConnectionContext c;
         c.user = "NORVA";
-        for (const char* r : {"NORVA.SET_NLS_PARAMETERS", "NORVA.PKG_NORVA.GET_EMPRESA", "NORVA.PKG_NORVA.SET_EMPRESA",
-                              "NORVA.PERMISSAO_EMPRESA", "NORVA_MAT.SAIDAS", "NORVA.PKG_ERRO.MENSAGEM_ERRO"})
+        for (const char* r :
+             {"NORVA.SET_NLS_PARAMETERS", "NORVA.PKG_NORVA.GET_EMPRESA", "NORVA.PKG_NORVA.SET_EMPRESA",
+              "NORVA.PERMISSAO_EMPRESA", "NORVA_MAT.SAIDAS", "NORVA.PKG_ERRO.MENSAGEM_ERRO"})
             c.routines.insert(r);
         return c;
     }();
