@@ -15,7 +15,7 @@ TF_Consult_Form5::TF_Consult_Form5(std::string name)
     ToolButton1.setSize(8, 26);
     b_grafico.setVisible(false);
     B_Sair.setHint("Fechar a janela");
-    maximizeButton = true;
+    setMaximizeButton(true);
     B_Localiza.onClick = [this](forms::Control& sender) { B_LocalizaClick(sender); };
 }
 
@@ -25,7 +25,7 @@ void TF_Consult_Form5::CliqueTitulo(forms::GridColumn& column) {
     forms::BusyCursor busy;
     auto* query = dynamic_cast<db::Query*>(column.grid().dataset());
     if (!query) return;
-    const std::string field = column.fieldName;  // reopening may rebuild the grid's columns
+    const std::string field = column.fieldName();  // reopening may rebuild the grid's columns
     db::StatementLines& sql = query->sql();
     // A marker on line 0 counts as none, as the list routines treat it.
     const int orderLine = framework::lastLineHolding(sql, framework::kOrderMarker);

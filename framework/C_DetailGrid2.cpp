@@ -88,13 +88,13 @@ TF_DetailGrid2::TF_DetailGrid2(std::string name)
       Modifica1(PopupMenu2.add("Modifica1", "&Modifica", {forms::vk::Return, forms::Alt})),
       Exclui1(PopupMenu2.add("Exclui1", "&Exclui", {forms::vk::Delete, forms::Ctrl})),
       siLang_F_DetailGrid2(addComponent<forms::Translator>("siLang_F_DetailGrid2")) {
-    ToolBar1.buttonWidth = 65;
+    ToolBar1.setButtonSize(65, ToolBar1.buttonHeight());
     setPopupMenu(&PopupMenu1);
-    keyPreview = true;
-    systemMenu = true;
-    minimizeButton = true;
-    maximizeButton = false;
-    position = forms::FormPosition::ScreenCenter;
+    setKeyPreview(true);
+    setSystemMenu(true);
+    setMinimizeButton(true);
+    setMaximizeButton(false);
+    setPosition(forms::FormPosition::ScreenCenter);
     OnCommit = [](bool) {};
 
     B_Novo.onClick = [this](forms::Control& s) { B_NovoClick(s); };

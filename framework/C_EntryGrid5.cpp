@@ -75,8 +75,7 @@ TF_EntryGrid5::TF_EntryGrid5(std::string name)
       siLang_F_EntryGrid5(addComponent<forms::Translator>("siLang_F_EntryGrid5")) {
     ToolBar1.setAlign(forms::Align::Client);
     ToolBar1.setColor(forms::colors::White);
-    ToolBar1.buttonWidth = 65;
-    ToolBar1.buttonHeight = 26;
+    ToolBar1.setButtonSize(65, 26);
     Bevel_Panel.setAlign(forms::Align::Bottom);
     Bevel_Panel.setHeight(2);
     B_Pesquisa_Principal.setVisible(false);
@@ -216,16 +215,16 @@ void TF_EntryGrid5::CliqueTitulo(forms::GridColumn& column) {
     forms::BusyCursor busy;
     auto* query = dynamic_cast<db::Query*>(column.grid().dataset());
     if (!query) return;
-    reorder(*query, "ORDER BY " + framework::quotedIdentifier(column.fieldName));
+    reorder(*query, "ORDER BY " + framework::quotedIdentifier(column.fieldName()));
 }
 
 void TF_EntryGrid5::CliqueTituloCxGrid(forms::DataGrid& view, forms::GridColumn&) {
     forms::BusyCursor busy;
     if (view.columnCount() == 0) return;
     const forms::GridColumn& focused = view.column(view.focusedColumn());
-    const char* direction = focused.sortOrder == forms::SortOrder::Ascending ? "DESC" : "ASC";
+    const char* direction = focused.sortOrder() == forms::SortOrder::Ascending ? "DESC" : "ASC";
     auto* owner = dynamic_cast<forms::DataGrid*>(findComponent(view.name()));
     auto* query = owner ? dynamic_cast<db::Query*>(owner->dataset()) : nullptr;
     if (!query) return;
-    reorder(*query, "ORDER BY " + framework::quotedIdentifier(focused.fieldName) + " " + direction);
+    reorder(*query, "ORDER BY " + framework::quotedIdentifier(focused.fieldName()) + " " + direction);
 }

@@ -47,10 +47,10 @@ void DBComboBox::bind(forms::DataSource* source, std::string fieldName) {
 }
 
 void DBComboBox::choose(int index, bool fromList) {
-    if (readOnly() || index < 0 || index >= static_cast<int>(items.size())) return;
+    if (readOnly() || index < 0 || index >= static_cast<int>(items().size())) return;
     if (link_.source) {
         if (!link_.edit()) return;
-        if (db::Field* f = field()) f->setAsString(items[index]);
+        if (db::Field* f = field()) f->setAsString(items()[index]);
     }
     ComboBox::choose(index, fromList);
 }
@@ -63,8 +63,8 @@ void DBComboBox::dataChanged(db::DatasetEvent event, int fieldIndex) {
 // The criteria store pads its columns, so the entry is found by the trimmed value.
 void DBComboBox::refresh() {
     const std::string value = trimmed(link_.displayText());
-    auto it = std::find(items.begin(), items.end(), value);
-    showItemIndex(it == items.end() ? -1 : static_cast<int>(it - items.begin()));
+    auto it = std::find(items().begin(), items().end(), value);
+    showItemIndex(it == items().end() ? -1 : static_cast<int>(it - items().begin()));
 }
 
 }  // namespace framework
@@ -146,11 +146,11 @@ TF_FiltroGlobal2::TF_FiltroGlobal2()
       DBEdit2(DBCtrlGrid1.add<forms::DBEdit>("DBEdit2")),
       DBComboBox3(DBCtrlGrid1.add<framework::DBComboBox>("DBComboBox3")) {
     setCaption("Filtro");
-    borderStyle = forms::BorderStyle::Single;
-    systemMenu = true;
-    minimizeButton = false;
-    maximizeButton = false;
-    position = forms::FormPosition::ScreenCenter;
+    setBorderStyle(forms::BorderStyle::Single);
+    setSystemMenu(true);
+    setMinimizeButton(false);
+    setMaximizeButton(false);
+    setPosition(forms::FormPosition::ScreenCenter);
     setClientSize(572, 325);
 
     Q_Criterio.cachedUpdates = true;
@@ -164,9 +164,9 @@ TF_FiltroGlobal2::TF_FiltroGlobal2()
     B_OK.setBounds(4, 5, 75, 27);
     B_Cancela.setBounds(81, 5, 75, 27);
     B_OK.setCaption("&OK");
-    B_OK.modalResult = forms::ModalResult::Ok;
+    B_OK.setModalResult(forms::ModalResult::Ok);
     B_Cancela.setCaption("&Cancela");
-    B_Cancela.modalResult = forms::ModalResult::Cancel;
+    B_Cancela.setModalResult(forms::ModalResult::Cancel);
     B_OK.onClick = [this](forms::Control& s) { B_OK1Click(s); };
     B_Cancela.onClick = [this](forms::Control& s) { B_Cancela1Click(s); };
 

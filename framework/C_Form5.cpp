@@ -9,7 +9,7 @@ TF_Single_Form5::TF_Single_Form5(std::string name)
       Sair1(PopupMenu3.add("Sair1", "&Sair", {forms::vk::Escape, forms::NoModifier})) {
     B_Sair.setCaption("&Sair");
     B_Sair.setHint("Fechar a tela");
-    B_Sair.glyphAbove = true;
+    B_Sair.setGlyphAbove(true);
     framework::styleToolButton(B_Sair, 65, 26);
     framework::setUpSingleWindow(*this, PopupMenu3);
     framework::routeSingleWindowEvents(*this);

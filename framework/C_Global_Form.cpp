@@ -8,8 +8,8 @@ TF_Global_Form::TF_Global_Form(std::string name)
       ToolBar1(frame_.toolBar),
       Bevel_Panel(frame_.rule) {
     setCaption("<Inserir um Título>");
-    borderStyle = forms::BorderStyle::Single;
-    position = forms::FormPosition::ScreenCenter;
+    setBorderStyle(forms::BorderStyle::Single);
+    setPosition(forms::FormPosition::ScreenCenter);
 }
 
 void TF_Global_Form::B_SairClick(forms::Control&) { close(); }

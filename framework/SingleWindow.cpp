@@ -6,11 +6,11 @@ namespace framework {
 
 void setUpSingleWindow(forms::Form& form, forms::PopupMenu& menu) {
     form.setPopupMenu(&menu);
-    form.borderStyle = forms::BorderStyle::Sizeable;
-    form.systemMenu = true;
-    form.minimizeButton = true;
-    form.maximizeButton = false;
-    form.keyPreview = true;
+    form.setBorderStyle(forms::BorderStyle::Sizeable);
+    form.setSystemMenu(true);
+    form.setMinimizeButton(true);
+    form.setMaximizeButton(false);
+    form.setKeyPreview(true);
 }
 
 void repaintOpener() {

@@ -47,8 +47,7 @@ ToolbarFrame buildToolbarFrame(forms::Form& form) {
     auto& toolBar = toolBarPanel.add<forms::ToolBar>("ToolBar1");
     toolBar.setAlign(forms::Align::Client);
     toolBar.setColor(forms::colors::White);
-    toolBar.buttonWidth = 70;
-    toolBar.buttonHeight = 26;
+    toolBar.setButtonSize(70, 26);
     auto& rule = toolBarPanel.add<forms::Bevel>("Bevel_Panel");
     rule.setAlign(forms::Align::Bottom);
     rule.setHeight(2);
@@ -60,16 +59,16 @@ forms::SpeedButton& addToolButton(forms::ToolBar& bar, const char* name, const c
     auto& b = bar.add<forms::SpeedButton>(name);
     b.setCaption(caption);
     b.setHint(hint);
-    b.glyphAbove = true;
+    b.setGlyphAbove(true);
     styleToolButton(b, 65, 26);
     return b;
 }
 
 void styleToolButton(forms::Control& button, int width, int height) {
-    if (auto* b = dynamic_cast<forms::Button*>(&button); b && b->icon.empty())
-        b->icon = commandIcon(b->name());
+    if (auto* b = dynamic_cast<forms::Button*>(&button); b && b->icon().empty())
+        b->setIcon(commandIcon(b->name()));
     button.setSize(width, height);
-    button.flat = true;
+    button.setFlat(true);
     button.setFontColor(forms::colors::Navy);
     button.setFontStyle({.bold = true, .italic = false, .underline = false});
 }

@@ -13,7 +13,7 @@ namespace {
 forms::SpeedButton& toolButton(forms::ToolBar& bar, const char* name, const char* caption) {
     auto& b = bar.add<forms::SpeedButton>(name);
     b.setCaption(caption);
-    b.flat = true;
+    b.setFlat(true);
     b.setSize(70, 26);
     return b;
 }
@@ -51,7 +51,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal()
       Pesquisar2(PopupMenu2.add("Pesquisar2", "&Localizar", key(forms::vk::Return))) {
     setCaption("Pesquisa ");
     setClientSize(426, 336);
-    position = forms::FormPosition::ScreenCenter;
+    setPosition(forms::FormPosition::ScreenCenter);
     Panel1.setAlign(forms::Align::Top);
     Panel1.setPopupMenu(&PopupMenu2);
     Word_Search.setTabStop(true);
@@ -128,7 +128,7 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(forms::DataGrid& grid, forms::GridColu
 
     std::string next = head;
     if (!condition.empty()) next += " where " + db::trimBlanks(condition);
-    const std::string quoted = framework::quotedIdentifier(column.fieldName);
+    const std::string quoted = framework::quotedIdentifier(column.fieldName());
     const std::string direction =
         old.find(" order by " + quoted + " ASC /* ORDER ASC */") != std::string::npos
             ? " DESC /* ORDER DESC */"

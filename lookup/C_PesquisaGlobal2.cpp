@@ -31,7 +31,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2()
 void TF_PesquisaGlobal2::B_PesquisaClick(forms::Control&) { runSearch(); }
 
 void TF_PesquisaGlobal2::DBGrid1TitleClick(forms::DataGrid&, forms::GridColumn& column) {
-    orderBy(column.fieldName);
+    orderBy(column.fieldName());
 }
 
 void TF_PesquisaGlobal2::FormShow(forms::Form&) {

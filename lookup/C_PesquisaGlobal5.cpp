@@ -29,7 +29,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5()
 
 void TF_PesquisaGlobal5::hideRowId() {
     for (int i = 0; i < DBGrid1.columnCount(); ++i)
-        if (db::upperAscii(DBGrid1.column(i).fieldName) == "ROWID") DBGrid1.column(i).setVisible(false);
+        if (db::upperAscii(DBGrid1.column(i).fieldName()) == "ROWID") DBGrid1.column(i).setVisible(false);
 }
 
 bool TF_PesquisaGlobal5::search() { return searchAndConfirm(); }
@@ -41,7 +41,7 @@ void TF_PesquisaGlobal5::Localizar1Click(forms::MenuItem&) {
 }
 
 void TF_PesquisaGlobal5::DBGrid1TitleClick(forms::DataGrid&, forms::GridColumn& column) {
-    orderBy(column.fieldName);
+    orderBy(column.fieldName());
 }
 
 void TF_PesquisaGlobal5::FormShow(forms::Form&) {

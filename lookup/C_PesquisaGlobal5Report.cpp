@@ -16,7 +16,7 @@ constexpr forms::Color kSelectedBackground = forms::Color::rgb(10, 36, 106);
 forms::SpeedButton& glyphButton(forms::Panel& panel, const char* name, const char* hint) {
     auto& b = panel.add<forms::SpeedButton>(name);
     b.setHint(hint);
-    b.flat = true;
+    b.setFlat(true);
     b.setSize(26, 26);
     return b;
 }
@@ -26,11 +26,11 @@ std::vector<forms::GridColumn*> addDataColumns(forms::DataGrid& view) {
     std::vector<forms::GridColumn*> columns;
     for (int i = 2; i <= 10; ++i) {
         auto& c = view.addColumn("cxGrid1DBTableView1Column" + std::to_string(i), "", "");
-        c.editable = false;
-        c.headerAlignment = forms::Alignment::Center;
+        c.setEditable(false);
+        c.setHeaderAlignment(forms::Alignment::Center);
         columns.push_back(&c);
     }
-    columns.front()->minWidth = 50;
+    columns.front()->setMinWidth(50);
     return columns;
 }
 
@@ -55,11 +55,10 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report()
     cxGrid1DBTableView1.setAlign(forms::Align::Client);
     cxGrid1DBTableView1.setTabStop(true);
     cxGrid1DBTableView1.bind(&DataSource1);
-    cxGrid1DBTableView1.editing = true;
+    cxGrid1DBTableView1.setEditing(true);
     cxGrid1DBTableView1.setPopupMenu(&PopupMenu1);
-    grdColunSelecionado.checkBox = true;
-    grdColunSelecionado.checkedValue = "1";
-    grdColunSelecionado.uncheckedValue = "0";
+    grdColunSelecionado.setCheckBox(true);
+    grdColunSelecionado.setCheckValues("1", "0");
     grdAtivo.setVisible(false);
     pnlAtivo.setAlign(forms::Align::Top);
     chkAtivos.setCaption("Ativos");
@@ -185,10 +184,10 @@ void TF_PesquisaGlobal5Report::sizeColumnsToContent() {
     view.readRows(100);
     for (int c = 0; c < view.columnCount(); ++c) {
         forms::GridColumn& column = view.column(c);
-        if (column.checkBox) continue;
-        size_t chars = column.caption.size();
+        if (column.checkBox()) continue;
+        size_t chars = column.caption().size();
         for (int r = 0; r < view.rowCount(); ++r) chars = std::max(chars, view.cellText(r, column).size());
-        column.width = std::max(column.minWidth, static_cast<int>(chars) * 7 + 12);
+        column.setWidth(std::max(column.minWidth(), static_cast<int>(chars) * 7 + 12));
     }
 }
 
@@ -200,7 +199,7 @@ void TF_PesquisaGlobal5Report::prepare() {
     if (p.nomeCampoAtivo.empty() && db::upperAscii(p.Sql).find("ATIVO") != std::string::npos)
         p.nomeCampoAtivo = "ATIVO";
     pnlAtivo.setVisible(!p.nomeCampoAtivo.empty());
-    grdAtivo.fieldName = p.nomeCampoAtivo;
+    grdAtivo.setFieldName(p.nomeCampoAtivo);
 
     setStatement(baseStatement());
     Query.open();
@@ -217,7 +216,7 @@ void TF_PesquisaGlobal5Report::prepare() {
         const int viewColumn = multi ? i : i + 1;
         if (viewColumn < 1 + kViewDataColumns) {
             forms::GridColumn& column = cxGrid1DBTableView1.column(viewColumn);
-            column.fieldName = name;
+            column.setFieldName(name);
             if (viewColumn > 0) {
                 column.setCaption(name);
                 // Bound again: a column hidden by an earlier call with fewer columns shows.

@@ -40,8 +40,8 @@ namespace {
 forms::SpeedButton& toolButton(forms::ToolBar& bar, const char* name, const char* caption) {
     auto& b = bar.add<forms::SpeedButton>(name);
     b.setCaption(caption);
-    b.glyphAbove = true;
-    b.flat = true;
+    b.setGlyphAbove(true);
+    b.setFlat(true);
     b.setSize(65, 26);
     return b;
 }
@@ -72,7 +72,7 @@ SearchDialog::SearchDialog(std::string name, const std::vector<std::string>& com
       PopupMenu2(addComponent<forms::PopupMenu>("PopupMenu2")),
       Localizar1(PopupMenu2.add("Localizar1", "Localizar", key(forms::vk::Return))) {
     setCaption("Pesquisa ");
-    position = forms::FormPosition::ScreenCenter;
+    setPosition(forms::FormPosition::ScreenCenter);
     B_Localiza.setHint("Localiza um registro");
     B_Localiza.setEnabled(false);
     B_Tabela.setVisible(false);
@@ -165,7 +165,9 @@ void SearchDialog::setUpResultGrid(forms::DataGrid& grid) {
     grid.setAlign(forms::Align::Client);
     grid.setTabStop(true);
     grid.setReadOnly(true);
-    grid.styles.header.font.bold = true;
+    forms::GridStyles styles = grid.styles();
+    styles.header.font.bold = true;
+    grid.setStyles(std::move(styles));
     grid.setPopupMenu(&PopupMenu1);
 }
 

@@ -51,7 +51,8 @@ void TF_Listagem5::CriaRelatorio(const forms::DataGrid& grid) {
     for (int i = 0; i < grid.columnCount(); ++i) {
         const forms::GridColumn& c = grid.column(i);
         if (onlyVisible && !c.visible()) continue;
-        adicionaColuna(c.caption, c.fieldName, c.width, rightAligned(grid, *QuickRep.dataset, c.fieldName));
+        adicionaColuna(c.caption(), c.fieldName(), c.width(),
+                       rightAligned(grid, *QuickRep.dataset, c.fieldName()));
     }
 }
 

@@ -248,7 +248,7 @@ T& dataEdit(forms::Control& parent, const char* name, forms::DataSource& source,
 forms::SpeedButton& searchButton(forms::Control& parent, const char* name, int left, int top) {
     auto& b = parent.add<forms::SpeedButton>(name);
     b.setBounds(left, top, 23, 21);
-    b.icon = "search";
+    b.setIcon("search");
     b.setHint("Pesquisa (F3)");
     return b;
 }
@@ -269,7 +269,7 @@ forms::Label& figure(forms::Control& parent, const char* name, int left, int top
     auto& f = parent.add<forms::Label>(name, forms::ControlKind::StaticText);
     f.setBounds(left, top, width, 20);
     f.setAlignment(forms::Alignment::Right);
-    f.showBorder = true;
+    f.setShowBorder(true);
     return f;
 }
 
@@ -277,8 +277,8 @@ forms::SpeedButton& attachmentButton(forms::Control& parent, const char* name, c
                                      const char* hint, int top) {
     auto& b = parent.add<forms::SpeedButton>(name);
     b.setBounds(2, top, 25, 25);
-    b.flat = true;
-    b.icon = icon;
+    b.setFlat(true);
+    b.setIcon(icon);
     b.setHint(hint);
     return b;
 }
@@ -476,9 +476,9 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildHeader() {
     DBRadioGroupTipo.bind(&lista_.DS_MainTable, "TIPO");
     DBRadioGroupTipo.setCaption("Tipo Solicitação");
     DBRadioGroupTipo.setItems({"Estoque", "Aplicação Direta"});
-    DBRadioGroupTipo.values = {"1", "2"};
-    DBRadioGroupTipo.columns = 2;
-    DBRadioGroupTipo.showBorder = false;
+    DBRadioGroupTipo.setValues({"1", "2"});
+    DBRadioGroupTipo.setColumns(2);
+    DBRadioGroupTipo.setShowBorder(false);
     DBRadioGroupTipo.setTabStop(false);
     DBRadioGroupTipo.setBounds(kEditLeft - 4, 4, 280, 24);
     DBRadioGroupTipo.bind(&lista_.DS_MainTable, "TIPO");  // shows the record's type with the items in place
@@ -486,12 +486,11 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildHeader() {
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::buildGeral() {
     PageControl1.setAlign(forms::Align::Client);
-    DBMemo1.maxLength = 1024;
-    DBMemo2.maxLength = 250;
+    DBMemo1.setMaxLength(1024);
+    DBMemo2.setMaxLength(250);
     DBCheckBox1.bind(&lista_.DS_MainTable, "PRIORIDADE");
     DBCheckBox1.setCaption("Prioridade Compra?");
-    DBCheckBox1.valueChecked = "1";
-    DBCheckBox1.valueUnchecked = "0";
+    DBCheckBox1.setValues("1", "0");
     DBCheckBox1.setBounds(kEditLeft, 163 + 5 * kRow + 51, 160, 17);
     txtOrdemServico.setFontColor(forms::colors::Navy);
     txtOrdemServico.setFontStyle({.bold = true, .italic = false, .underline = false});
@@ -511,7 +510,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildEstoque() {
     GroupBox3.setEnabled(false);
     GroupBox4.setBounds(566, 256, 286, 86);
     B_SolicitacoesPendentes.setHint("Solicitações Pendentes");
-    B_SolicitacoesPendentes.icon = "details";
+    B_SolicitacoesPendentes.setIcon("details");
     B_SolicitacoesPendentes.setVisible(false);  // shown for a pending figure other than zero
 }
 
@@ -524,9 +523,9 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildAnexos() {
     forms::DataGrid& grid = cxGridAnexosDBTV;
     grid.setAlign(forms::Align::Client);
     grid.bind(&DS_Anexos);
-    grid.editing = true;
-    grid.immediatePost = true;
-    grid.goToNextCellOnEnter = true;
+    grid.setEditing(true);
+    grid.setImmediatePost(true);
+    grid.setGoToNextCellOnEnter(true);
     struct Coluna {
         const char* field;
         const char* caption;
@@ -541,9 +540,9 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildAnexos() {
     for (const Coluna& c : colunas) {
         forms::GridColumn& col =
             grid.addColumn(std::string("cxGridAnexosDBTV") + c.field, c.caption, c.field, c.width);
-        col.headerAlignment = forms::Alignment::Center;
-        col.editable = c.editable;
-        col.checkBox = std::string_view(c.field) == "ENVIAR_FORNECEDOR";
+        col.setHeaderAlignment(forms::Alignment::Center);
+        col.setEditable(c.editable);
+        col.setCheckBox(std::string_view(c.field) == "ENVIAR_FORNECEDOR");
     }
     buildAnexosComandos();
 }

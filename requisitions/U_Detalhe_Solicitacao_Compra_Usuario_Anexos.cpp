@@ -108,7 +108,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildAnexosComandos() {
     Q_Anexos.blobsOnDemand = true;
     Q_Anexos.afterPost = [this](db::Dataset& d) { Q_AnexosAfterPost(d); };
     Q_Anexos.afterDelete = [this](db::Dataset& d) { Q_AnexosAfterDelete(d); };
-    cxGridAnexosDBTV.goToNextCellOnTab = true;
+    cxGridAnexosDBTV.setGoToNextCellOnTab(true);
 
     B_AdicionaAnexo.onClick = [this](forms::Control& s) { B_AdicionaAnexoClick(s); };
     B_ExcluiAnexo.onClick = [this](forms::Control& s) { B_ExcluiAnexoClick(s); };

@@ -111,8 +111,8 @@ forms::CheckBox& situationBox(forms::Control& parent, const char* name, const ch
 forms::GridColumn& gridColumn(forms::DataGrid& grid, const char* field, const char* caption, int width = 64,
                               bool visible = true) {
     forms::GridColumn& c = grid.addColumn(std::string("cxGridPrincipalDBTV") + field, caption, field, width);
-    c.headerAlignment = forms::Alignment::Center;
-    c.editable = false;
+    c.setHeaderAlignment(forms::Alignment::Center);
+    c.setEditable(false);
     c.setVisible(visible);
     return c;
 }
@@ -224,19 +224,21 @@ void TF_Solicitacao_Compra_Usuario::buildGrid() {
     forms::DataGrid& grid = cxGridPrincipalDBTV;
     grid.setAlign(forms::Align::Client);
     grid.bind(&DS_MainTable);
-    grid.editing = false;
-    grid.sortable = true;  // the rows come unordered; a header click sorts them
+    grid.setEditing(false);
+    grid.setSortable(true);  // the rows come unordered; a header click sorts them
     grid.setTabStop(true);
     grid.setPopupMenu(&PopupMenu1);
     // The "Windows Standard" style sheet.
-    grid.styles.content = {forms::colors::Black, forms::colors::White, {}};
-    grid.styles.contentEven = forms::CellStyle{forms::colors::Black, forms::Color::rgb(241, 240, 237), {}};
-    grid.styles.contentOdd = grid.styles.content;
-    grid.styles.selection = {forms::colors::White, forms::Color::rgb(10, 36, 106), {}};
-    grid.styles.header = {forms::colors::Black, forms::Color::rgb(222, 222, 188), {}};
-    grid.styles.footer = {forms::colors::Black, forms::Color::rgb(212, 208, 200), {}};
-    grid.styles.contentFontName = "Verdana";
-    grid.styles.contentFontPoints = 8;
+    forms::GridStyles styles = grid.styles();
+    styles.content = {forms::colors::Black, forms::colors::White, {}};
+    styles.contentEven = forms::CellStyle{forms::colors::Black, forms::Color::rgb(241, 240, 237), {}};
+    styles.contentOdd = styles.content;
+    styles.selection = {forms::colors::White, forms::Color::rgb(10, 36, 106), {}};
+    styles.header = {forms::colors::Black, forms::Color::rgb(222, 222, 188), {}};
+    styles.footer = {forms::colors::Black, forms::Color::rgb(212, 208, 200), {}};
+    styles.contentFontName = "Verdana";
+    styles.contentFontPoints = 8;
+    grid.setStyles(std::move(styles));
     grid.onCustomDrawCell = [this](forms::DataGrid& g, const forms::CellDraw& cell, forms::CellStyle& style) {
         cxGridPrincipalDBTVCustomDrawCell(g, cell, style);
     };

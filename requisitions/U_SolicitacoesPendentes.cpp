@@ -88,8 +88,8 @@ constexpr const char* kPendentes[] = {
 forms::GridColumn& column(forms::DataGrid& grid, const char* name, const char* caption, const char* field,
                           int width) {
     forms::GridColumn& c = grid.addColumn(name, caption, field, width);
-    c.headerAlignment = forms::Alignment::Center;
-    c.editable = false;
+    c.setHeaderAlignment(forms::Alignment::Center);
+    c.setEditable(false);
     return c;
 }
 
@@ -119,9 +119,9 @@ TF_SolicitacoesPendentes::TF_SolicitacoesPendentes()
     cxGrid1.setAlign(forms::Align::Client);
     cxGrid1DBTableView1.setAlign(forms::Align::Client);
     cxGrid1DBTableView1.bind(&DS_SolicitacoesPendentes);
-    cxGrid1DBTableView1.editing = false;
-    cxGrid1DBTableView1.showFooter = true;
-    cxGrid1DBTableView1QUANTIDADE.footer = forms::FooterSummary{forms::SummaryKind::Sum, " ,0.00;- ,0.00"};
+    cxGrid1DBTableView1.setEditing(false);
+    cxGrid1DBTableView1.setShowFooter(true);
+    cxGrid1DBTableView1QUANTIDADE.setFooter(forms::FooterSummary{forms::SummaryKind::Sum, " ,0.00;- ,0.00"});
     for (const char* line : kPendentes) Q_SolicitacoesPendentes.sql().add(line);
     Q_SolicitacoesPendentes.afterOpen = [this](db::Dataset& d) { Q_SolicitacoesPendentesAfterOpen(d); };
 }

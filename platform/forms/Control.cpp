@@ -165,6 +165,12 @@ void Control::setAlignment(Alignment alignment) {
     changed(Prop::Align);
 }
 
+void Control::setFlat(bool flat) {
+    if (flat_ == flat) return;
+    flat_ = flat;
+    changed(Prop::Flat);
+}
+
 void Control::setCursor(Cursor cursor) {
     cursor_ = cursor;
     changed(Prop::Cursor);

@@ -74,6 +74,16 @@ enum class Prop {
     ActivePage,
     Focus,
     Children,
+    // Looks a renderer takes when it builds the widget; a change after that shows too.
+    Flat,
+    Icon,
+    Picture,
+    Border,
+    ButtonSize,
+    WindowStyle,
+    Headers,
+    Footer,
+    Styles,
 };
 
 // The renderer's side of a control (a Qt widget), told of every change of the model.
@@ -147,7 +157,9 @@ class Control : public Component {
     void setCursor(Cursor cursor);
     PopupMenu* popupMenu() const { return popupMenu_; }
     void setPopupMenu(PopupMenu* menu) { popupMenu_ = menu; }
-    bool flat = false;
+    // No raised frame (a speed button shows its edge only under the mouse).
+    bool flat() const { return flat_; }
+    void setFlat(bool flat);
 
     // Visible and enabled up to the form, on the active page of every page control on the way.
     bool showing() const;
@@ -194,7 +206,7 @@ class Control : public Component {
     Control* parent_;
     std::vector<std::unique_ptr<Control>> children_;
     std::string caption_, hint_;
-    bool enabled_ = true, readOnly_ = false, visible_ = true, tabStop_ = false;
+    bool enabled_ = true, readOnly_ = false, visible_ = true, tabStop_ = false, flat_ = false;
     int tabOrder_ = 0;
     Color color_ = colors::Default, fontColor_ = colors::Default;
     FontStyle fontStyle_;

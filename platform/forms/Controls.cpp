@@ -44,14 +44,46 @@ bool typeIntoDate(std::string& text, char32_t key) {
 
 }  // namespace
 
+// ---- decorations ----
+
+void ToolBar::setButtonSize(int width, int height) {
+    if (buttonWidth_ == width && buttonHeight_ == height) return;
+    buttonWidth_ = width;
+    buttonHeight_ = height;
+    changed(Prop::ButtonSize);
+}
+
+void Label::setShowBorder(bool show) {
+    if (showBorder_ == show) return;
+    showBorder_ = show;
+    changed(Prop::Border);
+}
+
+void Image::setPicture(std::vector<unsigned char> picture) {
+    picture_ = std::move(picture);
+    changed(Prop::Picture);
+}
+
 // ---- buttons ----
 
 Button::Button(Control* parent, std::string name, ControlKind kind)
     : Control(parent, std::move(name), kind) {}
 
+void Button::setGlyphAbove(bool above) {
+    if (glyphAbove_ == above) return;
+    glyphAbove_ = above;
+    changed(Prop::Icon);
+}
+
+void Button::setIcon(std::string icon) {
+    if (icon_ == icon) return;
+    icon_ = std::move(icon);
+    changed(Prop::Icon);
+}
+
 void Button::click() {
     Control::click();
-    if (modalResult != ModalResult::None && form()) form()->setModalResult(modalResult);
+    if (modalResult_ != ModalResult::None && form()) form()->setModalResult(modalResult_);
 }
 
 void Button::defaultKeyPress(char32_t& key) {
@@ -80,7 +112,7 @@ void Edit::setText(std::string text) {
 void Edit::setTextFromUser(std::string text) {
     if (!beginUserEdit()) return;
     selectAll_ = false;
-    if (maxLength > 0 && utf8Length(text) > static_cast<size_t>(maxLength)) return;
+    if (maxLength_ > 0 && utf8Length(text) > static_cast<size_t>(maxLength_)) return;
     storeText(std::move(text));
     modified_ = true;
     fire(onChange);
@@ -104,7 +136,7 @@ void Edit::defaultKeyPress(char32_t& key) {
 }
 
 void Memo::defaultKeyPress(char32_t& key) {
-    if (key == U'\r' && wantReturns) {
+    if (key == U'\r' && wantReturns_) {
         key = 0;
         std::string next = text();
         next += '\n';
@@ -161,7 +193,7 @@ RadioGroup::RadioGroup(Control* parent, std::string name, ControlKind kind)
     : Control(parent, std::move(name), kind) {}
 
 void RadioGroup::showItemIndex(int index) {
-    if (index < -1 || index >= static_cast<int>(items.size())) index = -1;
+    if (index < -1 || index >= static_cast<int>(items_.size())) index = -1;
     if (itemIndex_ == index) return;
     itemIndex_ = index;
     changed(Prop::ItemIndex);
@@ -174,18 +206,31 @@ void RadioGroup::setItemIndex(int index) {
 }
 
 void RadioGroup::setItems(std::vector<std::string> list) {
-    items = std::move(list);
+    items_ = std::move(list);
     changed(Prop::Items);
-    if (itemIndex_ >= static_cast<int>(items.size())) showItemIndex(-1);
+    if (itemIndex_ >= static_cast<int>(items_.size())) showItemIndex(-1);
+}
+
+// The items are laid out anew in the columns.
+void RadioGroup::setColumns(int columns) {
+    if (columns_ == columns) return;
+    columns_ = columns;
+    changed(Prop::Items);
+}
+
+void RadioGroup::setShowBorder(bool show) {
+    if (showBorder_ == show) return;
+    showBorder_ = show;
+    changed(Prop::Border);
 }
 
 void RadioGroup::choose(int index) {
-    if (readOnly() || index < 0 || index >= static_cast<int>(items.size())) return;
+    if (readOnly() || index < 0 || index >= static_cast<int>(items_.size())) return;
     setItemIndex(index);
 }
 
 void RadioGroup::defaultKeyDown(KeyStroke& key) {
-    int n = static_cast<int>(items.size());
+    int n = static_cast<int>(items_.size());
     if (!n) return;
     if (key.code == vk::Down || key.code == vk::Right) {
         key.code = 0;
@@ -200,7 +245,7 @@ ComboBox::ComboBox(Control* parent, std::string name, ControlKind kind)
     : Control(parent, std::move(name), kind) {}
 
 void ComboBox::showItemIndex(int index) {
-    if (index < -1 || index >= static_cast<int>(items.size())) index = -1;
+    if (index < -1 || index >= static_cast<int>(items_.size())) index = -1;
     if (itemIndex_ == index) return;
     itemIndex_ = index;
     changed(Prop::ItemIndex);
@@ -209,26 +254,26 @@ void ComboBox::showItemIndex(int index) {
 void ComboBox::setItemIndex(int index) { showItemIndex(index); }
 
 void ComboBox::setItems(std::vector<std::string> list) {
-    items = std::move(list);
+    items_ = std::move(list);
     changed(Prop::Items);
-    if (itemIndex_ >= static_cast<int>(items.size())) showItemIndex(-1);
+    if (itemIndex_ >= static_cast<int>(items_.size())) showItemIndex(-1);
 }
 
 std::string ComboBox::text() const {
-    return itemIndex_ >= 0 && itemIndex_ < static_cast<int>(items.size())
-               ? items[static_cast<size_t>(itemIndex_)]
+    return itemIndex_ >= 0 && itemIndex_ < static_cast<int>(items_.size())
+               ? items_[static_cast<size_t>(itemIndex_)]
                : std::string();
 }
 
 void ComboBox::choose(int index, bool fromList) {
-    if (readOnly() || index < 0 || index >= static_cast<int>(items.size())) return;
+    if (readOnly() || index < 0 || index >= static_cast<int>(items_.size())) return;
     showItemIndex(index);
     fire(onChange);
     if (fromList) fire(onCloseUp);
 }
 
 void ComboBox::defaultKeyDown(KeyStroke& key) {
-    int n = static_cast<int>(items.size());
+    int n = static_cast<int>(items_.size());
     if (!n) return;
     if (key.code == vk::Down) {
         key.code = 0;

@@ -23,7 +23,13 @@ class GroupBox : public Control {
 class ToolBar : public Control {
   public:
     ToolBar(Control* parent, std::string name) : Control(parent, std::move(name), ControlKind::ToolBar) {}
-    int buttonWidth = 70, buttonHeight = 26;
+    // The size of a button of no size of its own.
+    int buttonWidth() const { return buttonWidth_; }
+    int buttonHeight() const { return buttonHeight_; }
+    void setButtonSize(int width, int height);
+
+  private:
+    int buttonWidth_ = 70, buttonHeight_ = 26;
 };
 
 class Bevel : public Control {
@@ -35,27 +41,47 @@ class Label : public Control {
   public:
     Label(Control* parent, std::string name, ControlKind kind = ControlKind::Label)
         : Control(parent, std::move(name), kind) {}
-    bool showBorder = false;  // a single-line frame around the text (the read-only figure boxes)
+    // A single-line frame around the text (the read-only figure boxes).
+    bool showBorder() const { return showBorder_; }
+    void setShowBorder(bool show);
+
+  private:
+    bool showBorder_ = false;
 };
 
 class Image : public Control {
   public:
     Image(Control* parent, std::string name) : Control(parent, std::move(name), ControlKind::Image) {}
-    std::vector<unsigned char> picture;  // encoded image bytes (PNG, BMP, JPEG)
+    // Encoded image bytes (PNG, BMP, JPEG).
+    const std::vector<unsigned char>& picture() const { return picture_; }
+    void setPicture(std::vector<unsigned char> picture);
+
+  private:
+    std::vector<unsigned char> picture_;
 };
 
 // Push button (takes the focus when clicked) or speed button (never takes the focus).
 class Button : public Control {
   public:
     Button(Control* parent, std::string name, ControlKind kind = ControlKind::Button);
-    bool glyphAbove = false;  // picture above the text, when it fits
+    // Picture above the text, when it fits.
+    bool glyphAbove() const { return glyphAbove_; }
+    void setGlyphAbove(bool above);
     // The picture beside the caption, by what it stands for; the renderer draws it. Names:
     // "new", "edit", "delete", "save", "exit", "find", "search", "filter", "print", "add",
     // "remove", "open", "ok", "cancel", "details", "help"; "" for none.
-    std::string icon;
-    ModalResult modalResult = ModalResult::None;  // set on the form when clicked
+    const std::string& icon() const { return icon_; }
+    void setIcon(std::string icon);
+    // Set on the form when clicked; the renderer does not show it.
+    ModalResult modalResult() const { return modalResult_; }
+    void setModalResult(ModalResult result) { modalResult_ = result; }
     void click() override;
     void defaultKeyPress(char32_t& key) override;
+
+  private:
+    bool glyphAbove_ = false;
+    std::string icon_;
+    ModalResult modalResult_ = ModalResult::None;
 };
 
 class SpeedButton : public Button {
@@ -76,7 +102,9 @@ class Edit : public Control {
     virtual void setTextFromUser(std::string text);
     bool modified() const { return modified_; }
     void setModified(bool modified) { modified_ = modified; }
-    int maxLength = 0;  // 0: no limit, else characters
+    // Typing past it is refused (0: no limit, else characters); the model keeps the typing.
+    int maxLength() const { return maxLength_; }
+    void setMaxLength(int length) { maxLength_ = length; }
     void selectAll() { selectAll_ = true; }
     bool allSelected() const { return selectAll_; }
 
@@ -92,6 +120,7 @@ class Edit : public Control {
     std::string text_;
     bool modified_ = false;
     bool selectAll_ = false;
+    int maxLength_ = 0;
 };
 
 // Multi-line text box: Enter starts a new line.
@@ -101,8 +130,13 @@ class Memo : public Edit {
         : Edit(parent, std::move(name), kind) {}
     bool isMultiLine() const override { return true; }
     void afterEnter() override {}
-    bool wantReturns = true;
+    // Enter types a new line (else it reaches the form).
+    bool wantReturns() const { return wantReturns_; }
+    void setWantReturns(bool want) { wantReturns_ = want; }
     void defaultKeyPress(char32_t& key) override;
+
+  private:
+    bool wantReturns_ = true;
 };
 
 // Masked date entry: "dd/mm/yyyy"; the date carries no time. Typed digits fill the day, month
@@ -140,12 +174,14 @@ class CheckBox : public Control {
 class RadioGroup : public Control {
   public:
     RadioGroup(Control* parent, std::string name, ControlKind kind = ControlKind::RadioGroup);
-    std::vector<std::string> items;
-    int columns = 1;
-    bool showBorder = true;
+    const std::vector<std::string>& items() const { return items_; }
+    void setItems(std::vector<std::string> list);
+    int columns() const { return columns_; }
+    void setColumns(int columns);
+    bool showBorder() const { return showBorder_; }
+    void setShowBorder(bool show);
     int itemIndex() const { return itemIndex_; }
     void setItemIndex(int index);  // runs onClick when it changes
-    void setItems(std::vector<std::string> list);
     // As the user picks an item.
     virtual void choose(int index);
     void defaultKeyDown(KeyStroke& key) override;
@@ -154,6 +190,9 @@ class RadioGroup : public Control {
     void showItemIndex(int index);
 
   private:
+    std::vector<std::string> items_;
+    int columns_ = 1;
+    bool showBorder_ = true;
     int itemIndex_ = -1;
 };
 
@@ -161,10 +200,10 @@ class RadioGroup : public Control {
 class ComboBox : public Control {
   public:
     ComboBox(Control* parent, std::string name, ControlKind kind = ControlKind::ComboBox);
-    std::vector<std::string> items;
+    const std::vector<std::string>& items() const { return items_; }
+    void setItems(std::vector<std::string> list);
     int itemIndex() const { return itemIndex_; }
     void setItemIndex(int index);
-    void setItems(std::vector<std::string> list);
     std::string text() const override;
     // As the user picks an entry from the drop-down list: runs onChange, then onCloseUp as the
     // list closes. With the arrow keys in the closed box (fromList false) only onChange runs.
@@ -176,6 +215,7 @@ class ComboBox : public Control {
     void showItemIndex(int index);
 
   private:
+    std::vector<std::string> items_;
     int itemIndex_ = -1;
 };
 

@@ -55,7 +55,7 @@ void CtrlGrid::setRowCount(int count) {
     changed(Prop::Rows);
 }
 
-int CtrlGrid::recordAt(int panel) const {
+int CtrlGrid::recordAt(int panel) {
     db::Dataset* ds = dataset();
     if (!ds || !ds->active() || panel < 0 || panel >= rowCount_) return -1;
     const int record = top_ + panel;
@@ -69,7 +69,7 @@ int CtrlGrid::panelIndex() const {
     return current < 0 ? -1 : current - top_;
 }
 
-std::vector<db::Variant> CtrlGrid::panelValues(int panel) const {
+std::vector<db::Variant> CtrlGrid::panelValues(int panel) {
     const int record = recordAt(panel);
     if (record < 0) db::throwUsage("Panel " + std::to_string(panel) + " of '" + name() + "' shows no record");
     std::vector<db::Variant> values;
@@ -77,7 +77,7 @@ std::vector<db::Variant> CtrlGrid::panelValues(int panel) const {
     return values;
 }
 
-std::string CtrlGrid::panelText(int panel, const Control& templateControl) const {
+std::string CtrlGrid::panelText(int panel, const Control& templateControl) {
     // A lookup list keeps its keys to itself: it shows its entry in the current panel only.
     if (templateControl.kind() == ControlKind::DBLookupComboBox) return {};
     const FieldLink* link = linkOf(templateControl);
@@ -92,8 +92,8 @@ std::string CtrlGrid::panelText(int panel, const Control& templateControl) const
     // A drop-down list shows the entry that matches, and nothing when none does.
     if (auto* list = dynamic_cast<const ComboBox*>(&templateControl)) {
         const std::string wanted = trimmed(text);
-        auto it = std::find(list->items.begin(), list->items.end(), wanted);
-        return it == list->items.end() ? std::string() : *it;
+        auto it = std::find(list->items().begin(), list->items().end(), wanted);
+        return it == list->items().end() ? std::string() : *it;
     }
     return text;
 }

@@ -38,16 +38,16 @@ class CtrlGrid : public Control, public DataLink {
 
     // The record shown in the first panel (0-based).
     int topRecord() const { return top_; }
-    // The record of a panel; -1 for a panel past the last record.
-    int recordAt(int panel) const;
+    // The record of a panel; -1 for a panel past the last record. Reads rows up to it.
+    int recordAt(int panel);
     // The current record's panel; -1 when there is no current record.
     int panelIndex() const;
     // The values of a panel's record by field index (the current one as being edited).
-    std::vector<db::Variant> panelValues(int panel) const;
+    std::vector<db::Variant> panelValues(int panel);
     // What a template control shows in a panel: a control bound to this grid's data source
     // shows its field in the panel's record (a drop-down list the entry matching it), a lookup
     // list nothing; any other control the same in every panel.
-    std::string panelText(int panel, const Control& templateControl) const;
+    std::string panelText(int panel, const Control& templateControl);
 
     // Makes the record of a panel the current one; the record being edited is posted first,
     // as any move does. A panel without a record is ignored.

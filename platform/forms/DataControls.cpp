@@ -57,14 +57,22 @@ void DBCheckBox::click() {
         return;
     }
     if (!link_.edit()) return;
-    f->setAsString(checked() ? valueUnchecked : valueChecked);  // shows through dataChanged
+    f->setAsString(checked() ? valueUnchecked_ : valueChecked_);  // shows through dataChanged
     fire(onClick);
+}
+
+void DBCheckBox::setValues(std::string checked, std::string unchecked) {
+    valueChecked_ = std::move(checked);
+    valueUnchecked_ = std::move(unchecked);
+    if (link_.bound()) dataChanged(db::DatasetEvent::FieldChanged, -1);
+    // The copies of a repeating panel's template compare with the value too.
+    changed(Prop::Checked);
 }
 
 void DBCheckBox::dataChanged(db::DatasetEvent event, int fieldIndex) {
     if (event == db::DatasetEvent::FieldChanged && !link_.isField(fieldIndex)) return;
     db::Field* f = link_.field();
-    showChecked(f && !f->isNull() && db::equalsNoCase(f->asString(), valueChecked));
+    showChecked(f && !f->isNull() && db::equalsNoCase(f->asString(), valueChecked_));
 }
 
 // ---- radio group ----
@@ -80,13 +88,18 @@ void DBRadioGroup::bind(DataSource* source, std::string fieldName) {
 }
 
 std::string DBRadioGroup::valueAt(int index) const {
-    const auto& list = values.empty() ? items : values;
+    const auto& list = values_.empty() ? items() : values_;
     return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)]
                                                                : std::string();
 }
 
+void DBRadioGroup::setValues(std::vector<std::string> values) {
+    values_ = std::move(values);
+    if (link_.bound()) dataChanged(db::DatasetEvent::FieldChanged, -1);
+}
+
 void DBRadioGroup::choose(int index) {
-    if (readOnly() || index < 0 || index >= static_cast<int>(items.size())) return;
+    if (readOnly() || index < 0 || index >= static_cast<int>(items().size())) return;
     if (db::Field* f = link_.field()) {
         if (index == itemIndex()) return;  // the item already chosen: no click, as on the desktop
         if (!link_.edit()) return;
@@ -103,7 +116,7 @@ void DBRadioGroup::dataChanged(db::DatasetEvent event, int fieldIndex) {
     int index = -1;
     if (f && !f->isNull()) {
         std::string v = f->asString();
-        for (int i = 0; i < static_cast<int>(items.size()); ++i)
+        for (int i = 0; i < static_cast<int>(items().size()); ++i)
             if (valueAt(i) == v) index = i;
     }
     showItemIndex(index);

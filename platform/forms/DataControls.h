@@ -101,7 +101,10 @@ class DBCheckBox : public CheckBox, public DataLink {
     ~DBCheckBox() override;
     void bind(DataSource* source, std::string fieldName);
     const FieldLink& link() const { return link_; }
-    std::string valueChecked = "True", valueUnchecked = "False";
+    // The stored values; a bound box shows its field anew when they change.
+    const std::string& valueChecked() const { return valueChecked_; }
+    const std::string& valueUnchecked() const { return valueUnchecked_; }
+    void setValues(std::string checked, std::string unchecked);
     void click() override;
     void dataChanged(db::DatasetEvent event, int fieldIndex) override;
     void sourceGone(DataSource& source) override {
@@ -110,6 +113,7 @@ class DBCheckBox : public CheckBox, public DataLink {
 
   private:
     FieldLink link_;
+    std::string valueChecked_ = "True", valueUnchecked_ = "False";
 };
 
 // Items stand for the field values in `values` (the captions themselves when empty); choosing
@@ -123,7 +127,8 @@ class DBRadioGroup : public RadioGroup, public DataLink {
     ~DBRadioGroup() override;
     void bind(DataSource* source, std::string fieldName);
     const FieldLink& link() const { return link_; }
-    std::vector<std::string> values;
+    const std::vector<std::string>& values() const { return values_; }
+    void setValues(std::vector<std::string> values);  // a bound group shows its field anew
     void choose(int index) override;
     void dataChanged(db::DatasetEvent event, int fieldIndex) override;
     void sourceGone(DataSource& source) override {
@@ -133,6 +138,7 @@ class DBRadioGroup : public RadioGroup, public DataLink {
   private:
     std::string valueAt(int index) const;
     FieldLink link_;
+    std::vector<std::string> values_;
 };
 
 // A drop-down list of the rows of `listSource` showing `listField`. Bound to a field, a choice

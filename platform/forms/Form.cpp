@@ -154,12 +154,12 @@ void Form::pressKey(KeyStroke key, char32_t typed) {
     for (Control* c = target; c; c = c->parent())
         if (c->popupMenu() && c->popupMenu()->handleShortcut(key)) return;
     const auto* grid = dynamic_cast<const DataGrid*>(target);
-    const bool gridTakesTab = grid && grid->goToNextCellOnTab;
+    const bool gridTakesTab = grid && grid->goToNextCellOnTab();
     if (key.code == vk::Tab && !(key.modifiers & (Ctrl | Alt)) && !gridTakesTab) {
         selectNext(active_, !(key.modifiers & Shift));
         return;
     }
-    if (keyPreview && target != this && onKeyDown) {
+    if (keyPreview_ && target != this && onKeyDown) {
         onKeyDown(*this, key);
         if (key.empty()) return;
     }
@@ -175,7 +175,7 @@ void Form::pressKey(KeyStroke key, char32_t typed) {
 
 void Form::typeChar(char32_t ch) {
     Control* target = active_ ? active_ : this;
-    if (keyPreview && target != this && onKeyPress) {
+    if (keyPreview_ && target != this && onKeyPress) {
         onKeyPress(*this, ch);
         if (!ch) return;
     }
@@ -261,6 +261,31 @@ void Form::close() {
         modalResult_ = ModalResult::None;
         throw;
     }
+}
+
+void Form::setBorderStyle(BorderStyle style) {
+    borderStyle_ = style;
+    changed(Prop::WindowStyle);
+}
+
+void Form::setPosition(FormPosition position) {
+    position_ = position;
+    changed(Prop::WindowStyle);
+}
+
+void Form::setSystemMenu(bool show) {
+    systemMenu_ = show;
+    changed(Prop::WindowStyle);
+}
+
+void Form::setMinimizeButton(bool show) {
+    minimizeButton_ = show;
+    changed(Prop::WindowStyle);
+}
+
+void Form::setMaximizeButton(bool show) {
+    maximizeButton_ = show;
+    changed(Prop::WindowStyle);
 }
 
 void Form::setModalResult(ModalResult result) {

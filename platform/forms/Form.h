@@ -63,7 +63,8 @@ class Form : public Control {
     void typeChar(char32_t ch);
     void typeText(std::string_view utf8);
     // With key preview the form's own onKeyDown/onKeyPress run before the focused control's.
-    bool keyPreview = false;
+    bool keyPreview() const { return keyPreview_; }
+    void setKeyPreview(bool preview) { keyPreview_ = preview; }
 
     // Life cycle.
     void create();  // runs the create handler once (createForm calls it)
@@ -98,9 +99,17 @@ class Form : public Control {
     // The outer size that gives this client area with the frame known now.
     void setClientSize(int width, int height);
 
-    BorderStyle borderStyle = BorderStyle::Sizeable;
-    FormPosition position = FormPosition::Designed;
-    bool systemMenu = true, minimizeButton = true, maximizeButton = true;
+    // The window's frame and where it first shows; the renderer takes a change at once.
+    BorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(BorderStyle style);
+    FormPosition position() const { return position_; }
+    void setPosition(FormPosition position);
+    bool systemMenu() const { return systemMenu_; }
+    void setSystemMenu(bool show);
+    bool minimizeButton() const { return minimizeButton_; }
+    void setMinimizeButton(bool show);
+    bool maximizeButton() const { return maximizeButton_; }
+    void setMaximizeButton(bool show);
 
     // The form's translation table; registered with the dispatcher by create().
     Translator* translator() const { return translator_; }
@@ -124,6 +133,10 @@ class Form : public Control {
     FrameMargins frame_;
     int givenClientWidth_ = -1, givenClientHeight_ = -1;
     bool created_ = false, destroyed_ = false, modal_ = false, released_ = false;
+    bool keyPreview_ = false;
+    BorderStyle borderStyle_ = BorderStyle::Sizeable;
+    FormPosition position_ = FormPosition::Designed;
+    bool systemMenu_ = true, minimizeButton_ = true, maximizeButton_ = true;
     ModalResult modalResult_ = ModalResult::None;
 };
 

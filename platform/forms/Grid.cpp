@@ -24,14 +24,69 @@ int GridColumn::index() const {
     return -1;
 }
 
-void GridColumn::setVisible(bool visible) {
-    visible_ = visible;
+void GridColumn::changed() const {
     if (grid_.view()) grid_.view()->changed(Prop::Columns);
 }
 
+void GridColumn::setVisible(bool visible) {
+    visible_ = visible;
+    changed();
+}
+
 void GridColumn::setCaption(std::string text) {
-    caption = std::move(text);
-    if (grid_.view()) grid_.view()->changed(Prop::Columns);
+    caption_ = std::move(text);
+    changed();
+}
+
+void GridColumn::setFieldName(std::string name) {
+    fieldName_ = std::move(name);
+    changed();
+}
+
+void GridColumn::setWidth(int width) {
+    width_ = width;
+    changed();
+}
+
+void GridColumn::setMinWidth(int width) {
+    minWidth_ = width;
+    changed();
+}
+
+void GridColumn::setFillsRest(bool fills) {
+    fillsRest_ = fills;
+    changed();
+}
+
+void GridColumn::setHeaderAlignment(Alignment alignment) {
+    headerAlignment_ = alignment;
+    changed();
+}
+
+void GridColumn::setAlignment(Alignment alignment) {
+    alignment_ = alignment;
+    changed();
+}
+
+void GridColumn::setCheckBox(bool checkBox) {
+    checkBox_ = checkBox;
+    changed();
+}
+
+void GridColumn::setCheckValues(std::string checked, std::string unchecked) {
+    checkedValue_ = std::move(checked);
+    uncheckedValue_ = std::move(unchecked);
+    changed();
+}
+
+void GridColumn::setSortOrder(SortOrder order) {
+    sortOrder_ = order;
+    changed();
+}
+
+void GridColumn::setFooter(std::optional<FooterSummary> footer) {
+    footer_ = std::move(footer);
+    changed();
 }
 
 db::Variant CellDraw::valueOf(const GridColumn& other) const { return grid.cellValue(row, other); }
@@ -66,9 +121,9 @@ GridColumn& DataGrid::addColumn(std::string name, std::string caption, std::stri
         autoColumns_ = false;
     }
     auto column = std::make_unique<GridColumn>(form(), std::move(name), *this);
-    column->caption = std::move(caption);
-    column->fieldName = std::move(fieldName);
-    column->width = width;
+    column->caption_ = std::move(caption);
+    column->fieldName_ = std::move(fieldName);
+    column->width_ = width;
     columns_.push_back(std::move(column));
     changed(Prop::Columns);
     return *columns_.back();
@@ -76,7 +131,7 @@ GridColumn& DataGrid::addColumn(std::string name, std::string caption, std::stri
 
 GridColumn* DataGrid::columnByField(std::string_view fieldName) const {
     for (const auto& c : columns_)
-        if (db::equalsNoCase(c->fieldName, fieldName)) return c.get();
+        if (db::equalsNoCase(c->fieldName_, fieldName)) return c.get();
     return nullptr;
 }
 
@@ -95,7 +150,7 @@ void DataGrid::rebuildAutoColumns() {
     std::vector<std::unique_ptr<GridColumn>> next;
     for (const db::FieldDef& def : ds->fieldDefs()) {
         auto same = std::find_if(columns_.begin(), columns_.end(), [&](const auto& c) {
-            return c && db::equalsNoCase(c->fieldName, def.name);
+            return c && db::equalsNoCase(c->fieldName_, def.name);
         });
         if (same != columns_.end()) {
             next.push_back(std::move(*same));
@@ -103,8 +158,8 @@ void DataGrid::rebuildAutoColumns() {
         }
         // Unnamed: columns made from the fields are not components of the form.
         auto column = std::make_unique<GridColumn>(nullptr, std::string(), *this);
-        column->caption = def.name;
-        column->fieldName = def.name;
+        column->caption_ = def.name;
+        column->fieldName_ = def.name;
         next.push_back(std::move(column));
     }
     columns_ = std::move(next);
@@ -137,9 +192,10 @@ bool sortsBefore(const db::Variant& a, const db::Variant& b) {
 }  // namespace
 
 void DataGrid::sortBy(GridColumn* column, SortOrder order) {
-    for (const auto& c : columns_) c->sortOrder = SortOrder::None;
+    // One redraw for every column at the end.
+    for (const auto& c : columns_) c->sortOrder_ = SortOrder::None;
     sortColumn_ = order == SortOrder::None ? nullptr : column;
-    if (sortColumn_) sortColumn_->sortOrder = order;
+    if (sortColumn_) sortColumn_->sortOrder_ = order;
     resort();
     changed(Prop::Columns);
     changed(Prop::Rows);
@@ -162,7 +218,7 @@ void DataGrid::resort() {
     }
     order_.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) order_[static_cast<size_t>(i)] = i;
-    const bool descending = sortColumn_->sortOrder == SortOrder::Descending;
+    const bool descending = sortColumn_->sortOrder() == SortOrder::Descending;
     std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
         const auto& ka = keys[static_cast<size_t>(a)];
         const auto& kb = keys[static_cast<size_t>(b)];
@@ -208,7 +264,7 @@ void DataGrid::moveBy(int rows) {
     setCurrentRow(std::max(currentRow() + rows, 0));
 }
 
-const std::vector<db::Variant>& DataGrid::rowValues(int row) const {
+const std::vector<db::Variant>& DataGrid::rowValues(int row) {
     if (row != cachedRow_) {
         cachedRow_ = -1;
         db::Dataset* ds = dataset();
@@ -221,18 +277,18 @@ const std::vector<db::Variant>& DataGrid::rowValues(int row) const {
 
 int DataGrid::fieldIndex(const GridColumn& column) const {
     db::Dataset* ds = dataset();
-    db::Field* f = ds && ds->active() ? ds->findField(column.fieldName) : nullptr;
+    db::Field* f = ds && ds->active() ? ds->findField(column.fieldName()) : nullptr;
     return f ? f->index() : -1;
 }
 
-db::Variant DataGrid::cellValue(int row, const GridColumn& column) const {
+db::Variant DataGrid::cellValue(int row, const GridColumn& column) {
     int f = fieldIndex(column);
     if (f < 0) return {};
     return rowValues(row).at(static_cast<size_t>(f));
 }
 
-std::string DataGrid::cellText(int row, const GridColumn& column) const {
-    if (column.checkBox) return cellChecked(row, column) ? "[x]" : "[ ]";
+std::string DataGrid::cellText(int row, const GridColumn& column) {
+    if (column.checkBox()) return cellChecked(row, column) ? "[x]" : "[ ]";
     db::Variant value = cellValue(row, column);
     int index = fieldIndex(column);
     if (db::Dataset* ds = dataset(); ds && index >= 0 && value.isNumeric()) {
@@ -242,9 +298,9 @@ std::string DataGrid::cellText(int row, const GridColumn& column) const {
     return displayText(value);
 }
 
-bool DataGrid::cellChecked(int row, const GridColumn& column) const {
+bool DataGrid::cellChecked(int row, const GridColumn& column) {
     db::Variant v = cellValue(row, column);
-    return !v.isNull() && db::equalsNoCase(displayText(v), column.checkedValue);
+    return !v.isNull() && db::equalsNoCase(displayText(v), column.checkedValue());
 }
 
 void DataGrid::setFocusedColumn(int index) {
@@ -253,21 +309,45 @@ void DataGrid::setFocusedColumn(int index) {
     changed(Prop::CurrentRow);
 }
 
-CellStyle DataGrid::cellStyle(int row, const GridColumn& column) const {
-    CellStyle style = styles.content;
-    if (row % 2 == 0 && styles.contentEven) style = *styles.contentEven;
-    if (row % 2 == 1 && styles.contentOdd) style = *styles.contentOdd;
+CellStyle DataGrid::cellStyle(int row, const GridColumn& column) {
+    CellStyle style = styles_.content;
+    if (row % 2 == 0 && styles_.contentEven) style = *styles_.contentEven;
+    if (row % 2 == 1 && styles_.contentOdd) style = *styles_.contentOdd;
     bool selected = row == currentRow();
-    if (selected) style = styles.selection;
+    if (selected) style = styles_.selection;
     if (onCustomDrawCell) {
-        CellDraw cell{const_cast<DataGrid&>(*this), row, column, selected, rowValues(row)};
-        onCustomDrawCell(const_cast<DataGrid&>(*this), cell, style);
+        CellDraw cell{*this, row, column, selected, rowValues(row)};
+        onCustomDrawCell(*this, cell, style);
     }
     return style;
 }
 
-std::string DataGrid::footerText(const GridColumn& column) const {
-    if (!column.footer) return {};
+void DataGrid::setStyles(GridStyles styles) {
+    styles_ = std::move(styles);
+    changed(Prop::Styles);
+}
+
+void DataGrid::setShowFooter(bool show) {
+    if (showFooter_ == show) return;
+    showFooter_ = show;
+    changed(Prop::Footer);
+}
+
+void DataGrid::setShowHeader(bool show) {
+    if (showHeader_ == show) return;
+    showHeader_ = show;
+    changed(Prop::Headers);
+}
+
+void DataGrid::setShowIndicator(bool show) {
+    if (showIndicator_ == show) return;
+    showIndicator_ = show;
+    changed(Prop::Headers);
+}
+
+std::string DataGrid::footerText(const GridColumn& column) {
+    const std::optional<FooterSummary>& footer = column.footer();
+    if (!footer) return {};
     db::Dataset* ds = dataset();
     int f = fieldIndex(column);
     if (!ds || !ds->active() || f < 0) return {};
@@ -280,26 +360,26 @@ std::string DataGrid::footerText(const GridColumn& column) const {
         const db::Variant& v = row[static_cast<size_t>(f)];
         if (v.isNull()) continue;
         ++count;
-        if (column.footer->kind == SummaryKind::Count) continue;
+        if (footer->kind == SummaryKind::Count) continue;
         double d = v.asFloat();
         sum += d;
         mn = std::min(mn, d);
         mx = std::max(mx, d);
     }
     double result = 0;
-    switch (column.footer->kind) {
+    switch (footer->kind) {
         case SummaryKind::Sum: result = sum; break;
         case SummaryKind::Count: result = count; break;
         case SummaryKind::Min: result = count ? mn : 0; break;
         case SummaryKind::Max: result = count ? mx : 0; break;
         case SummaryKind::Average: result = count ? sum / count : 0; break;
     }
-    if (column.footer->format.empty()) return db::formatFloat(result);
-    return formatNumber(result, column.footer->format);
+    if (footer->format.empty()) return db::formatFloat(result);
+    return formatNumber(result, footer->format);
 }
 
 bool DataGrid::canEdit(const GridColumn& column) const {
-    return editing && !readOnly() && column.editable && enabledInChain() && fieldIndex(column) >= 0;
+    return editing_ && !readOnly() && column.editable() && enabledInChain() && fieldIndex(column) >= 0;
 }
 
 void DataGrid::titleClick(GridColumn& column) {
@@ -307,21 +387,21 @@ void DataGrid::titleClick(GridColumn& column) {
         onTitleClick(*this, column);
         return;
     }
-    if (!sortable || fieldIndex(column) < 0) return;
+    if (!sortable_ || fieldIndex(column) < 0) return;
     BusyCursor busy;  // every row is read
-    const bool reverse = sortColumn_ == &column && column.sortOrder == SortOrder::Ascending;
+    const bool reverse = sortColumn_ == &column && column.sortOrder() == SortOrder::Ascending;
     sortBy(&column, reverse ? SortOrder::Descending : SortOrder::Ascending);
 }
 
 void DataGrid::toggleCheck(int row, GridColumn& column) {
-    if (!column.checkBox || !canEdit(column)) return;
+    if (!column.checkBox() || !canEdit(column)) return;
     setCurrentRow(row);
     db::Dataset* ds = dataset();
-    db::Field& f = ds->fieldByName(column.fieldName);
-    bool wasChecked = !f.isNull() && db::equalsNoCase(f.asString(), column.checkedValue);
+    db::Field& f = ds->fieldByName(column.fieldName());
+    bool wasChecked = !f.isNull() && db::equalsNoCase(f.asString(), column.checkedValue());
     if (!ds->editing()) ds->edit();
-    f.setAsString(wasChecked ? column.uncheckedValue : column.checkedValue);
-    if (immediatePost) ds->post();
+    f.setAsString(wasChecked ? column.uncheckedValue() : column.checkedValue());
+    if (immediatePost_) ds->post();
 }
 
 void DataGrid::setCellText(int row, GridColumn& column, const std::string& text) {
@@ -329,7 +409,7 @@ void DataGrid::setCellText(int row, GridColumn& column, const std::string& text)
     setCurrentRow(row);
     db::Dataset* ds = dataset();
     if (!ds->editing()) ds->edit();
-    ds->fieldByName(column.fieldName).setAsString(text);
+    ds->fieldByName(column.fieldName()).setAsString(text);
 }
 
 void DataGrid::dataChanged(db::DatasetEvent event, int) {
@@ -358,8 +438,8 @@ void DataGrid::defaultKeyPress(char32_t& key) {
     if (key < 32 && key != 8) return;
     if (focusedColumn_ < 0 || focusedColumn_ >= columnCount() || currentRow() < 0) return;
     GridColumn& col = column(focusedColumn_);
-    if (col.checkBox || !col.visible() || !canEdit(col)) return;
-    std::string next = dataset()->fieldByName(col.fieldName).asString();
+    if (col.checkBox() || !col.visible() || !canEdit(col)) return;
+    std::string next = dataset()->fieldByName(col.fieldName()).asString();
     if (key == 8)
         eraseLastChar(next);
     else
@@ -410,18 +490,18 @@ void DataGrid::defaultKeyDown(KeyStroke& key) {
         case vk::Right: setFocusedColumn(std::min(focusedColumn_ + 1, columnCount() - 1)); break;
         case vk::Left: setFocusedColumn(std::max(focusedColumn_ - 1, 0)); break;
         case vk::Return:
-            if (!goToNextCellOnEnter || !visible) return;
+            if (!goToNextCellOnEnter_ || !visible) return;
             nextCell();
             break;
         case vk::Tab:
-            if (!goToNextCellOnTab || !visible) return;
+            if (!goToNextCellOnTab_ || !visible) return;
             if (key.modifiers & Shift)
                 previousCell();
             else
                 nextCell();
             break;
         case vk::Space:
-            if (focusedColumn_ < columnCount() && column(focusedColumn_).checkBox && currentRow() >= 0) {
+            if (focusedColumn_ < columnCount() && column(focusedColumn_).checkBox() && currentRow() >= 0) {
                 toggleCheck(currentRow(), column(focusedColumn_));
                 break;
             }

@@ -46,26 +46,55 @@ class GridColumn : public Component {
     DataGrid& grid() const { return grid_; }
     int index() const;
 
-    std::string caption, fieldName;
-    int width = 64;
-    int minWidth = 0;
+    // Every setter but setEditable redraws the grid's columns.
+    const std::string& caption() const { return caption_; }
+    void setCaption(std::string text);
+    const std::string& fieldName() const { return fieldName_; }
+    void setFieldName(std::string name);
+    int width() const { return width_; }
+    void setWidth(int width);
+    int minWidth() const { return minWidth_; }
+    void setMinWidth(int width);
     // Takes the width the other columns leave, following the grid when the window is resized.
-    bool fillsRest = false;
-    Alignment headerAlignment = Alignment::Left;
-    Alignment alignment = Alignment::Left;
-    bool editable = true;
+    bool fillsRest() const { return fillsRest_; }
+    void setFillsRest(bool fills);
+    Alignment headerAlignment() const { return headerAlignment_; }
+    void setHeaderAlignment(Alignment alignment);
+    Alignment alignment() const { return alignment_; }
+    void setAlignment(Alignment alignment);
+    // The grid's editing lets the user change the cells; the renderer does not show it.
+    bool editable() const { return editable_; }
+    void setEditable(bool editable) { editable_ = editable; }
     // A check box column: ticked when the value reads as `checkedValue`.
-    bool checkBox = false;
-    std::string checkedValue = "1", uncheckedValue = "0";
-    SortOrder sortOrder = SortOrder::None;
-    std::optional<FooterSummary> footer;
-
+    bool checkBox() const { return checkBox_; }
+    void setCheckBox(bool checkBox);
+    const std::string& checkedValue() const { return checkedValue_; }
+    const std::string& uncheckedValue() const { return uncheckedValue_; }
+    void setCheckValues(std::string checked, std::string unchecked);
+    // The arrow in the header; DataGrid::sortBy also orders the rows.
+    SortOrder sortOrder() const { return sortOrder_; }
+    void setSortOrder(SortOrder order);
+    const std::optional<FooterSummary>& footer() const { return footer_; }
+    void setFooter(std::optional<FooterSummary> footer);
     bool visible() const { return visible_; }
     void setVisible(bool visible);
-    void setCaption(std::string text);
 
   private:
+    friend class DataGrid;
+    void changed() const;
+
     DataGrid& grid_;
+    std::string caption_, fieldName_;
+    int width_ = 64;
+    int minWidth_ = 0;
+    bool fillsRest_ = false;
+    Alignment headerAlignment_ = Alignment::Left;
+    Alignment alignment_ = Alignment::Left;
+    bool editable_ = true;
+    bool checkBox_ = false;
+    std::string checkedValue_ = "1", uncheckedValue_ = "0";
+    SortOrder sortOrder_ = SortOrder::None;
+    std::optional<FooterSummary> footer_;
     bool visible_ = true;
 };
 
@@ -106,38 +135,53 @@ class DataGrid : public Control, public DataLink {
     void readRows(int count);  // reads from the dataset until `count` rows are there
     int currentRow() const;    // -1 when none
     void setCurrentRow(int row);
-    const std::vector<db::Variant>& rowValues(int row) const;
-    db::Variant cellValue(int row, const GridColumn& column) const;
-    std::string cellText(int row, const GridColumn& column) const;
-    bool cellChecked(int row, const GridColumn& column) const;
+    // A row's values; reads rows from the dataset up to it.
+    const std::vector<db::Variant>& rowValues(int row);
+    db::Variant cellValue(int row, const GridColumn& column);
+    std::string cellText(int row, const GridColumn& column);
+    bool cellChecked(int row, const GridColumn& column);
 
     // The selected (focused) column; Enter of the plain grid moves it.
     int focusedColumn() const { return focusedColumn_; }
     void setFocusedColumn(int index);
 
     // Styles and the custom draw hook (text colour, background per cell).
-    GridStyles styles;
+    const GridStyles& styles() const { return styles_; }
+    void setStyles(GridStyles styles);
     std::function<void(DataGrid& sender, const CellDraw& cell, CellStyle& style)> onCustomDrawCell;
-    CellStyle cellStyle(int row, const GridColumn& column) const;
+    CellStyle cellStyle(int row, const GridColumn& column);
 
-    // Footer summaries over every row, formatted with the column's display format.
-    bool showFooter = false;
-    std::string footerText(const GridColumn& column) const;
+    // Footer summaries over every row, formatted with the column's display format; the text
+    // reads every row.
+    bool showFooter() const { return showFooter_; }
+    void setShowFooter(bool show);
+    std::string footerText(const GridColumn& column);
 
-    // Options.
-    bool editing = false;  // cells can be edited (read-only grids: false)
-    bool goToNextCellOnEnter = false;
+    // The header row and the row indicator.
+    bool showHeader() const { return showHeader_; }
+    void setShowHeader(bool show);
+    bool showIndicator() const { return showIndicator_; }
+    void setShowIndicator(bool show);
+
+    // Options the model keeps; nothing of them is drawn.
+    // Cells can be edited (read-only grids: false).
+    bool editing() const { return editing_; }
+    void setEditing(bool editing) { editing_ = editing; }
+    bool goToNextCellOnEnter() const { return goToNextCellOnEnter_; }
+    void setGoToNextCellOnEnter(bool next) { goToNextCellOnEnter_ = next; }
     // Tab moves to the next cell as Enter does (Shift+Tab back) instead of to the next control.
-    bool goToNextCellOnTab = false;
-    bool immediatePost = false;  // a check box click posts at once
-    bool showHeader = true;
-    bool showIndicator = false;
+    bool goToNextCellOnTab() const { return goToNextCellOnTab_; }
+    void setGoToNextCellOnTab(bool next) { goToNextCellOnTab_ = next; }
+    // A check box click posts at once.
+    bool immediatePost() const { return immediatePost_; }
+    void setImmediatePost(bool post) { immediatePost_ = post; }
 
     // Sorting on the client, as a grid view does when its header is clicked and no handler
     // takes the click: every row is read and the grid keeps its own display order (the dataset
     // is not reordered). A click on the sorted column reverses it. The order is kept across
     // reopening and editing; null or None goes back to the dataset's order.
-    bool sortable = false;
+    bool sortable() const { return sortable_; }
+    void setSortable(bool sortable) { sortable_ = sortable; }
     void sortBy(GridColumn* column, SortOrder order);
     GridColumn* sortColumn() const { return sortColumn_; }
 
@@ -175,8 +219,12 @@ class DataGrid : public Control, public DataLink {
     int focusedColumn_ = 0;
     GridColumn* sortColumn_ = nullptr;
     std::vector<int> order_, position_;  // display row -> record, record -> display row
-    mutable int cachedRow_ = -1;
-    mutable std::vector<db::Variant> cache_;
+    int cachedRow_ = -1;
+    std::vector<db::Variant> cache_;
+    GridStyles styles_;
+    bool showFooter_ = false, showHeader_ = true, showIndicator_ = false;
+    bool editing_ = false, goToNextCellOnEnter_ = false, goToNextCellOnTab_ = false, immediatePost_ = false;
+    bool sortable_ = false;
 };
 
 // Formats a number with a display format of the desktop's kind: "#,##0.00", "0", "0.###",

@@ -13,6 +13,11 @@ void MenuItem::setCaption(std::string caption) {
     if (menu_.onChanged) menu_.onChanged();
 }
 
+void MenuItem::setShortcut(KeyStroke shortcut) {
+    shortcut_ = shortcut;
+    if (menu_.onChanged) menu_.onChanged();
+}
+
 void MenuItem::setEnabled(bool enabled) {
     enabled_ = enabled;
     if (menu_.onChanged) menu_.onChanged();
@@ -33,7 +38,7 @@ MenuItem& PopupMenu::add(std::string name, std::string caption, KeyStroke shortc
                          std::function<void(MenuItem&)> onClick) {
     auto item = std::make_unique<MenuItem>(form(), std::move(name), *this);
     item->setCaption(std::move(caption));
-    item->shortcut = shortcut;
+    item->setShortcut(shortcut);
     item->onClick = std::move(onClick);
     items_.push_back(std::move(item));
     if (onChanged) onChanged();
@@ -50,7 +55,7 @@ MenuItem& PopupMenu::insert(const MenuItem& before, std::string name, std::strin
         throw std::logic_error("Menu item " + before.name() + " is not in " + this->name());
     auto item = std::make_unique<MenuItem>(form(), std::move(name), *this);
     item->setCaption(std::move(caption));
-    item->shortcut = shortcut;
+    item->setShortcut(shortcut);
     MenuItem& ref = **items_.insert(at, std::move(item));
     if (onChanged) onChanged();
     return ref;
@@ -59,7 +64,7 @@ MenuItem& PopupMenu::insert(const MenuItem& before, std::string name, std::strin
 MenuItem* PopupMenu::findShortcut(const KeyStroke& key) const {
     if (key.empty()) return nullptr;
     for (const auto& item : items_)
-        if (item->shortcut == key && !item->isSeparator()) return item.get();
+        if (item->shortcut() == key && !item->isSeparator()) return item.get();
     return nullptr;
 }
 

@@ -18,7 +18,8 @@ class MenuItem : public Component {
 
     const std::string& caption() const { return caption_; }
     void setCaption(std::string caption);
-    KeyStroke shortcut;
+    const KeyStroke& shortcut() const { return shortcut_; }
+    void setShortcut(KeyStroke shortcut);
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool visible() const { return visible_; }
@@ -33,6 +34,7 @@ class MenuItem : public Component {
   private:
     PopupMenu& menu_;
     std::string caption_;
+    KeyStroke shortcut_;
     bool enabled_ = true, visible_ = true;
 };
 

@@ -68,9 +68,9 @@ int listItem(Control& c, std::string_view text) {
     std::int64_t index = parseIndex(text, "an item");
     size_t count = 0;
     if (auto* r = dynamic_cast<RadioGroup*>(&c))
-        count = r->items.size();
+        count = r->items().size();
     else if (auto* b = dynamic_cast<ComboBox*>(&c))
-        count = b->items.size();
+        count = b->items().size();
     else
         db::throwUsage("'" + c.name() + "' is a " + kindName(c.kind()) +
                        ", not a radio group or drop-down list");

@@ -17,6 +17,15 @@ void AlignLayout::addControl(QWidget* widget, const forms::Control& control) {
     invalidate();
 }
 
+void AlignLayout::replaceControl(QWidget* from, QWidget* to) {
+    for (Entry& e : items_)
+        if (e.item->widget() == from) {
+            delete e.item;
+            e.item = new QWidgetItem(to);
+        }
+    invalidate();
+}
+
 void AlignLayout::addItem(QLayoutItem* item) { items_.push_back({item, nullptr}); }
 
 QLayoutItem* AlignLayout::itemAt(int index) const {
@@ -39,8 +48,8 @@ void AlignLayout::setGeometry(const QRect& rect) {
         int x = rect.left() + 2;
         for (const Entry& e : items_) {
             if (!e.control || !e.control->visible()) continue;
-            int w = e.control->width() > 0 ? e.control->width() : bar.buttonWidth;
-            int h = e.control->height() > 0 ? e.control->height() : bar.buttonHeight;
+            int w = e.control->width() > 0 ? e.control->width() : bar.buttonWidth();
+            int h = e.control->height() > 0 ? e.control->height() : bar.buttonHeight();
             // A button widens to show its whole caption beside its picture.
             const auto kind = e.control->kind();
             if (kind == forms::ControlKind::SpeedButton || kind == forms::ControlKind::Button)

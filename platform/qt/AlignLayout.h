@@ -19,6 +19,8 @@ class AlignLayout : public QLayout {
     ~AlignLayout() override;
 
     void addControl(QWidget* widget, const forms::Control& control);
+    // The control's new widget takes the old one's place among the others.
+    void replaceControl(QWidget* from, QWidget* to);
     void addItem(QLayoutItem* item) override;
     int count() const override { return static_cast<int>(items_.size()); }
     QLayoutItem* itemAt(int index) const override;

@@ -9,12 +9,6 @@
 
 #include "platform/forms/Form.h"
 
-class QButtonGroup;
-
-namespace forms {
-class RadioGroup;
-}
-
 namespace qtview {
 
 class Binding;
@@ -35,6 +29,9 @@ class FormView {
 
     // Builds the widgets of controls added since (a container's Children change).
     void buildChildren(forms::Control& parent, QWidget* parentWidget);
+    // A new widget for a control whose look needs another class of widget, in the old one's
+    // place; the control's binding goes with the old widget.
+    void rebuild(forms::Control& control);
     void showWindow(bool modal);
     void hideWindow();
     // The form's size is the window's outer size: the window takes it, frame included, when it
@@ -44,7 +41,6 @@ class FormView {
   private:
     friend class Binding;
     QWidget* build(forms::Control& control, QWidget* parent);
-    QWidget* buildRadioGroup(forms::RadioGroup& group, QWidget* parent, QButtonGroup*& radios);
 
     forms::Form& form_;
     QPointer<QWidget> window_;

@@ -57,18 +57,18 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!column || index.row() >= rows_) return {};
     switch (role) {
         case Qt::DisplayRole:
-            return column->checkBox ? QVariant() : QVariant(qs(grid_.cellText(index.row(), *column)));
+            return column->checkBox() ? QVariant() : QVariant(qs(grid_.cellText(index.row(), *column)));
         case Qt::CheckStateRole:
-            if (!column->checkBox) return {};
+            if (!column->checkBox()) return {};
             return grid_.cellChecked(index.row(), *column) ? Qt::Checked : Qt::Unchecked;
-        case Qt::TextAlignmentRole: return QVariant::fromValue(toQt(column->alignment));
+        case Qt::TextAlignmentRole: return QVariant::fromValue(toQt(column->alignment()));
         case Qt::ForegroundRole:
             return toQColor(grid_.cellStyle(index.row(), *column).text, palette_, QPalette::Text);
         case Qt::BackgroundRole:
             return toQColor(grid_.cellStyle(index.row(), *column).background, palette_, QPalette::Base);
         case Qt::FontRole: {
             const forms::FontStyle f = grid_.cellStyle(index.row(), *column).font;
-            const forms::GridStyles& styles = grid_.styles;
+            const forms::GridStyles& styles = grid_.styles();
             if (!f.bold && !f.italic && !f.underline && styles.contentFontName.empty() &&
                 styles.contentFontPoints <= 0)
                 return {};
@@ -90,13 +90,13 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (!column) return {};
     if (role == Qt::DisplayRole) {
         // The grid's own sort order, shown beside the caption.
-        if (column->sortOrder == forms::SortOrder::Ascending) return qs(column->caption + " \u25B2");
-        if (column->sortOrder == forms::SortOrder::Descending) return qs(column->caption + " \u25BC");
-        return qs(column->caption);
+        if (column->sortOrder() == forms::SortOrder::Ascending) return qs(column->caption() + " \u25B2");
+        if (column->sortOrder() == forms::SortOrder::Descending) return qs(column->caption() + " \u25BC");
+        return qs(column->caption());
     }
-    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(toQt(column->headerAlignment));
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(toQt(column->headerAlignment()));
     if (role == Qt::BackgroundRole)
-        return toQColor(grid_.styles.header.background, palette_, QPalette::Button);
+        return toQColor(grid_.styles().header.background, palette_, QPalette::Button);
     return {};
 }
 

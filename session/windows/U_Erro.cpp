@@ -71,24 +71,24 @@ TF_Erro::TF_Erro()
       Copiarinformaestcnicas1(PopupMenu1.add("Copiarinformaestcnicas1", "Copiar informações técnicas")),
       Fechar1(PopupMenu1.add("Fechar1", "Fechar", {forms::vk::Return, forms::NoModifier})) {
     setCaption("Mensagem");
-    borderStyle = forms::BorderStyle::None;
-    position = forms::FormPosition::ScreenCenter;
+    setBorderStyle(forms::BorderStyle::None);
+    setPosition(forms::FormPosition::ScreenCenter);
     setSize(479, 208);
     setColor(forms::colors::White);
 
     Image1.setAlign(forms::Align::Client);
-    Image1.picture = erro::backgroundPicture();
-    Image2.picture = erro::iconPicture();
+    Image1.setPicture(erro::backgroundPicture());
+    Image2.setPicture(erro::iconPicture());
 
     Memo1.setReadOnly(true);
-    Memo1.flat = true;  // no border
+    Memo1.setFlat(true);  // no border
     Memo1.setFontColor(forms::colors::Navy);
     Memo1.setColor(forms::colors::White);
     Memo1.setTabStop(true);
     Memo1.setPopupMenu(&PopupMenu1);
 
     SpeedButton1.setCaption("&OK");
-    SpeedButton1.flat = true;
+    SpeedButton1.setFlat(true);
     SpeedButton1.setFontStyle({.bold = true});
     SpeedButton1.setFontColor(forms::colors::Navy);
     SpeedButton1.setCursor(forms::Cursor::HandPoint);

@@ -33,8 +33,8 @@ constexpr Coluna kColunas[] = {
 forms::GridColumn& coluna(forms::DataGrid& grid, const char* name, const char* caption, const char* field,
                           int width) {
     auto& c = grid.addColumn(name, caption, field, width);
-    c.headerAlignment = forms::Alignment::Center;
-    c.editable = false;
+    c.setHeaderAlignment(forms::Alignment::Center);
+    c.setEditable(false);
     return c;
 }
 
@@ -65,19 +65,19 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
     setCaption("Inconsistências Contábeis");
     setClientSize(885, 560);
-    borderStyle = forms::BorderStyle::Sizeable;
-    minimizeButton = true;
-    maximizeButton = true;
+    setBorderStyle(forms::BorderStyle::Sizeable);
+    setMinimizeButton(true);
+    setMaximizeButton(true);
 
     ToolButton1.setSize(8, 26);
     B_Imprime.onClick = [this](forms::Control& sender) { B_ImprimeClick(sender); };
 
     cxGrid1.setAlign(forms::Align::Client);
     cxGrid1.bind(&DS_Inconsistencia);
-    cxGrid1.editing = false;
-    cxGrid1.showFooter = true;
+    cxGrid1.setEditing(false);
+    cxGrid1.setShowFooter(true);
     auto& empresa = coluna(cxGrid1, "cxGrid1DBTableView1CODIGO_EMPRESA", "Empresa", "CODIGO_EMPRESA", 76);
-    empresa.footer = forms::FooterSummary{forms::SummaryKind::Count, "Total:,0"};
+    empresa.setFooter(forms::FooterSummary{forms::SummaryKind::Count, "Total:,0"});
     coluna(cxGrid1, "cxGrid1DBTableView1DATA", "Data", "DATA", 74);
     coluna(cxGrid1, "cxGrid1DBTableView1CHAVE", "Chave", "CHAVE", 69);
     coluna(cxGrid1, "cxGrid1DBTableView1ESPECIE", "Espécie", "ESPECIE", 126);
@@ -85,7 +85,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     // The rest of the window's width, also when the window is resized.
     auto& descricao =
         coluna(cxGrid1, "cxGrid1DBTableView1DESCRICAO", "Descrição", "DESCRICAO", 885 - 491 - 24);
-    descricao.fillsRest = true;
+    descricao.setFillsRest(true);
 
     Relatorio.page.paper = report::PaperSize::A4;
     Relatorio.page.orientation = report::Orientation::Portrait;

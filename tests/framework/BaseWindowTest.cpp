@@ -113,31 +113,31 @@ TEST(BaseWindows, TheTemplatesCarryTheirComponentsAndTexts) {
         EXPECT_EQ(colors::White, strip.color());
         EXPECT_EQ(Align::Top, strip.align());
         EXPECT_EQ(5, f->component<Panel>("Panel_TopToolBar").height());
-        EXPECT_TRUE(f->keyPreview);
+        EXPECT_TRUE(f->keyPreview());
         auto& sair = f->component<SpeedButton>("B_Sair");
         EXPECT_EQ("&Sair", sair.caption());
         EXPECT_EQ(colors::Navy, sair.fontColor());
         EXPECT_TRUE(sair.fontStyle().bold);
-        EXPECT_EQ(KeyStroke::parse("Esc"), f->component<MenuItem>("Sair1").shortcut);
+        EXPECT_EQ(KeyStroke::parse("Esc"), f->component<MenuItem>("Sair1").shortcut());
         EXPECT_EQ(&f->component<PopupMenu>("PopupMenu3"), f->popupMenu());
     }
     EXPECT_EQ("Cerra la pantalla", older->B_Sair.hint());
     EXPECT_EQ("&Salir", older->Sair1.caption());
     EXPECT_EQ(80, older->B_Sair.width());
-    EXPECT_EQ(BorderStyle::Sizeable, older->borderStyle);
+    EXPECT_EQ(BorderStyle::Sizeable, older->borderStyle());
     EXPECT_EQ("Fechar a tela", newer->B_Sair.hint());
     EXPECT_EQ("&Sair", newer->Sair1.caption());
     EXPECT_EQ(65, newer->B_Sair.width());
-    EXPECT_FALSE(newer->maximizeButton);
+    EXPECT_FALSE(newer->maximizeButton());
     EXPECT_EQ("Fechar a janela", consult->B_Sair.hint());
-    EXPECT_TRUE(consult->maximizeButton);
+    EXPECT_TRUE(consult->maximizeButton());
     EXPECT_EQ("&Localizar", consult->B_Localiza.caption());
     EXPECT_EQ("Exibir detalhes do item selecionado", consult->b_detalhe.hint());
     EXPECT_EQ("&Imprime", consult->b_imprime.caption());
     EXPECT_FALSE(consult->b_grafico.visible());
     auto global = createForm<TF_Global_Form>();
-    EXPECT_EQ(FormPosition::ScreenCenter, global->position);
-    EXPECT_EQ(BorderStyle::Single, global->borderStyle);
+    EXPECT_EQ(FormPosition::ScreenCenter, global->position());
+    EXPECT_EQ(BorderStyle::Single, global->borderStyle());
 }
 
 TEST(BaseWindows, CreatingASingleWindowLetsPendingMessagesRun) {

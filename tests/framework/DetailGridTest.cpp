@@ -102,7 +102,7 @@ std::vector<std::string> itemsOf(const PopupMenu& menu) {
     std::vector<std::string> out;
     for (const auto& item : menu.items())
         out.push_back(item->name() + " " + item->caption() +
-                      (item->shortcut.empty() ? "" : " " + item->shortcut.text()));
+                      (item->shortcut().empty() ? "" : " " + item->shortcut().text()));
     return out;
 }
 
@@ -120,8 +120,8 @@ TEST_F(DetailGrid, ToolbarMenusShortcutsAndTheTranslatorsTable) {
               buttons);
     EXPECT_EQ(colors::White, f.Panel_ToolBar.color());
     EXPECT_EQ(&f.PopupMenu1, f.popupMenu());
-    EXPECT_TRUE(f.keyPreview);
-    EXPECT_EQ(FormPosition::ScreenCenter, f.position);
+    EXPECT_TRUE(f.keyPreview());
+    EXPECT_EQ(FormPosition::ScreenCenter, f.position());
     EXPECT_EQ(
         (std::vector<std::string>{"Novo1 &Novo Ins", "Grava1 &Grava Ctrl+S", "N1 -", "Sair1 &Sair Esc"}),
         itemsOf(f.PopupMenu1));

@@ -97,7 +97,7 @@ TEST_F(EntryGrid, ToolbarCommandsCarryThePicturesOfTheirCommands) {
         {&form->B_Localiza, "find"}, {&form->B_Filtro, "filter"}, {&form->B_Pesquisa_Principal, "search"},
         {&form->B_Print, "print"},   {&form->B_Sair, "exit"},
     };
-    for (auto [button, icon] : pictures) EXPECT_EQ(icon, button->icon) << button->name();
+    for (auto [button, icon] : pictures) EXPECT_EQ(icon, button->icon()) << button->name();
     // The detail window's save command, and a button of no known command.
     EXPECT_STREQ("save", framework::commandIcon("B_Grava"));
     EXPECT_STREQ("", framework::commandIcon("b_Empresa"));
@@ -105,12 +105,12 @@ TEST_F(EntryGrid, ToolbarCommandsCarryThePicturesOfTheirCommands) {
 
 TEST_F(EntryGrid, ShortcutsAndCaptionsFollowTheActiveLanguage) {
     auto form = openList();
-    EXPECT_EQ("Ins", form->Novo1.shortcut.text());
-    EXPECT_EQ("Alt+Enter", form->Altera1.shortcut.text());
-    EXPECT_EQ("Ctrl+Del", form->Exclui1.shortcut.text());
-    EXPECT_EQ("Ctrl+F", form->Filtro1.shortcut.text());
-    EXPECT_EQ("Ctrl+P", form->Imprime1.shortcut.text());
-    EXPECT_EQ("Alt+F4", form->Sair1.shortcut.text());
+    EXPECT_EQ("Ins", form->Novo1.shortcut().text());
+    EXPECT_EQ("Alt+Enter", form->Altera1.shortcut().text());
+    EXPECT_EQ("Ctrl+Del", form->Exclui1.shortcut().text());
+    EXPECT_EQ("Ctrl+F", form->Filtro1.shortcut().text());
+    EXPECT_EQ("Ctrl+P", form->Imprime1.shortcut().text());
+    EXPECT_EQ("Alt+F4", form->Sair1.shortcut().text());
     EXPECT_FALSE(form->B_Pesquisa_Principal.visible());
 
     LangDispatcher dispatcher;
@@ -152,11 +152,11 @@ TEST_F(EntryGrid, TitleClickKeepsAnExistingFilterAndTheViewClickFlipsTheDirectio
 
     // The table view: field and direction come from its focused column.
     form->Grid1.setFocusedColumn(1);
-    form->Grid1.column(1).sortOrder = SortOrder::Ascending;
+    form->Grid1.column(1).setSortOrder(SortOrder::Ascending);
     form->CliqueTituloCxGrid(form->Grid1, form->Grid1.column(0));
     EXPECT_EQ("ORDER BY \"NOME\" DESC", form->MainTable.sql()[4]);
-    EXPECT_EQ(SortOrder::Ascending, form->Grid1.column(1).sortOrder);
-    form->Grid1.column(1).sortOrder = SortOrder::None;
+    EXPECT_EQ(SortOrder::Ascending, form->Grid1.column(1).sortOrder());
+    form->Grid1.column(1).setSortOrder(SortOrder::None);
     form->CliqueTituloCxGrid(form->Grid1, form->Grid1.column(0));
     EXPECT_EQ("ORDER BY \"NOME\" ASC", form->MainTable.sql()[4]);
     EXPECT_EQ(5, form->MainTable.sql().count());

@@ -394,7 +394,7 @@ TEST_F(FiltroGlobal, ValueFieldsTakeTypingAndShowTheTextCursorOnlyWhereTheOperat
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.op);
-            const auto& ops = d.DBComboBox2.items;
+            const auto& ops = d.DBComboBox2.items();
             const auto op = std::find(ops.begin(), ops.end(), c.op);
             ASSERT_TRUE(user::choose(d.DBComboBox2, static_cast<int>(op - ops.begin())));
             ASSERT_EQ(c.op, d.DBComboBox2.text());

@@ -109,7 +109,7 @@ TEST_F(PesquisaGlobal5ReportTest, SelectAllNoneAndInvertStayInTheCacheAndASearch
 TEST_F(PesquisaGlobal5ReportTest, ActivityColumnIsFilteredHiddenAndDrawsInactiveRowsRed) {
     app.answerModal("F_PesquisaGlobal5Report", [&](forms::Form&) {
         EXPECT_TRUE(dialog->pnlAtivo.visible());
-        EXPECT_EQ(dialog->ComboBox1.items, (std::vector<std::string>{"CODIGO", "DESCRICAO"}));
+        EXPECT_EQ(dialog->ComboBox1.items(), (std::vector<std::string>{"CODIGO", "DESCRICAO"}));
         EXPECT_FALSE(dialog->cxGrid1DBTableView1.column(3).visible());  // bound to ATIVO
         EXPECT_TRUE(dialog->cxGrid1DBTableView1.column(2).visible());
         user::click(dialog->chkInativos);
@@ -152,7 +152,8 @@ TEST_F(PesquisaGlobal5ReportTest, SingleSelectReturnsTheCurrentRowAndSizesWideLi
 
     app.answerModal("F_PesquisaGlobal5Report", [&](forms::Form&) {
         EXPECT_FALSE(dialog->columnAutoWidth);
-        EXPECT_GT(dialog->cxGrid1DBTableView1.column(2).width, dialog->cxGrid1DBTableView1.column(1).width);
+        EXPECT_GT(dialog->cxGrid1DBTableView1.column(2).width(),
+                  dialog->cxGrid1DBTableView1.column(1).width());
         EXPECT_TRUE(dialog->cxGrid1DBTableView1.column(3).visible());  // shown again
         user::selectRow(view(), 7);  // the empty word leaves out the null description
         user::click(dialog->B_OK);

@@ -38,10 +38,10 @@ class PesquisaGlobal5Test : public searchtest::SearchTest {
 TEST_F(PesquisaGlobal5Test, OpensWithEveryRowAndThePreselectedColumnAndComparison) {
     app.answerModal("F_PesquisaGlobal5", [&](forms::Form&) {
         EXPECT_EQ(column(0).size(), 9u);
-        EXPECT_EQ(dialog->ComboBox1.items, (std::vector<std::string>{"Código", "Descrição"}));
+        EXPECT_EQ(dialog->ComboBox1.items(), (std::vector<std::string>{"Código", "Descrição"}));
         EXPECT_EQ(dialog->ComboBox1.text(), "Descrição");
         EXPECT_EQ(dialog->ComboBox2.text(), "Contendo");
-        EXPECT_EQ(dialog->DBGrid1.column(1).caption, "Descrição");
+        EXPECT_EQ(dialog->DBGrid1.column(1).caption(), "Descrição");
         EXPECT_TRUE(dialog->Word_Search.focused());
         EXPECT_TRUE(dialog->Panel1.visible());
         EXPECT_FALSE(dialog->B_Tabela.visible());
@@ -56,11 +56,11 @@ TEST_F(PesquisaGlobal5Test, OpensWithEveryRowAndThePreselectedColumnAndCompariso
 TEST_F(PesquisaGlobal5Test, RowIdIsHiddenButStillCountsForResultAndDefaultField) {
     const std::string sql = "SELECT ROWID, CODIGO, DESCRICAO FROM NORVA_MAT.ITEM";
     app.answerModal("F_PesquisaGlobal5", [&](forms::Form& f) {
-        EXPECT_EQ(dialog->ComboBox1.items, (std::vector<std::string>{"CODIGO", "DESCRICAO"}));
+        EXPECT_EQ(dialog->ComboBox1.items(), (std::vector<std::string>{"CODIGO", "DESCRICAO"}));
         EXPECT_EQ(dialog->ComboBox1.text(), "DESCRICAO");
         auto visible = dialog->DBGrid1.visibleColumns();
         ASSERT_EQ(visible.size(), 2u);
-        EXPECT_EQ(visible[0]->fieldName, "CODIGO");
+        EXPECT_EQ(visible[0]->fieldName(), "CODIGO");
         // Search on the preselected column, then the title click reopens: still hidden.
         searchFor(f, "ar");
         user::titleClick(dialog->DBGrid1, *visible[1]);

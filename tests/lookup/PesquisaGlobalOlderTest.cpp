@@ -23,7 +23,7 @@ class PesquisaGlobal2Test : public searchtest::SearchTest {
 
 TEST_F(PesquisaGlobal2Test, ShowsRowIdCountsFieldsPlainlyAndNeverConfirmsBySearching) {
     app.answerModal("F_PesquisaGlobal2", [&](forms::Form& f) {
-        EXPECT_EQ(dialog->ComboBox1.items, (std::vector<std::string>{"ROWID", "CODIGO", "DESCRICAO"}));
+        EXPECT_EQ(dialog->ComboBox1.items(), (std::vector<std::string>{"ROWID", "CODIGO", "DESCRICAO"}));
         EXPECT_EQ(dialog->ComboBox1.text(), "DESCRICAO");
         EXPECT_EQ(dialog->ComboBox2.text(), "Contendo");
         EXPECT_EQ(dialog->DBGrid1.visibleColumns().size(), 3u);
@@ -100,7 +100,7 @@ TEST_F(PesquisaGlobalTest, AFailingOrderShowsErroNoFiltroAndPutsTheStatementBack
         // An alias that is not a column of the table cannot be ordered by once the statement
         // is rewritten around it.
         auto& grid = dialog->DBGrid1;
-        grid.column(0).fieldName = "NAO_EXISTE";
+        grid.column(0).setFieldName("NAO_EXISTE");
         EXPECT_FALSE(user::titleClick(grid, grid.column(0)));
         ASSERT_EQ(app.messages().size(), 1u);
         EXPECT_EQ(app.messages()[0].text, "Erro no filtro!");

@@ -158,7 +158,7 @@ class ListScreenTest : public ::testing::Test {
     }
 
     int companyIndex(const std::string& prefix) {
-        const auto& items = form_->DBComboBoxEmpresa.items;
+        const auto& items = form_->DBComboBoxEmpresa.items();
         for (std::size_t i = 0; i < items.size(); ++i)
             if (items[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
         return -1;
@@ -178,14 +178,14 @@ TEST_F(ListScreenTest, ShowSetsCompanyPeriodAndBoxesAndListsTheDefaultSituations
     auto& f = open();
     EXPECT_EQ(f.caption(), "Solicitação de Compra Usuário");
     // Every company the user may see as "( n) name", then "<Todos>".
-    ASSERT_EQ(f.DBComboBoxEmpresa.items.size(), 4u);
-    EXPECT_EQ(f.DBComboBoxEmpresa.items[0].rfind("( 01) ", 0), 0u) << f.DBComboBoxEmpresa.items[0];
-    EXPECT_EQ(f.DBComboBoxEmpresa.items[3], "<Todos>");
+    ASSERT_EQ(f.DBComboBoxEmpresa.items().size(), 4u);
+    EXPECT_EQ(f.DBComboBoxEmpresa.items()[0].rfind("( 01) ", 0), 0u) << f.DBComboBoxEmpresa.items()[0];
+    EXPECT_EQ(f.DBComboBoxEmpresa.items()[3], "<Todos>");
     EXPECT_EQ(f.DBComboBoxEmpresa.keyValue().asInteger(), facts::kCompanyHead);
     EXPECT_EQ(f.edtDataInicial.date()->days(), today_ - 365);
     EXPECT_EQ(f.edtDataFinal.date()->days(), today_);
     EXPECT_TRUE(f.ckbBaixadas.visible());
-    EXPECT_EQ(f.cxGridPrincipalDBTVCODIGO_EMPENHO.caption, "Conta Contábil");
+    EXPECT_EQ(f.cxGridPrincipalDBTVCODIGO_EMPENHO.caption(), "Conta Contábil");
     // Aguardando, Aprovadas and Em Compra of company 1; 23:59:59 of the end day and the first
     // day of the period are in, midnight after the end day is out.
     EXPECT_EQ(listed(), (std::vector<int>{1, 2, 4, 8, 9, 10, 13}));
@@ -217,7 +217,7 @@ TEST_F(ListScreenTest, WithoutWriteOffsBaixadasIsHiddenAndWrittenOffRowsKeepThei
     configure(0, 0);
     auto& f = open();
     EXPECT_FALSE(f.ckbBaixadas.visible());
-    EXPECT_EQ(f.cxGridPrincipalDBTVCODIGO_EMPENHO.caption, "Empenho");
+    EXPECT_EQ(f.cxGridPrincipalDBTVCODIGO_EMPENHO.caption(), "Empenho");
     tick({&f.ckbAprovadas, &f.ckbBaixadas});  // "Baixadas" ticked but hidden: asks for nothing
     forms::user::click(f.B_Localiza);
     EXPECT_EQ(listed(), (std::vector<int>{2, 6, 9, 10, 13}));
@@ -340,14 +340,14 @@ TEST_F(ListScreenTest, OnlyTheCompaniesTheUserMaySeeAreListed) {
 
     rights({});
     auto& none = open();
-    EXPECT_EQ(none.DBComboBoxEmpresa.items, (std::vector<std::string>{"<Todos>"}));
+    EXPECT_EQ(none.DBComboBoxEmpresa.items(), (std::vector<std::string>{"<Todos>"}));
     everySituation(none);
     EXPECT_EQ(none.Q_Empresa.fieldByName("CODIGO_EMPRESA").asInteger(), 0);
     EXPECT_EQ(listed(), std::vector<int>{});
 
     rights({facts::kCompanyBranch});
     auto& one = open();
-    ASSERT_EQ(one.DBComboBoxEmpresa.items.size(), 2u);
+    ASSERT_EQ(one.DBComboBoxEmpresa.items().size(), 2u);
     ASSERT_TRUE(forms::user::choose(one.DBComboBoxEmpresa, companyIndex("<Todos>")));
     everySituation(one);
     EXPECT_EQ(listed(), std::vector<int>{7});  // the one requisition of that company

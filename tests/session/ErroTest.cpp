@@ -77,7 +77,7 @@ TEST_F(Erro, DialogLayoutAndPictures) {
     EXPECT_TRUE(F_Erro->Memo1.readOnly());
     EXPECT_EQ(F_Erro->SpeedButton1.caption(), "&OK");
     EXPECT_EQ(F_Erro->Memo1.popupMenu(), &F_Erro->PopupMenu1);
-    for (auto* picture : {&F_Erro->Image1.picture, &F_Erro->Image2.picture}) {
+    for (auto* picture : {&F_Erro->Image1.picture(), &F_Erro->Image2.picture()}) {
         ASSERT_GT(picture->size(), 8u);
         EXPECT_EQ(std::string(picture->begin() + 1, picture->begin() + 4), "PNG");
     }

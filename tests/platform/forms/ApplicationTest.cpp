@@ -117,7 +117,7 @@ TEST(Application, ModalFormsRunTheScriptedAnswerAndReturnTheirResult) {
     formstest::Fixture fx;
     auto dialog = createForm<Form>("F_PesquisaGlobal5");
     auto& ok = dialog->add<Button>("B_OK");
-    ok.modalResult = ModalResult::Ok;
+    ok.setModalResult(ModalResult::Ok);
     auto& word = dialog->add<Edit>("Word_Search");
     std::vector<std::string> events;
     dialog->onShow = [&](Form&) { events.push_back("show"); };

@@ -49,7 +49,7 @@ struct PanelForm {
 };
 
 // The NOME shown in every panel, "" past the last record.
-std::vector<std::string> shownNames(const CtrlGrid& grid, const Control& nome) {
+std::vector<std::string> shownNames(CtrlGrid& grid, const Control& nome) {
     std::vector<std::string> out;
     for (int p = 0; p < grid.rowCount(); ++p) out.push_back(grid.panelText(p, nome));
     return out;

@@ -44,11 +44,10 @@ class DataAware : public ::testing::Test {
         f.nameEdit.bind(&f.DS, "NOME");
         f.date.bind(&f.DS, "DATA");
         f.memo.bind(&f.DS, "OBSERVACAO");
-        f.check.valueChecked = "1";
-        f.check.valueUnchecked = "0";
+        f.check.setValues("1", "0");
         f.check.bind(&f.DS, "PRIORIDADE");
         f.type.setItems({"Estoque", "Aplicação Direta"});
-        f.type.values = {"1", "2"};
+        f.type.setValues({"1", "2"});
         f.type.bind(&f.DS, "TIPO");
         f.form->show();
     }
@@ -155,7 +154,7 @@ TEST(LookupCombo, ChoosingARowMovesTheListOrWritesTheKey) {
     box.onCloseUp = [&](Control&) { ++closeUps; };
     form->show();
 
-    EXPECT_EQ((std::vector<std::string>{"( 01) Matriz", "<Todos>"}), box.items);
+    EXPECT_EQ((std::vector<std::string>{"( 01) Matriz", "<Todos>"}), box.items());
     EXPECT_EQ("( 01) Matriz", box.text());
     EXPECT_EQ("<Todos>", bound.text());
     user::choose(box, 1);
@@ -208,8 +207,8 @@ TEST(DataAwareLifetime, ASourceOutlivesTheQueryItShows) {
 }
 
 TEST_F(DataAware, RadioGroupShowsNoItemForAnEmptyOrUnknownValueAndClicksOnlyWhenTheChoiceChanges) {
-    f.type.columns = 2;
-    f.type.showBorder = false;
+    f.type.setColumns(2);
+    f.type.setShowBorder(false);
     f.type.setTabStop(false);
     db::Field& TIPO = query->fieldByName("TIPO");
     query->edit();
@@ -246,7 +245,7 @@ TEST_F(DataAware, RadioGroupShowsNoItemForAnEmptyOrUnknownValueAndClicksOnlyWhen
 }
 
 TEST_F(DataAware, AMemoTakesNoMoreThanItsMaximumLength) {
-    f.memo.maxLength = 10;
+    f.memo.setMaxLength(10);
     user::type(f.memo, "0123456789AB");
     EXPECT_EQ("0123456789", f.memo.text());
     user::press(*f.form, {vk::Return}, U'\r');  // no room for a new line either

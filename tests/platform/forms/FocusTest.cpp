@@ -195,7 +195,7 @@ TEST(Keyboard, KeyPreviewLetsTheWindowSeeAndSwallowKeysFirst) {
     form.show();
     user::type(memo, "ax");
     EXPECT_EQ("memo memo ", seen);  // without key preview the window sees nothing
-    form.keyPreview = true;
+    form.setKeyPreview(true);
     seen.clear();
     user::type(memo, "ax");
     EXPECT_EQ("form memo form ", seen);

@@ -34,8 +34,10 @@ TEST(Grid, ColumnsReadRowsInOrderAndTheCustomDrawHookColoursCells) {
     approved.setVisible(false);
     auto& quantity = f.grid.addColumn("cxGridPrincipalDBTVQUANTIDADE", "Quantidade", "QUANTIDADE", 76);
     f.grid.bind(&f.DS);
-    f.grid.styles.contentEven = CellStyle{colors::Black, Color::rgb(241, 240, 237), {}};
-    f.grid.styles.selection = CellStyle{colors::White, Color::rgb(10, 36, 106), {}};
+    GridStyles styles = f.grid.styles();
+    styles.contentEven = CellStyle{colors::Black, Color::rgb(241, 240, 237), {}};
+    styles.selection = CellStyle{colors::White, Color::rgb(10, 36, 106), {}};
+    f.grid.setStyles(styles);
     f.grid.onCustomDrawCell = [&](DataGrid&, const CellDraw& cell, CellStyle& style) {
         if (cell.selected) return;
         std::string a = cell.valueOf(approved).asString();
@@ -70,15 +72,15 @@ TEST(Grid, FooterSummariesUseTheDisplayFormat) {
     auto& quantity = f.grid.addColumn("colQuantidade", "Quantidade", "QUANTIDADE");
     auto& number = f.grid.addColumn("colNumero", "Nº", "NUMERO");
     f.grid.bind(&f.DS);
-    quantity.footer = FooterSummary{SummaryKind::Sum, "#,##0.00"};
+    quantity.setFooter(FooterSummary{SummaryKind::Sum, "#,##0.00"});
     EXPECT_EQ("1,012.50", f.grid.footerText(quantity));
-    quantity.footer = FooterSummary{SummaryKind::Count, "0 itens"};
+    quantity.setFooter(FooterSummary{SummaryKind::Count, "0 itens"});
     EXPECT_EQ("3 itens", f.grid.footerText(quantity));  // nulls are not counted
-    quantity.footer = FooterSummary{SummaryKind::Average, "0.0"};
+    quantity.setFooter(FooterSummary{SummaryKind::Average, "0.0"});
     EXPECT_EQ("337.5", f.grid.footerText(quantity));
-    number.footer = FooterSummary{SummaryKind::Max, "Maior: 0"};
+    number.setFooter(FooterSummary{SummaryKind::Max, "Maior: 0"});
     EXPECT_EQ("Maior: 4", f.grid.footerText(number));
-    number.footer.reset();
+    number.setFooter(std::nullopt);
     EXPECT_EQ("", f.grid.footerText(number));
 }
 
@@ -126,9 +128,9 @@ TEST(Grid, KeysTitleClickDoubleClickAndCheckBoxColumns) {
     auto query = fx.open(kRequisitions);
     GridForm f(*query);
     auto& number = f.grid.addColumn("colNumero", "Nº", "NUMERO");
-    number.editable = false;
+    number.setEditable(false);
     auto& send = f.grid.addColumn("colEnviar", "Envia p/ Fornecedor", "ENVIAR");
-    send.checkBox = true;
+    send.setCheckBox(true);
     f.grid.bind(&f.DS);
     std::vector<std::string> events;
     f.grid.onTitleClick = [&](DataGrid&, GridColumn& c) { events.push_back("title " + c.name()); };
@@ -146,8 +148,8 @@ TEST(Grid, KeysTitleClickDoubleClickAndCheckBoxColumns) {
     EXPECT_TRUE(f.grid.cellChecked(2, send));
     user::toggleCheck(f.grid, 2, send);
     EXPECT_TRUE(f.grid.cellChecked(2, send));  // a read-only grid ignores it
-    f.grid.editing = true;
-    f.grid.immediatePost = true;
+    f.grid.setEditing(true);
+    f.grid.setImmediatePost(true);
     user::toggleCheck(f.grid, 2, send);
     EXPECT_FALSE(f.grid.cellChecked(2, send));
     EXPECT_EQ("0", query->fieldByName("ENVIAR").asString());
@@ -155,7 +157,7 @@ TEST(Grid, KeysTitleClickDoubleClickAndCheckBoxColumns) {
     user::editCell(f.grid, 1, number, "99");
     EXPECT_EQ("2", f.grid.cellText(1, number));  // not editable
 
-    f.grid.goToNextCellOnEnter = true;
+    f.grid.setGoToNextCellOnEnter(true);
     f.grid.setFocusedColumn(1);
     user::press(*f.form, {vk::Return});
     EXPECT_EQ(0, f.grid.focusedColumn());  // from the last cell to the first of the next row
@@ -176,14 +178,14 @@ TEST(Grid, HeaderClickSortsOnTheClientAndKeepsTheOrderAcrossEdits) {
     };
 
     f.grid.titleClick(quantity);  // not sortable: nothing happens
-    EXPECT_EQ(SortOrder::None, quantity.sortOrder);
-    f.grid.sortable = true;
+    EXPECT_EQ(SortOrder::None, quantity.sortOrder());
+    f.grid.setSortable(true);
     f.grid.titleClick(quantity);  // nulls first, then by value
     EXPECT_EQ("4213", numbers());
-    EXPECT_EQ(SortOrder::Ascending, quantity.sortOrder);
+    EXPECT_EQ(SortOrder::Ascending, quantity.sortOrder());
     f.grid.titleClick(quantity);
     EXPECT_EQ("3124", numbers());
-    EXPECT_EQ(SortOrder::Descending, quantity.sortOrder);
+    EXPECT_EQ(SortOrder::Descending, quantity.sortOrder());
 
     // The current record is shown on its sorted row; Down follows the grid's order.
     f.grid.setCurrentRow(0);
@@ -207,5 +209,5 @@ TEST(Grid, HeaderClickSortsOnTheClientAndKeepsTheOrderAcrossEdits) {
 
     f.grid.sortBy(nullptr, SortOrder::None);
     EXPECT_EQ("1234", numbers());
-    EXPECT_EQ(SortOrder::None, quantity.sortOrder);
+    EXPECT_EQ(SortOrder::None, quantity.sortOrder());
 }

@@ -42,7 +42,7 @@ struct Screens {
             record->fieldByName("CODIGO_EMPRESA").setAsString(word.text());
         };
         auto& ok = search->add<Button>("B_OK");
-        ok.modalResult = ModalResult::Ok;
+        ok.setModalResult(ModalResult::Ok);
         auto& menu = detail->addComponent<PopupMenu>("PopupMenu1");
         detail->setPopupMenu(&menu);
         menu.add("Exclui1", "&Exclui", *KeyStroke::parse("Ctrl+Del"), [](MenuItem&) {
