@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 #include "framework/C_Consult_Form5.h"
 #include "framework/C_FiltroGlobal2.h"
@@ -82,13 +85,15 @@ TEST_F(Render, ConsultWindowWithAGridIsDrawnWithTheColoursOfTheCustomDrawHook) {
     auto& number = grid.addColumn("colNumero", "Nº", "NUMERO", 50);
     grid.addColumn("colMaterial", "Material", "MATERIAL", 260);
     auto& quantity = grid.addColumn("colQuantidade", "Quantidade", "QUANTIDADE", 100);
-    quantity.alignment = Alignment::Right;
-    quantity.headerAlignment = Alignment::Center;
-    quantity.footer = FooterSummary{SummaryKind::Sum, "#,##0.00"};
+    quantity.setAlignment(Alignment::Right);
+    quantity.setHeaderAlignment(Alignment::Center);
+    quantity.setFooter(FooterSummary{SummaryKind::Sum, "#,##0.00"});
     auto& approved = grid.addColumn("colAprovado", "", "APROVADO");
     approved.setVisible(false);
-    grid.showFooter = true;
-    grid.styles.selection = CellStyle{colors::White, Color::rgb(10, 36, 106), {}};
+    grid.setShowFooter(true);
+    GridStyles styles = grid.styles();
+    styles.selection = CellStyle{colors::White, Color::rgb(10, 36, 106), {}};
+    grid.setStyles(styles);
     grid.onCustomDrawCell = [&](DataGrid&, const CellDraw& cell, CellStyle& style) {
         if (cell.selected) return;
         std::string a = cell.valueOf(approved).asString();
@@ -196,7 +201,7 @@ TEST_F(Render, MessageBoxesShowTheActiveLanguagesWords) {
 
 TEST_F(Render, BorderlessWindowsAndImagePicturesAreDrawn) {
     auto form = createForm<Form>("F_Imagem");
-    form->borderStyle = BorderStyle::None;
+    form->setBorderStyle(BorderStyle::None);
     form->setSize(120, 80);
     auto& image = form->add<Image>("Image1");
     image.setBounds(0, 0, 120, 80);
@@ -206,7 +211,7 @@ TEST_F(Render, BorderlessWindowsAndImagePicturesAreDrawn) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     red.save(&buffer, "PNG");
-    image.picture.assign(png.begin(), png.end());
+    image.setPicture({png.begin(), png.end()});
     form->show();
     settle();
     qtview::FormView& view = app.viewOf(*form);
@@ -321,7 +326,7 @@ TEST_F(Render, FilterDialogDrawsEightCriteriaAndTheValueBoxesShowWhetherTheyTake
     EXPECT_EQ(nullptr, panels->findChild<QLineEdit*>("DBEdit1#8"));
     EXPECT_TRUE(view.window()->grab().toImage().save(NORVA_ARTIFACT_DIR "/filtro_global2.png"));
 
-    auto& ops = dialog->DBComboBox2.items;
+    const auto& ops = dialog->DBComboBox2.items();
     auto choose = [&](const char* op) {
         const auto at = std::find(ops.begin(), ops.end(), op);
         ASSERT_TRUE(user::choose(dialog->DBComboBox2, static_cast<int>(at - ops.begin())));
@@ -391,11 +396,11 @@ TEST_F(Render, TheDateEditShowsItsMaskAndItsColourAndTheRadioGroupItsColumnsWith
     auto& DS = form->addComponent<DataSource>("DS_MainTable", query.get());
     auto& type = form->add<DBRadioGroup>("DBRadioGroupTipo");
     type.setBounds(8, 8, 320, 24);
-    type.columns = 2;
-    type.showBorder = false;
+    type.setColumns(2);
+    type.setShowBorder(false);
     type.setTabStop(false);
     type.setItems({"Estoque", "Aplicação Direta"});
-    type.values = {"1", "2"};
+    type.setValues({"1", "2"});
     type.bind(&DS, "TIPO");
     auto& date = form->add<DBDateEdit>("DBDateEditData");
     date.setBounds(8, 48, 90, 21);
@@ -479,7 +484,7 @@ TEST_F(Render, BoundTextsShowTheirValueAsItIsAndFigureBoxesAlignInTheirBorder) {
     label.setCaption("&Empresa");
     auto& figure = form->add<Label>("stEstoqueInicial", ControlKind::StaticText);
     figure.setBounds(8, 56, 100, 19);
-    figure.showBorder = true;
+    figure.setShowBorder(true);
     figure.setAlignment(Alignment::Right);
     figure.setCaption("1.234,00");
     form->show();
@@ -544,7 +549,7 @@ TEST_F(Render, ToolbarButtonsShowTheirPictureBesideTheWholeCaption) {
     auto& sair = framework::addToolButton(bar.toolBar, "B_Sair", "&Sair", "Fechar a janela");
     auto& anexo = form->add<SpeedButton>("B_AdicionaAnexo");
     anexo.setBounds(8, 60, 25, 25);
-    anexo.icon = "add";
+    anexo.setIcon("add");
     anexo.setHint("Adiciona Anexo");
     form->show();
     settle();
@@ -564,5 +569,114 @@ TEST_F(Render, ToolbarButtonsShowTheirPictureBesideTheWholeCaption) {
     EXPECT_EQ(Qt::ToolButtonTextBesideIcon, first->toolButtonStyle());  // 26 pixels: no room above
     EXPECT_LE(first->geometry().right(), second->x());                  // no overlap
     EXPECT_TRUE(view.window()->grab().save(NORVA_ARTIFACT_DIR "/toolbar.png"));
+    form->close();
+}
+
+// Looks a widget takes when it is built: set on a window already shown, each reaches its widget.
+TEST_F(Render, LooksSetAfterTheWindowIsShownReachTheirWidgets) {
+    auto query = fx.open(
+        "select 1 NUMERO, '1' PRIORIDADE from dual union all select 2, '0' from dual union all "
+        "select 3, '0' from dual");
+    auto form = createForm<Form>("F_Aparencia");
+    form->setSize(640, 420);
+    auto& DS = form->addComponent<DataSource>("DS_MainTable", query.get());
+    auto& bar = form->add<ToolBar>("ToolBar1");
+    bar.setBounds(0, 0, 640, 40);
+    auto& barButton = bar.add<SpeedButton>("B_Novo");
+    barButton.setCaption("N");
+    auto& speed = form->add<SpeedButton>("B_Anexo");
+    speed.setBounds(8, 48, 80, 48);
+    speed.setCaption("Anexo");
+    auto& figure = form->add<Label>("lblEstoque", ControlKind::StaticText);
+    figure.setBounds(100, 48, 80, 20);
+    figure.setCaption("12,00");
+    auto& image = form->add<Image>("Image1");
+    image.setBounds(200, 48, 40, 40);
+    auto& type = form->add<RadioGroup>("RadioGroupTipo");
+    type.setBounds(8, 110, 320, 60);
+    type.setItems({"Estoque", "Aplicação Direta"});
+    type.setItemIndex(1);
+    auto& check = form->add<DBCheckBox>("DBCheckBox1");
+    check.setBounds(340, 110, 160, 20);
+    check.bind(&DS, "PRIORIDADE");
+    auto& grid = form->add<DataGrid>("cxGrid1DBTableView1");
+    grid.setBounds(8, 180, 400, 200);
+    auto& number = grid.addColumn("colNumero", "Nº", "NUMERO", 60);
+    number.setFooter(FooterSummary{SummaryKind::Sum, "0"});
+    grid.bind(&DS);
+    form->show();
+    settle();
+    qtview::FormView& view = app.viewOf(*form);
+    auto widget = [&](const Control& c) { return view.widgetOf(c); };
+    auto tool = [&](const Control& c) { return qobject_cast<QToolButton*>(widget(c)); };
+    auto table = [&] { return tableOf(view, grid); };
+    auto radios = [&] { return widget(type)->findChildren<QRadioButton*>(); };
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(QColor(200, 10, 10));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> shown;
+    };
+    const Case cases[] = {
+        {"flat speed button", [&] { speed.setFlat(true); }, [&] { return tool(speed)->autoRaise(); }},
+        {"button picture", [&] { speed.setIcon("add"); }, [&] { return !tool(speed)->icon().isNull(); }},
+        {"picture above the caption", [&] { speed.setGlyphAbove(true); },
+         [&] { return tool(speed)->toolButtonStyle() == Qt::ToolButtonTextUnderIcon; }},
+        {"tool bar button size", [&] { bar.setButtonSize(90, 30); },
+         [&] { return widget(barButton)->size() == QSize(90, 30); }},
+        {"figure border", [&] { figure.setShowBorder(true); },
+         [&] { return qobject_cast<QLabel*>(widget(figure))->frameShape() == QFrame::Box; }},
+        {"image picture",
+         [&] {
+             image.setPicture({png.begin(), png.end()});
+         },
+         [&] { return !qobject_cast<QLabel*>(widget(image))->pixmap().isNull(); }},
+        {"radio items in columns", [&] { type.setColumns(2); },
+         [&] { return radios().size() == 2 && radios()[0]->y() == radios()[1]->y(); }},
+        {"radio group without a border", [&] { type.setShowBorder(false); },
+         [&] {
+             // A plain widget in the group box's place, the choice kept.
+             QWidget* w = widget(type);
+             return !qobject_cast<QGroupBox*>(w) && w->isVisible() &&
+                    w->geometry() == QRect(8, 110, 320, 60) && radios().size() == 2 &&
+                    radios()[1]->isChecked();
+         }},
+        {"check box values", [&] { check.setValues("1", "0"); },
+         [&] { return qobject_cast<QCheckBox*>(widget(check))->isChecked(); }},
+        {"column width", [&] { number.setWidth(150); }, [&] { return table()->columnWidth(0) == 150; }},
+        {"grid indicator", [&] { grid.setShowIndicator(true); },
+         [&] { return table()->verticalHeader()->isVisible(); }},
+        {"grid without its header", [&] { grid.setShowHeader(false); },
+         [&] { return !table()->horizontalHeader()->isVisible(); }},
+        {"grid footer", [&] { grid.setShowFooter(true); },
+         [&] {
+             for (QLabel* l : widget(grid)->findChildren<QLabel*>())
+                 if (l->isVisible() && l->text() == "6") return true;
+             return false;
+         }},
+        {"window without a maximize button", [&] { form->setMaximizeButton(false); },
+         [&] {
+             return !view.window()->windowFlags().testFlag(Qt::WindowMaximizeButtonHint) &&
+                    view.window()->isVisible();
+         }},
+        {"borderless window", [&] { form->setBorderStyle(BorderStyle::None); },
+         [&] {
+             return view.window()->windowFlags().testFlag(Qt::FramelessWindowHint) &&
+                    view.window()->isVisible();
+         }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.shown()) << c.what << " shown before it was set";
+        c.change();
+        settle();
+        EXPECT_TRUE(c.shown()) << c.what;
+    }
+    EXPECT_TRUE(view.window()->grab().save(NORVA_ARTIFACT_DIR "/looks_after_show.png"));
     form->close();
 }
