@@ -16,7 +16,9 @@
 //   RUN A NUMBER K      file K of the requisition is committed (so is the requisition)
 //   RUN C NUMBER        the window closed saved with every file
 //
-// Without --db a demo database is made in a temporary folder. Exit status 0 when all is well.
+// The first run is killed once it has saved a requisition whole; the others after a random delay
+// up to --max-delay ms or twice that first run's time, whichever is longer. Without --db a demo
+// database is made in a temporary folder. Exit status 0 when all is well.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -393,6 +395,25 @@ void countKill(const std::vector<Entry>& log, int run, Figures& figures) {
         ++figures.closing;
 }
 
+// Waits until run 0 has logged a requisition saved with every file; the time it took, or -1 when
+// the process ended or two minutes passed first.
+int firstSaveMs(pid_t pid, const std::string& db) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&] {
+        return static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count());
+    };
+    while (elapsed() < 120000) {
+        for (const Entry& e : readLog(logPath(db)))
+            if (e.kind == 'C') return elapsed();
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
 pid_t spawn(const char* self, const std::string& db, int run) {
     std::vector<std::string> args = {self, "--child", std::to_string(run), "--db", db};
     std::vector<char*> argv;
@@ -412,7 +433,7 @@ int run(const Options& o, const char* self) {
         db = folder->path.string();
     }
     const unsigned seed = o.seedGiven ? o.seed : std::random_device{}();
-    std::printf("crash_saves: %d kills, seed %u, delays up to %d ms\n", o.kills, seed, o.maxDelayMs);
+    std::printf("crash_saves: %d kills, seed %u\n", o.kills, seed);
     std::fflush(stdout);
     long long before = 0;
     {
@@ -426,13 +447,24 @@ int run(const Options& o, const char* self) {
     }
     fs::remove(logPath(db));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delay(0, o.maxDelayMs);
     Figures figures;
     Findings findings;
     const auto start = std::chrono::steady_clock::now();
+    // The first run is killed once it has saved a requisition whole: so something is always saved,
+    // and the later delays span a start and a save however slow the machine is.
+    int maxDelay = o.maxDelayMs;
     for (int r = 0; r < o.kills; ++r) {
         const pid_t pid = spawn(self, db, r);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
+        if (r == 0) {
+            const int first = firstSaveMs(pid, db);
+            if (first < 0) findings.fault("the first run saved no requisition");
+            maxDelay = std::max(maxDelay, 2 * first);
+            std::printf("first requisition saved after %d ms; delays up to %d ms\n", first, maxDelay);
+            std::fflush(stdout);
+        } else {
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::uniform_int_distribution<int>(0, maxDelay)(random)));
+        }
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
@@ -458,12 +490,13 @@ int run(const Options& o, const char* self) {
     std::printf(
         "%d kills (%d while starting, %d saving a requisition or its first file, %d adding a further file, %d "
         "closing or opening the window), %.1f s\n"
-        "%lld requisitions stored (%lld saved whole, %lld with only their first files), %lld files; %d "
+        "%lld requisitions stored (%lld logged as saved with every file, %lld with only their first files or none), "
+        "%lld files; %d "
         "database files checked\n%zu fault(s), seed %u\n",
         o.kills, figures.startup, figures.saving, figures.files, figures.closing, seconds,
         figures.requisitions, figures.complete, figures.partial, figures.attachments, files,
         findings.faults.size(), seed);
-    return findings.faults.empty() && figures.complete > 0 ? 0 : 1;
+    return findings.faults.empty() ? 0 : 1;
 }
 
 }  // namespace
