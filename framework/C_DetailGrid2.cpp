@@ -1,6 +1,7 @@
 #include "framework/C_DetailGrid2.h"
 
 #include "framework/UserRights.h"
+#include "platform/db/ConversionError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/forms/Application.h"
@@ -339,9 +340,18 @@ void TF_DetailGrid2::FormActivate(forms::Form&) {
 
 void TF_DetailGrid2::FormClose(forms::Form&, forms::CloseAction& action) {
     if (!MainTable || NO_Update || !MainTable->cachedUpdates) return;
-    // What is being typed in the focused field is a change too: it goes into the field first.
-    if (auto* link = dynamic_cast<forms::DataLink*>(activeControl())) link->updateRecord();
-    if (!MainTable->updatesPending() && !RegistroAlterado(MainTable)) return;
+    // What is being typed in the focused field is a change too: it goes into the field first. A
+    // text the field cannot hold is a change as well; the question lets the user discard it
+    // instead of being held in the window by its message.
+    bool naoConvertido = false;
+    if (auto* link = dynamic_cast<forms::DataLink*>(activeControl())) {
+        try {
+            link->updateRecord();
+        } catch (const db::ConversionError&) {
+            naoConvertido = true;
+        }
+    }
+    if (!naoConvertido && !MainTable->updatesPending() && !RegistroAlterado(MainTable)) return;
     // The question is Portuguese whatever the language.
     switch (forms::application().messageBox(forms::MessageKind::Confirmation,
                                             "Dados alterados. Deseja gravar o registro?",

@@ -486,7 +486,9 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildHeader() {
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::buildGeral() {
     PageControl1.setAlign(forms::Align::Client);
+    // The columns' widths: a longer text is cut as it is typed, never refused at the save.
     DBMemo1.setMaxLength(1024);
+    DBEdit5.setMaxLength(60);
     DBMemo2.setMaxLength(250);
     DBCheckBox1.bind(&lista_.DS_MainTable, "PRIORIDADE");
     DBCheckBox1.setCaption("Prioridade Compra?");

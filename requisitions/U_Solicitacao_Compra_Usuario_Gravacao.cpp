@@ -464,9 +464,16 @@ void TF_Solicitacao_Compra_Usuario::VerificaObjetoCustoUsuario() {
     if (!permitido) recusaGravacao(&detalhe_->DBEdit12, forms::MessageKind::Error, kObjetoCustoNaoPermitido);
 }
 
+// The column holds NUMBER(15,4): a larger quantity would be cut or refused by the database.
+constexpr double kQuantidadeMaxima = 99999999999.9999;
+
 void TF_Solicitacao_Compra_Usuario::VerificaQuantidade() {
-    if (numero(campo("QUANTIDADE").value()) <= 0)
+    const double quantidade = numero(campo("QUANTIDADE").value());
+    if (quantidade <= 0)
         recusaGravacao(&detalhe_->DBEdit3, forms::MessageKind::Error, "A quantidade deve ser maior ZERO !");
+    if (quantidade > kQuantidadeMaxima)
+        recusaGravacao(&detalhe_->DBEdit3, forms::MessageKind::Error,
+                       "A quantidade deve ser no máximo 99.999.999.999,9999 !");
 }
 
 constexpr const char* kObjetoCustoDaConta[] = {

@@ -1,0 +1,260 @@
+// Every hostile value typed into every editable field of the requisition detail window, on a
+// new requisition and on one being changed: each is refused with a message the user can act on,
+// or saved exactly as the field kept it; a refusal writes nothing.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hostdb/build/DemoFacts.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "platform/db/Variant.h"
+#include "platform/forms/HeadlessApplication.h"
+#include "platform/forms/TypedValue.h"
+#include "platform/forms/UserInput.h"
+#include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
+#include "requisitions/U_Solicitacao_Compra_Usuario.h"
+#include "session/SessionRoutines.h"
+#include "tests/requisitions/DemoSession.h"
+#include "tests/support/HostileValues.h"
+
+namespace facts = hostdb::facts;
+using Detail = TF_Detalhe_Solicitacao_Compra_Usuario;
+using forms::ModalResult;
+
+namespace {
+
+using Values = std::vector<std::pair<const char*, db::Variant>>;
+
+// One editable field: its column, and what the column holds: the width of a text, the largest
+// number, or 0 for a date.
+struct Campo {
+    std::function<forms::Edit&(Detail&)> edit;
+    const char* column;
+    double limit;
+    Values before;  // over the valid requisition, for a field offered only then
+};
+
+const Values kDirectApplication = {{"TIPO", 2}, {"CODIGO_EMPENHO", facts::kAccountSeveralCostObjects}};
+
+std::vector<Campo> campos() {
+    constexpr double kCode10 = 9999999999.0;
+    return {
+        {[](Detail& d) -> forms::Edit& { return d.DBEdit1; }, "CODIGO_EMPRESA", 9999, {}},
+        {[](Detail& d) -> forms::Edit& { return d.DBEdit8; }, "ANO_SOLICITACAO", 9999, {}},
+        {[](Detail& d) -> forms::Edit& { return d.DBEdit7; }, "NUMERO_SOLICITACAO", kCode10, {}},
+        {[](Detail& d) -> forms::Edit& { return d.DBDateEditData; }, "DATA", 0, {}},
+        {[](Detail& d) -> forms::Edit& { return d.DBEdit13; }, "CODIGO_ALMOXARIFADO", 999999, {}},
+        {[](Detail& d) -> forms::Edit& { return d.DBEdit2; }, "CODIGO_MATERIAL", kCode10, {}},
+        {[](Detail& d) -> forms::Edit& { return d.DBMemo1; }, "OBSERVACAO", 1024, {}},
+        {[](Detail& d) -> forms::Edit& { return d.DBEdit5; }, "MARCA", 60, {}},
+        {[](Detail& d) -> forms::Edit& { return d.DBEdit3; }, "QUANTIDADE", 99999999999.9999, {}},
+        {[](Detail& d) -> forms::Edit& { return d.DBDateEditPrevisao; }, "PREVISAO_ENTREGA", 0, {}},
+        {[](Detail& d) -> forms::Edit& { return d.DBEdit11; }, "CODIGO_FUNCIONARIO", kCode10, {}},
+        {[](Detail& d) -> forms::Edit& { return d.edtOrdemServico; }, "SEQUENCIAL_ORDEM_SERVICO", kCode10,
+         kDirectApplication},
+        {[](Detail& d) -> forms::Edit& { return d.DBMemo2; }, "USO_INTERNO", 250, {}},
+        {[](Detail& d) -> forms::Edit& { return d.DBEdit14; }, "CODIGO_EMPENHO", kCode10, {}},
+        {[](Detail& d) -> forms::Edit& { return d.DBEdit12; }, "CODIGO_OBJETO_CUSTO_ORCAMENTO", kCode10, {}},
+    };
+}
+
+}  // namespace
+
+class HostileInputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = std::make_unique<reqtest::DemoFolder>("norva-hostile");
+        session_ = std::make_unique<reqtest::DemoSession>(folder_->path);
+        scope_ = std::make_unique<forms::ApplicationScope>(app_);
+        search_ = forms::createForm<TF_PesquisaGlobal5>();
+        F_PesquisaGlobal5 = search_.get();
+        exec(
+            "UPDATE NORVA.CONFIG_NORVA SET PLANO_CONTAS_UNIFICADO = 0, UTILIZA_BAIXA_SOLICIT_COMPRA = 1, "
+            "UTILIZA_GRUPO_CONTAS = 0, DATA_SOLICITACAO_COMPRA = 1, UTILIZA_REPLICACAO_DADOS = 0");
+        list_ = forms::createForm<TF_Solicitacao_Compra_Usuario>();
+        list_->show();
+    }
+    void TearDown() override {
+        list_.reset();
+        F_PesquisaGlobal5 = nullptr;
+        search_.reset();
+        scope_.reset();
+        session_.reset();
+        folder_.reset();
+    }
+
+    void exec(const std::string& sql) { session_->exec(sql); }
+    db::Variant value(const std::string& sql) {
+        db::Query q("Data_Base");
+        q.sql().add(sql);
+        q.open();
+        return q.eof() ? db::Variant() : q.field(0).value();
+    }
+    long long rows() { return value("SELECT COUNT(*) FROM NORVA_MAT.SOLICITACAO_COMPRA").asInteger(); }
+    long long newest() {
+        return value("SELECT MAX(ID_SOLICITACAO_COMPRA) FROM NORVA_MAT.SOLICITACAO_COMPRA").asInteger();
+    }
+    db::Variant stored(long long id, const std::string& column) {
+        return value(
+            "SELECT " + column +
+            " FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE ID_SOLICITACAO_COMPRA = " + std::to_string(id));
+    }
+    // The whole row as text, to see that a refusal left it as it was.
+    std::string row(long long id) {
+        db::Query q("Data_Base");
+        q.sql().add("SELECT * FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE ID_SOLICITACAO_COMPRA = " +
+                    std::to_string(id));
+        q.open();
+        std::string out;
+        for (int i = 0; !q.eof() && i < q.fieldCount(); ++i) out += q.field(i).asString() + "|";
+        return out;
+    }
+    db::Field& field(const char* name) { return list_->MainTable.fieldByName(name); }
+
+    // A stock requisition that passes every check: paper for the central warehouse, in ten days.
+    Values valid() {
+        const double today = std::floor(DataHoraServidor().days());
+        return {{"CODIGO_ALMOXARIFADO", facts::kWarehouseCentral},
+                {"CODIGO_MATERIAL", facts::kMaterialPlain},
+                {"QUANTIDADE", 2.0},
+                {"PREVISAO_ENTREGA", db::DateTime(today + 10)}};
+    }
+    // The type is chosen first, as the user does, then the valid values and `values` over them.
+    void fill(Detail& d, const Values& values) {
+        for (const auto& [name, v] : values)
+            if (std::string_view(name) == "TIPO")
+                forms::user::choose(d.DBRadioGroupTipo, static_cast<int>(v.asInteger()) - 1);
+        for (const auto& [name, v] : valid()) field(name).setValue(v);
+        for (const auto& [name, v] : values)
+            if (std::string_view(name) != "TIPO") field(name).setValue(v);
+    }
+
+    // Runs `action` in the detail window opened by `open`; a window still open afterwards is
+    // closed, discarding what was not saved.
+    void inWindow(const std::function<void()>& open, const std::function<void(Detail&)>& action) {
+        bool shown = false;
+        app_.answerModal("F_Detalhe_Solicitacao_Compra_Usuario", [&](forms::Form& f) {
+            shown = true;
+            app_.takeMessages();
+            action(static_cast<Detail&>(f));
+            if (f.visible()) {
+                app_.answerMessage(ModalResult::No);  // "Dados alterados": discard
+                f.close();
+            }
+        });
+        open();
+        EXPECT_TRUE(shown);
+        app_.clearAnswers();
+        app_.takeMessages();
+    }
+
+    // The value typed into the field and saved with "Grava": refused with the user's words and
+    // nothing written, or stored as the field kept it. `changing`: the id of the requisition
+    // open for change; 0 for a new one.
+    bool typeAndSave(const Campo& campo, const hostile::Value& typed, long long changing) {
+        const long long before = rows();
+        const std::string rowBefore = changing ? row(changing) : std::string();
+        bool saved = false, offered = true;
+        std::string kept;
+        std::vector<forms::HeadlessApplication::Message> shown;
+        auto action = [&](Detail& d) {
+            if (!changing) fill(d, campo.before);
+            forms::Edit& edit = campo.edit(d);
+            offered = edit.enabledInChain() && !edit.readOnly();
+            if (!offered) return;
+            hostile::typeInto(edit, typed.text);
+            kept = edit.text();
+            if (field(campo.column).kind() == db::FieldKind::Text) {
+                EXPECT_EQ(kept, hostile::kept(typed.text, edit.isMultiLine(), static_cast<int>(campo.limit)));
+            }
+            forms::user::click(d.B_Grava);
+            saved = !d.visible();
+            shown = app_.takeMessages();
+        };
+        if (changing) {
+            EXPECT_TRUE(list_->MainTable.locate("ID_SOLICITACAO_COMPRA", db::Variant(changing)));
+            inWindow([&] { forms::user::click(list_->B_Altera); }, action);
+        } else {
+            inWindow([&] { forms::user::click(list_->B_Novo); }, action);
+        }
+        if (!offered) return false;
+
+        bool refused = false;
+        for (const auto& m : shown) {
+            EXPECT_TRUE(hostile::userMessage(m.text)) << m.text;
+            refused = refused || m.kind == forms::MessageKind::Error || m.kind == forms::MessageKind::Warning;
+        }
+        EXPECT_FALSE(session_->database->inTransaction());
+        if (!saved) {
+            EXPECT_TRUE(refused) << "neither saved nor refused";
+            EXPECT_EQ(rows(), before);
+            if (changing) {
+                EXPECT_EQ(row(changing), rowBefore);
+            }
+            return true;
+        }
+        EXPECT_FALSE(refused);
+        EXPECT_EQ(rows(), before + (changing ? 0 : 1));
+        const db::Variant v = stored(changing ? changing : newest(), campo.column);
+        switch (field(campo.column).kind()) {
+            case db::FieldKind::Text: EXPECT_EQ(v.isNull() ? std::string() : v.asString(), kept); break;
+            case db::FieldKind::DateTime: {
+                const auto date = forms::typedDate(kept);
+                EXPECT_TRUE(date.has_value());
+                if (!date) break;
+                // The date edit shows no time: a date left as it was keeps its own.
+                EXPECT_EQ(std::floor(v.asDateTime().days()), date->days());
+                break;
+            }
+            default: {
+                double number = 0;
+                EXPECT_TRUE(db::tryParseFloat(kept, number)) << kept;
+                EXPECT_EQ(v.asFloat(), number);
+                EXPECT_LE(std::fabs(number), campo.limit);
+            }
+        }
+        return true;
+    }
+
+    // Every field the window offers is tried; those it does not offer in this mode are named.
+    void everyFieldAndValue(long long changing, const std::vector<std::string>& notOffered) {
+        std::vector<std::string> skipped;
+        for (const Campo& campo : campos())
+            for (const hostile::Value& typed : hostile::values()) {
+                SCOPED_TRACE(std::string(campo.column) + " <- " + typed.name);
+                if (!typeAndSave(campo, typed, changing) && &typed == &hostile::values().front())
+                    skipped.push_back(campo.column);
+            }
+        EXPECT_EQ(skipped, notOffered);
+    }
+
+    std::unique_ptr<reqtest::DemoFolder> folder_;
+    std::unique_ptr<reqtest::DemoSession> session_;
+    forms::HeadlessApplication app_;
+    std::unique_ptr<forms::ApplicationScope> scope_;
+    forms::FormPtr<TF_PesquisaGlobal5> search_;
+    forms::FormPtr<TF_Solicitacao_Compra_Usuario> list_;
+};
+
+TEST_F(HostileInputTest, EveryFieldOfANewRequisition) { everyFieldAndValue(0, {}); }
+
+TEST_F(HostileInputTest, EveryFieldOfARequisitionBeingChanged) {
+    // A valid requisition of today to change.
+    inWindow([&] { forms::user::click(list_->B_Novo); },
+             [&](Detail& d) {
+                 fill(d, {});
+                 forms::user::click(d.B_Grava);
+                 ASSERT_FALSE(d.visible());
+             });
+    // Awaiting approval, so that its fields are open to change.
+    exec("UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET APROVADO = 'P' WHERE ID_SOLICITACAO_COMPRA = " +
+         std::to_string(newest()));
+    list_->MainTable.close();
+    list_->MainTable.open();
+    // Its key is fixed, and a stock requisition has no service order.
+    everyFieldAndValue(newest(), {"ANO_SOLICITACAO", "NUMERO_SOLICITACAO", "SEQUENCIAL_ORDEM_SERVICO"});
+}
