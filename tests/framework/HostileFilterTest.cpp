@@ -140,7 +140,7 @@ TEST_F(HostileFilter, EveryValueOnEveryKindOfFieldIsALiteralOrARefusal) {
                 SCOPED_TRACE(campos[field] + " " + op + " " + v.name);
                 const std::vector<std::string> sqlBefore = table.sql().lines();
                 const std::vector<long long> before = codes();
-                const auto& items = dialog->DBComboBox2.items;
+                const auto& items = dialog->DBComboBox2.items();
                 const int opIndex =
                     static_cast<int>(std::find(items.begin(), items.end(), op) - items.begin());
                 app.takeMessages();

@@ -78,7 +78,7 @@ class HostileSearch : public searchtest::SearchTest {
                 bool closedOnOneRow = false;
                 app.answerModal(formName, [&](forms::Form& f) {
                     user::click(dialog.RadioIdentico);
-                    const auto& items = dialog.ComboBox2.items;
+                    const auto& items = dialog.ComboBox2.items();
                     user::choose(
                         dialog.ComboBox2,
                         static_cast<int>(std::find(items.begin(), items.end(), comparison) - items.begin()));
