@@ -14,7 +14,7 @@
 //   dialog's search word): only the part up to the marker is fixed, so both sides are compared
 //   up to it;
 // - a search dialog's statement is the screen's, framed by the dialog (as the corpus shows in
-//   search.word_search): the screen's part must be in the corpus on its own;
+//   search.word_search): the screen's part alone is in the corpus, under the screen's id;
 // - those assembled from values (a typed code, the columns of a routine's call): a corpus
 //   statement marked "(assembled)" carries sample values, so against it the literal values
 //   (numbers and quoted texts) of both sides count as one placeholder.
@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -35,6 +36,7 @@
 #include "framework/StatementText.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
+#include "hostdb/build/DemoFacts.h"
 #include "platform/db/Session.h"
 #include "platform/db/SqlLexer.h"
 #include "plugin/Library.h"
@@ -334,7 +336,10 @@ TEST_F(StatementCorpusTest, EveryStatementTheScreensSendIsInTheCorpus) {
     withLibrary([&](Library& library) {
         library.nextScenario = written("creation.scenario", kCreation).string();
         int result = 2;
-        library.guarded([&] { result = library.criaSolicitacao(9017, 2.5, 110, 1); });
+        library.guarded([&] {
+            result = library.criaSolicitacao(hostdb::facts::kMaterialGroupCommitment, 2.5,
+                                             hostdb::facts::kCostObjectDemoUser, 1);
+        });
         EXPECT_EQ(library.lastError, "");
         EXPECT_EQ(result, 0);
     });
