@@ -127,8 +127,7 @@ constexpr const char* kPesquisaPorMaterial =
     "                                  and h1.codigo_material = M.codigo_material ),'D') ";
 
 constexpr const char* kValidacao[] = {
-    "SELECT /*PRG #1597*/ M.codigo_familia, M.codigo_grupo, M.codigo_material, M.codigo_almoxarifado, "
-    "nvl(M.aplicacao_direta,0)aplicacao_direta, M.tipo_material",
+    "SELECT /*PRG #1597*/ M.codigo_familia, M.codigo_grupo, M.codigo_material, M.codigo_almoxarifado, nvl(M.aplicacao_direta,0)aplicacao_direta, M.tipo_material",
     "FROM NORVA_MAT.Material M, NORVA_MAT.GRUPO_USUARIO U, NORVA_MAT.GRUPO G",
     "WHERE M.CODIGO_FAMILIA  = G.CODIGO_FAMILIA",
     "AND M.CODIGO_GRUPO    = G.CODIGO_GRUPO",

@@ -3,6 +3,7 @@
 // with a deleted one, and the saved row shown again as the list shows it.
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -200,10 +201,7 @@ void TF_Solicitacao_Compra_Usuario::VerificaMaterialBloqueado() {
 }
 
 constexpr const char* kMaterialPermitido[] = {
-    "SELECT /*PRG# 2076*/ m.nome nome_material, m.codigo_familia, f.nome familia, m.codigo_grupo, g.nome "
-    "grupo, "
-    "g.ativo grupo_ativo FROM NORVA_MAT.FAMILIA F, NORVA_MAT.GRUPO G, NORVA_MAT.MATERIAL M, "
-    "NORVA_MAT.GRUPO_USUARIO U",
+    "SELECT /*PRG# 2076*/ m.nome nome_material, m.codigo_familia, f.nome familia, m.codigo_grupo, g.nome grupo, g.ativo grupo_ativo FROM NORVA_MAT.FAMILIA F, NORVA_MAT.GRUPO G, NORVA_MAT.MATERIAL M, NORVA_MAT.GRUPO_USUARIO U",
     "WHERE F.CODIGO_FAMILIA = M.CODIGO_FAMILIA",
     "AND G.CODIGO_FAMILIA = M.CODIGO_FAMILIA",
     "AND G.CODIGO_GRUPO = M.CODIGO_GRUPO",
@@ -321,9 +319,7 @@ TF_Solicitacao_Compra_Usuario::LiberacaoCompra TF_Solicitacao_Compra_Usuario::Ve
 }
 
 constexpr const char* kGrupoAtivo[] = {
-    "SELECT /*PRG# 2076*/ m.codigo_familia, f.nome familia, m.codigo_grupo, g.nome grupo FROM "
-    "NORVA_MAT.FAMILIA F, "
-    "NORVA_MAT.GRUPO G, NORVA_MAT.MATERIAL M",
+    "SELECT /*PRG# 2076*/ m.codigo_familia, f.nome familia, m.codigo_grupo, g.nome grupo FROM NORVA_MAT.FAMILIA F, NORVA_MAT.GRUPO G, NORVA_MAT.MATERIAL M",
     "WHERE F.CODIGO_FAMILIA = M.CODIGO_FAMILIA",
     "AND G.CODIGO_FAMILIA = M.CODIGO_FAMILIA",
     "AND G.CODIGO_GRUPO = M.CODIGO_GRUPO",
@@ -479,8 +475,7 @@ void TF_Solicitacao_Compra_Usuario::VerificaQuantidade() {
 constexpr const char* kObjetoCustoDaConta[] = {
     "SELECT /*PRG# 2076*/ O.CODIGO_OBJETO_CUSTO, O.DESCRICAO",
     "FROM NORVA_GER.OBJETO_CUSTO O WHERE O.ATIVO = 1",
-    "AND EXISTS (SELECT 1 FROM norva_fis.conta_contabil_objeto_custo co WHERE co.codigo_objeto_custo = "
-    "o.codigo_objeto_custo",
+    "AND EXISTS (SELECT 1 FROM norva_fis.conta_contabil_objeto_custo co WHERE co.codigo_objeto_custo = o.codigo_objeto_custo",
     "AND co.codigo_conta_contabil = :codigo_conta_contabil)",
     "AND O.codigo_objeto_custo = :codigo_objeto_custo",
 };
@@ -600,7 +595,7 @@ void TF_Solicitacao_Compra_Usuario::VerificaDatas() {
     TF_Detalhe_Solicitacao_Compra_Usuario& d = *detalhe_;
     auto dia = [](forms::DateEdit& edit) {
         const std::optional<db::DateTime> data = edit.date();
-        return data ? std::floor(data->days()) : -INFINITY;
+        return data ? std::floor(data->days()) : -std::numeric_limits<double>::infinity();
     };
     if (dia(d.DBDateEditPrevisao) >= dia(d.DBDateEditData)) return;
     const std::string texto = "A data de solicitação (" + d.DBDateEditData.text() +

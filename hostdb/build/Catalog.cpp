@@ -16,6 +16,7 @@ const std::vector<FamilyNames>& families() {
     return f;
 }
 
+// NOLINTNEXTLINE(readability-function-size): a table of data
 const std::vector<GroupNames>& groups() {
     static const std::vector<GroupNames> g = {
         {1,

@@ -552,6 +552,97 @@ const std::vector<const char*>& remarks() {
 }
 
 // Writes the requisitions; `years` receives the year of each number (index number - 1).
+// FORMA 2 with a service order opened by then for some direct applications, 3 for a few others.
+struct Origin {
+    std::optional<int> serviceOrder;
+    int form = 1;
+};
+
+Origin originFor(int type, double date, const World& w, Random& r) {
+    Origin o;
+    if (type == 2 && r.chance(0.5) && !w.serviceOrders.empty()) {
+        std::size_t k = static_cast<std::size_t>(r.between(0, static_cast<int>(w.serviceOrders.size()) - 1));
+        if (w.serviceOrderOpened[k] <= date) {
+            o.serviceOrder = w.serviceOrders[k];
+            o.form = 2;
+        }
+    } else if (r.chance(0.05)) {
+        o.form = 3;
+    }
+    return o;
+}
+
+struct Approval {
+    std::optional<std::string> approved;
+    std::optional<double> approvedOn;
+    std::optional<std::string> approver;
+};
+
+Approval approvalFor(Situation sit, bool needsApproval, double date, double today, Random& r) {
+    Approval a;
+    switch (sit) {
+        case Situation::Awaiting: a.approved = "P"; break;
+        case Situation::Refused:
+            a.approved = "N";
+            a.approver = kApprover;
+            break;
+        default:
+            a.approved = "S";
+            if (needsApproval) {
+                a.approver = kApprover;
+                a.approvedOn = std::min(today, std::floor(date) + r.between(1, 3));
+            } else {
+                a.approvedOn = std::floor(date);
+            }
+    }
+    return a;
+}
+
+// What purchasing made of a requisition: its process and item, and when it was written off.
+struct Purchase {
+    std::optional<int> processYear, processNumber;
+    std::optional<long long> item;
+    std::optional<double> writtenOff;
+};
+
+struct Requested {
+    Situation sit;
+    int company, year;
+    double date, today;
+    int material;
+    double quantity;
+};
+
+Purchase purchaseFor(const Requested& q, Purchasing& p, Random& r) {
+    Purchase out;
+    const double t = q.today;
+    if (q.sit == Situation::Approved && r.chance(0.1)) out.processNumber = 0;
+    const bool purchased = q.sit == Situation::Bought || (q.sit == Situation::WrittenOff && !r.chance(0.2));
+    if (q.sit == Situation::InPurchase || purchased) {
+        out.processYear = q.year;
+        out.processNumber = static_cast<int>(p.nextProcess);
+        if (r.chance(0.3)) p.nextProcess++;
+        out.item = p.nextItem++;
+        std::optional<int> orderYear, orderNumber;
+        double price = r.between(200, 50000) / 100.0;
+        double received = 0;
+        if (purchased) {
+            double ordered = std::min(t, std::floor(q.date) + r.between(5, 20));
+            bool open = q.sit == Situation::Bought && t - ordered < 45;
+            auto [oy, on] = p.order(q.company, ordered, open, r);
+            orderYear = oy;
+            orderNumber = on;
+            received = open ? 0 : q.quantity;
+            if (q.sit == Situation::WrittenOff) out.writtenOff = std::min(t, ordered + r.between(5, 30));
+        }
+        p.items.row(*out.item, *out.processYear, *out.processNumber, q.material, q.quantity, received, price,
+                    orderYear, orderNumber);
+    } else if (q.sit == Situation::WrittenOff) {
+        out.writtenOff = std::min(t, std::floor(q.date) + r.between(10, 40));
+    }
+    return out;
+}
+
 long long requisitions(sqlite3* db, World& w, const Scale& scale, DateTime today, Random& r, Purchasing& p,
                        std::vector<int>& years) {
     Inserter s(db, "NORVA_MAT.SOLICITACAO_COMPRA",
@@ -608,68 +699,14 @@ long long requisitions(sqlite3* db, World& w, const Scale& scale, DateTime today
         const int year = yearOf(date);
         const Employee& who = r.chance(0.4) ? demo : *r.pick(staff[company]);
         const int type = m.directApplication || r.chance(0.08) ? 2 : 1;
-        std::optional<int> serviceOrder;
-        int form = 1;
-        if (type == 2 && r.chance(0.5) && !w.serviceOrders.empty()) {
-            std::size_t k =
-                static_cast<std::size_t>(r.between(0, static_cast<int>(w.serviceOrders.size()) - 1));
-            if (w.serviceOrderOpened[k] <= date) {
-                serviceOrder = w.serviceOrders[k];
-                form = 2;
-            }
-        } else if (r.chance(0.05)) {
-            form = 3;
-        }
+        const Origin origin = originFor(type, date, w, r);
         double quantity =
             (m.unit == std::string("L") || m.unit == std::string("M") || m.unit == std::string("KG"))
                 ? r.between(2, 400) / 2.0
                 : r.between(1, 40);
-        bool needsApproval = m.identification == 2 || m.identification == 4;
-
-        std::optional<std::string> approved;
-        std::optional<double> approvedOn, writtenOff;
-        std::optional<std::string> approver;
-        std::optional<int> processYear, processNumber;
-        std::optional<long long> item;
-        switch (sit) {
-            case Situation::Awaiting: approved = "P"; break;
-            case Situation::Refused:
-                approved = "N";
-                approver = kApprover;
-                break;
-            default:
-                approved = "S";
-                if (needsApproval) {
-                    approver = kApprover;
-                    approvedOn = std::min(t, std::floor(date) + r.between(1, 3));
-                } else {
-                    approvedOn = std::floor(date);
-                }
-        }
-        if (sit == Situation::Approved && r.chance(0.1)) processNumber = 0;
-        const bool purchased = sit == Situation::Bought || (sit == Situation::WrittenOff && !r.chance(0.2));
-        if (sit == Situation::InPurchase || purchased) {
-            processYear = year;
-            processNumber = static_cast<int>(p.nextProcess);
-            if (r.chance(0.3)) p.nextProcess++;
-            item = p.nextItem++;
-            std::optional<int> orderYear, orderNumber;
-            double price = r.between(200, 50000) / 100.0;
-            double received = 0;
-            if (purchased) {
-                double ordered = std::min(t, std::floor(date) + r.between(5, 20));
-                bool open = sit == Situation::Bought && t - ordered < 45;
-                auto [oy, on] = p.order(company, ordered, open, r);
-                orderYear = oy;
-                orderNumber = on;
-                received = open ? 0 : quantity;
-                if (sit == Situation::WrittenOff) writtenOff = std::min(t, ordered + r.between(5, 30));
-            }
-            p.items.row(*item, *processYear, *processNumber, m.code, quantity, received, price, orderYear,
-                        orderNumber);
-        } else if (sit == Situation::WrittenOff) {
-            writtenOff = std::min(t, std::floor(date) + r.between(10, 40));
-        }
+        const bool needsApproval = m.identification == 2 || m.identification == 4;
+        const Approval approval = approvalFor(sit, needsApproval, date, t, r);
+        const Purchase purchase = purchaseFor({sit, company, year, date, t, m.code, quantity}, p, r);
         number++;
         years.push_back(year);
         s.row(year, number, company, type, date, m.code, quantity, m.unit,
@@ -678,10 +715,11 @@ long long requisitions(sqlite3* db, World& w, const Scale& scale, DateTime today
               r.chance(0.4) ? std::optional<std::string>(r.pick(remarks())) : std::nullopt,
               r.chance(0.1) ? std::optional<std::string>("Centro de custo conferido pelo almoxarifado.")
                             : std::nullopt,
-              r.chance(0.1) ? 1 : 0, form, row.warehouse, who.code, who.costObject, who.costObject,
-              type == 1 ? m.account : (m.family == 8 ? 3301 : m.account), serviceOrder, approved, approvedOn,
-              approver, who.username.empty() ? std::string(kDemoUser) : who.username, processYear,
-              processNumber, writtenOff, item);
+              r.chance(0.1) ? 1 : 0, origin.form, row.warehouse, who.code, who.costObject, who.costObject,
+              type == 1 ? m.account : (m.family == 8 ? 3301 : m.account), origin.serviceOrder,
+              approval.approved, approval.approvedOn, approval.approver,
+              who.username.empty() ? std::string(kDemoUser) : who.username, purchase.processYear,
+              purchase.processNumber, purchase.writtenOff, purchase.item);
     }
     return number;
 }

@@ -17,11 +17,13 @@ struct Rgb {
 class Canvas {
   public:
     Canvas(int width, int height, Rgb fill)
-        : width_(width), height_(height), pixels_(static_cast<size_t>(width * height), fill) {}
+        : width_(width),
+          height_(height),
+          pixels_(static_cast<size_t>(width) * static_cast<size_t>(height), fill) {}
     int width() const { return width_; }
     int height() const { return height_; }
-    Rgb& at(int x, int y) { return pixels_[static_cast<size_t>(y * width_ + x)]; }
-    const Rgb& at(int x, int y) const { return pixels_[static_cast<size_t>(y * width_ + x)]; }
+    Rgb& at(int x, int y) { return pixels_[index(x, y)]; }
+    const Rgb& at(int x, int y) const { return pixels_[index(x, y)]; }
     // Mixes `colour` into the pixel by `coverage` (0..1), for smooth edges.
     void blend(int x, int y, Rgb colour, double coverage) {
         Rgb& p = at(x, y);
@@ -30,6 +32,10 @@ class Canvas {
     }
 
   private:
+    size_t index(int x, int y) const {
+        return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+    }
+
     int width_, height_;
     std::vector<Rgb> pixels_;
 };
@@ -95,7 +101,7 @@ std::vector<unsigned char> encodePng(const Canvas& canvas) {
     header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, no interlace
     chunk(png, "IHDR", header);
     std::vector<unsigned char> raw;
-    raw.reserve(static_cast<size_t>(canvas.height() * (canvas.width() * 3 + 1)));
+    raw.reserve(static_cast<size_t>(canvas.height()) * (static_cast<size_t>(canvas.width()) * 3 + 1));
     for (int y = 0; y < canvas.height(); ++y) {
         raw.push_back(0);  // no filter
         for (int x = 0; x < canvas.width(); ++x) {

@@ -46,7 +46,6 @@ std::string withDemoValues(std::string text) {
             text.replace(pos, from.size(), to);
     };
     replace("UserName = 'NORVA'", std::string("UserName = '") + kDemoUser + "'");  // UsuarioBanco
-    replace("E.CODIGO_ALMOXARIFADO = '3'", "E.CODIGO_ALMOXARIFADO = '11'");        // the warehouse typed
     replace("co.codigo_conta_contabil = 10)", "co.codigo_conta_contabil = 12)");   // account 3101's id
     return text;
 }
@@ -93,6 +92,8 @@ class Corpus : public ::testing::Test {
             {"MATERIAL", kMaterialPlain},
             {"FAMILIA", 8},
             {"GRUPO", 1},
+            {"CODIGO_FAMILIA", 8},
+            {"CODIGO_GRUPO", 1},
             {"EMPENHO", 3301},
             {"OBJETO", 110},
             {"FUNCIONARIO", 1},
@@ -158,13 +159,17 @@ TEST_F(Corpus, EveryStatementRunsAndQueriesFindRows) {
     db::DateTime::today().decode(year, month, dayOfMonth);
     const std::map<std::string, std::string> keyForBuscaValor = {
         {"session.busca_valor.descricao.objeto_custo (assembled)", "110"},
-        {"session.busca_valor.descricao.empenho (assembled)", "3201"}};
+        {"session.busca_valor.descricao.empenho (assembled)", "3201"},
+        {"detail.busca_valor.descricao.objeto_custo (assembled)", "110"},
+        {"detail.busca_valor.descricao.empenho (assembled)", "3201"}};
 
     auto c = connect(folder_.path(), kDemoUser);
     const db::Variant attachedYear =
         value(*c, "SELECT ANO_SOLICITACAO FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS");
     const db::Variant attachedNumber =
         value(*c, "SELECT NUMERO_SOLICITACAO FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS");
+    const db::Variant attachedId =
+        value(*c, "SELECT ID_SOLICITACAO_COMPRA_ANEXOS FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS");
 
     std::vector<std::string> failures;
     for (const auto& s : corpus) {
@@ -176,6 +181,7 @@ TEST_F(Corpus, EveryStatementRunsAndQueriesFindRows) {
         if (auto it = keyForBuscaValor.find(s.id); it != keyForBuscaValor.end()) p["1"] = it->second;
         p["ID_SOLICITACAO_COMPRA_ANEXOS"] = p["OLD_ID_SOLICITACAO_COMPRA_ANEXOS"] = 900000;
         if (s.id == "detail.empresa_permitida") p["P_CODIGO_EMPRESA"] = 1;
+        if (s.id == "anexos.conteudo") p["ID_SOLICITACAO_COMPRA_ANEXOS"] = attachedId;
         if (s.id == "anexos.lista") {
             p["ANO_SOLICITACAO"] = attachedYear;
             p["NUMERO_SOLICITACAO"] = attachedNumber;

@@ -220,7 +220,10 @@ TEST_F(DetailWindowTest, AnApprovedRequisitionOpensWithNothingEditable) {
 
 TEST_F(DetailWindowTest, AProcessNumberOtherThanZeroLocksMaterialAndQuantity) {
     const std::pair<const char*, bool> cases[] = {{"NULL", true}, {"0", true}, {"5", false}};
-    for (auto [processo, editable] : cases) {
+    for (const auto& testCase : cases) {
+        // Named copies: a lambda may not capture a structured binding before clang 16.
+        const char* const processo = testCase.first;
+        const bool editable = testCase.second;
         exec(std::string("UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET APROVADO = 'P', NUMERO_PROCESSO = ") +
              processo + " WHERE NUMERO_SOLICITACAO = " + std::to_string(inProcess_));
         change(inProcess_, [&](Detail& d) {

@@ -210,7 +210,9 @@ TEST_F(SaveRulesTest, ANewRequisitionTakesItsDefaultsAndTheNextNumber) {
         return static_cast<long long>(y);
     }();
     long long first = 0;
-    for (auto [company, expected] : {std::pair{0, facts::kCompanyHead}, std::pair{3, facts::kCompanyOther}}) {
+    for (const auto& testCase : {std::pair{0, facts::kCompanyHead}, std::pair{3, facts::kCompanyOther}}) {
+        // Named copies: a lambda may not capture a structured binding before clang 16.
+        const int company = testCase.first, expected = testCase.second;
         list_->DBComboBoxEmpresa.setKeyValue(db::Variant(company));
         const double before = db::DateTime::now().days();
         novo([&](Detail&) {

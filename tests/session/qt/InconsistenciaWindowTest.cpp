@@ -13,7 +13,9 @@
 #include "platform/qt/QtApplication.h"
 #include "session/windows/U_ProcessarContabilizacaoInconsistencia.h"
 
-// The system's font library keeps a cache for the life of the process.
+// The system's font library keeps a cache for the life of the process. The sanitizer calls this
+// hook by its reserved name.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\n";
 }

@@ -134,7 +134,7 @@ void fnArithmetic(sqlite3_context* fn, int argc, sqlite3_value** argv) {
     try {
         if (argc < 3 || argc % 2 == 0) throw ArithmeticError("ORA_ARITH takes values and operators in turn");
         std::vector<Value> values;
-        values.reserve(static_cast<size_t>(argc / 2 + 1));
+        values.reserve(static_cast<size_t>(argc) / 2 + 1);
         bool anyNull = false;
         for (int i = 0; i < argc; i += 2) {
             auto v = read(argv[i]);
@@ -147,7 +147,7 @@ void fnArithmetic(sqlite3_context* fn, int argc, sqlite3_value** argv) {
         std::vector<char> sums;
         for (int i = 1; i < argc; i += 2) {
             char op = operatorAt(argv[i]);
-            const Value& next = values[static_cast<size_t>(i / 2 + 1)];
+            const Value& next = values[static_cast<size_t>(i) / 2 + 1];
             if (op == '*' || op == '/') {
                 terms.back() = op == '*' ? multiply(terms.back(), next) : divide(terms.back(), next);
             } else {
