@@ -532,17 +532,19 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildAnexos() {
         const char* caption;
         int width;
         bool editable;
+        int maxLength;  // the column's width in the table: a longer text is not typed
     };
-    const Coluna colunas[] = {{"OBSERVACAO", "Descrição", 290, true},
-                              {"NOME_ARQUIVO", "Nome Arquivo", 146, false},
-                              {"ENVIAR_FORNECEDOR", "Envia p/ Fornecedor", 124, true},
-                              {"USUARIO", "Usuário", 101, false},
-                              {"DATA", "Data", 79, false}};
+    const Coluna colunas[] = {{"OBSERVACAO", "Descrição", 290, true, 400},
+                              {"NOME_ARQUIVO", "Nome Arquivo", 146, false, 0},
+                              {"ENVIAR_FORNECEDOR", "Envia p/ Fornecedor", 124, true, 0},
+                              {"USUARIO", "Usuário", 101, false, 0},
+                              {"DATA", "Data", 79, false, 0}};
     for (const Coluna& c : colunas) {
         forms::GridColumn& col =
             grid.addColumn(std::string("cxGridAnexosDBTV") + c.field, c.caption, c.field, c.width);
         col.setHeaderAlignment(forms::Alignment::Center);
         col.setEditable(c.editable);
+        col.setMaxLength(c.maxLength);
         col.setCheckBox(std::string_view(c.field) == "ENVIAR_FORNECEDOR");
     }
     buildAnexosComandos();

@@ -10,13 +10,6 @@ namespace forms {
 
 namespace {
 
-size_t utf8Length(const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 // One key into a "dd/mm/yyyy" text; false when the key has no place there.
 bool typeIntoDate(std::string& text, char32_t key) {
     const size_t n = text.size();

@@ -444,7 +444,10 @@ void DataGrid::defaultKeyPress(char32_t& key) {
         eraseLastChar(next);
     else
         appendUtf8(next, key);
+    const bool tooLong =
+        key != 8 && col.maxLength() > 0 && utf8Length(next) > static_cast<size_t>(col.maxLength());
     key = 0;
+    if (tooLong) return;
     setCellText(currentRow(), col, next);
 }
 

@@ -65,6 +65,9 @@ class GridColumn : public Component {
     // The grid's editing lets the user change the cells; the renderer does not show it.
     bool editable() const { return editable_; }
     void setEditable(bool editable) { editable_ = editable; }
+    // Typing past it is refused (0: no limit, else characters), as in an edit.
+    int maxLength() const { return maxLength_; }
+    void setMaxLength(int length) { maxLength_ = length; }
     // A check box column: ticked when the value reads as `checkedValue`.
     bool checkBox() const { return checkBox_; }
     void setCheckBox(bool checkBox);
@@ -91,6 +94,7 @@ class GridColumn : public Component {
     Alignment headerAlignment_ = Alignment::Left;
     Alignment alignment_ = Alignment::Left;
     bool editable_ = true;
+    int maxLength_ = 0;
     bool checkBox_ = false;
     std::string checkedValue_ = "1", uncheckedValue_ = "0";
     SortOrder sortOrder_ = SortOrder::None;

@@ -31,4 +31,12 @@ inline void eraseLastChar(std::string& s) {
     }
 }
 
+// Characters, not bytes: what a length limit counts.
+inline size_t utf8Length(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
 }  // namespace forms

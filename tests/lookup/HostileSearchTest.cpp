@@ -11,6 +11,7 @@
 #include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
 #include "platform/db/CaseMapping.h"
 #include "platform/db/Text.h"
 #include "platform/forms/UserInput.h"
@@ -22,6 +23,8 @@ namespace user = forms::user;
 namespace {
 
 const std::string kItems = "SELECT CODIGO AS \"Código\", DESCRICAO AS \"Descrição\" FROM NORVA_MAT.ITEM";
+// The multi-select dialog's rows carry their check mark first.
+const std::string kCheckedItems = "SELECT 0 AS SEL, CODIGO, DESCRICAO FROM NORVA_MAT.ITEM";
 
 // The search word as the dialogs compare it: without blanks and control characters at its ends.
 std::string word(const std::string& typed) {
@@ -88,18 +91,42 @@ class HostileSearch : public searchtest::SearchTest {
                     closedOnOneRow = !f.visible();
                     if (closedOnOneRow) return;
                     EXPECT_TRUE(dialog.Query.active());
-                    found = column(dialog.DBGrid1, 0);
+                    found = codes(dialog);
                     user::click(dialog.B_Cancela);
                 });
-                db::Variant chosen;
-                if constexpr (std::is_same_v<Dialog, TF_PesquisaGlobal5>)
-                    chosen = dialog.Open(kItems, 1, 2, 3, pgWordSearch, "");
-                else
-                    chosen = dialog.Open(kItems, 1, 2, 3, pgWordSearch);
-                if (closedOnOneRow) found = {chosen.asString()};
+                const std::vector<std::string> chosen = open(dialog);
+                if (closedOnOneRow) found = chosen;
                 EXPECT_EQ(found, literal(comparison, word(typed)));
                 for (const auto& m : app.takeMessages()) ADD_FAILURE() << m.text;
             }
+    }
+
+    // The codes the dialog lists.
+    template <class Dialog>
+    static std::vector<std::string> codes(Dialog& dialog) {
+        if constexpr (std::is_same_v<Dialog, TF_PesquisaGlobal5Report>)
+            return column(dialog.cxGrid1DBTableView1,
+                          dialog.cxGrid1DBTableView1.columnByField("CODIGO")->index());
+        else
+            return column(dialog.DBGrid1, 0);
+    }
+    // Opens the dialog over the items; the codes it returns.
+    template <class Dialog>
+    static std::vector<std::string> open(Dialog& dialog) {
+        if constexpr (std::is_same_v<Dialog, TF_PesquisaGlobal5Report>) {
+            // The box keeps the previous call's word, and the first search at show uses it.
+            dialog.Word_Search.setText("");
+            dialog.parametrosPesquisa.Sql = kCheckedItems;
+            dialog.parametrosPesquisa.utilizaMultiplasSelecao = true;
+            return dialog.Open().value_or(std::vector<std::string>{});
+        } else {
+            db::Variant chosen;
+            if constexpr (std::is_same_v<Dialog, TF_PesquisaGlobal5>)
+                chosen = dialog.Open(kItems, 1, 2, 3, pgWordSearch, "");
+            else
+                chosen = dialog.Open(kItems, 1, 2, 3, pgWordSearch);
+            return {chosen.asString()};
+        }
     }
 
     std::vector<std::pair<std::string, std::string>> rows_;
@@ -115,6 +142,11 @@ TEST_F(HostileSearch, TheWordOfTheCurrentDialogIsAlwaysALiteral) {
 TEST_F(HostileSearch, TheWordOfTheSecondGenerationIsAlwaysALiteral) {
     auto dialog = forms::createForm<TF_PesquisaGlobal2>();
     searchEveryValue(*dialog, "F_PesquisaGlobal2");
+}
+
+TEST_F(HostileSearch, TheWordOfTheMultiSelectDialogIsAlwaysALiteral) {
+    auto dialog = forms::createForm<TF_PesquisaGlobal5Report>();
+    searchEveryValue(*dialog, "F_PesquisaGlobal5Report");
 }
 
 // The first generation hands its pattern to the caller's statement as a parameter.

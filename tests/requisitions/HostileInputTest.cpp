@@ -1,6 +1,6 @@
 // Every hostile value typed into every editable field of the requisition detail window, on a
-// new requisition and on one being changed: each is refused with a message the user can act on,
-// or saved exactly as the field kept it; a refusal writes nothing.
+// new requisition and on one being changed, and into the description of an attachment: each is refused with a
+// message the user can act on, or saved exactly as the field kept it; a refusal writes nothing.
 
 #include <gtest/gtest.h>
 
@@ -104,10 +104,9 @@ class HostileInputTest : public ::testing::Test {
             " FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE ID_SOLICITACAO_COMPRA = " + std::to_string(id));
     }
     // The whole row as text, to see that a refusal left it as it was.
-    std::string row(long long id) {
+    std::string row(long long id, const std::string& table = "SOLICITACAO_COMPRA") {
         db::Query q("Data_Base");
-        q.sql().add("SELECT * FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE ID_SOLICITACAO_COMPRA = " +
-                    std::to_string(id));
+        q.sql().add("SELECT * FROM NORVA_MAT." + table + " WHERE ID_" + table + " = " + std::to_string(id));
         q.open();
         std::string out;
         for (int i = 0; !q.eof() && i < q.fieldCount(); ++i) out += q.field(i).asString() + "|";
@@ -220,6 +219,22 @@ class HostileInputTest : public ::testing::Test {
         return true;
     }
 
+    // A valid requisition of today, awaiting approval so that it is open to change; its id.
+    long long savedRequisition() {
+        inWindow([&] { forms::user::click(list_->B_Novo); },
+                 [&](Detail& d) {
+                     fill(d, {});
+                     forms::user::click(d.B_Grava);
+                     EXPECT_FALSE(d.visible());
+                 });
+        const long long id = newest();
+        exec("UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET APROVADO = 'P' WHERE ID_SOLICITACAO_COMPRA = " +
+             std::to_string(id));
+        list_->MainTable.close();
+        list_->MainTable.open();
+        return id;
+    }
+
     // Every field the window offers is tried; those it does not offer in this mode are named.
     void everyFieldAndValue(long long changing, const std::vector<std::string>& notOffered) {
         std::vector<std::string> skipped;
@@ -243,18 +258,57 @@ class HostileInputTest : public ::testing::Test {
 TEST_F(HostileInputTest, EveryFieldOfANewRequisition) { everyFieldAndValue(0, {}); }
 
 TEST_F(HostileInputTest, EveryFieldOfARequisitionBeingChanged) {
-    // A valid requisition of today to change.
-    inWindow([&] { forms::user::click(list_->B_Novo); },
-             [&](Detail& d) {
-                 fill(d, {});
-                 forms::user::click(d.B_Grava);
-                 ASSERT_FALSE(d.visible());
-             });
-    // Awaiting approval, so that its fields are open to change.
-    exec("UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET APROVADO = 'P' WHERE ID_SOLICITACAO_COMPRA = " +
-         std::to_string(newest()));
-    list_->MainTable.close();
-    list_->MainTable.open();
+    const long long id = savedRequisition();
     // Its key is fixed, and a stock requisition has no service order.
-    everyFieldAndValue(newest(), {"ANO_SOLICITACAO", "NUMERO_SOLICITACAO", "SEQUENCIAL_ORDEM_SERVICO"});
+    everyFieldAndValue(id, {"ANO_SOLICITACAO", "NUMERO_SOLICITACAO", "SEQUENCIAL_ORDEM_SERVICO"});
+}
+
+// The description of an attachment, typed into its cell on the page "Anexos" and written when
+// the row is left: refused with the user's words and the row as stored, or stored as the cell
+// kept it, within the column's 400 characters.
+TEST_F(HostileInputTest, EveryValueAsTheDescriptionOfAnAttachment) {
+    const long long requisition = savedRequisition();
+    constexpr long long kAnexo = 770001;
+    exec(
+        "INSERT INTO NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS (ID_SOLICITACAO_COMPRA_ANEXOS, ANO_SOLICITACAO, "
+        "NUMERO_SOLICITACAO, NOME_ARQUIVO, ANEXO, ENVIAR_FORNECEDOR, USUARIO) SELECT " +
+        std::to_string(kAnexo) +
+        ", ANO_SOLICITACAO, NUMERO_SOLICITACAO, 'a.pdf', x'41', 1, 'OUTRO' FROM NORVA_MAT.SOLICITACAO_COMPRA "
+        "WHERE ID_SOLICITACAO_COMPRA = " +
+        std::to_string(requisition));
+    const std::string anexo = "ID_SOLICITACAO_COMPRA_ANEXOS = " + std::to_string(kAnexo);
+    for (const hostile::Value& typed : hostile::values()) {
+        SCOPED_TRACE(typed.name);
+        exec("UPDATE NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS SET OBSERVACAO = NULL WHERE " + anexo);
+        const std::string rowBefore = row(kAnexo, "SOLICITACAO_COMPRA_ANEXOS");
+        std::string kept;
+        std::vector<forms::HeadlessApplication::Message> shown;
+        ASSERT_TRUE(list_->MainTable.locate("ID_SOLICITACAO_COMPRA", db::Variant(requisition)));
+        inWindow([&] { forms::user::click(list_->B_Altera); },
+                 [&](Detail& d) {
+                     forms::DataGrid& grid = d.cxGridAnexosDBTV;
+                     forms::GridColumn& description = *grid.columnByField("OBSERVACAO");
+                     ASSERT_TRUE(forms::user::showPage(d.Anexos));
+                     ASSERT_TRUE(forms::user::selectRow(grid, 0));
+                     grid.setFocusedColumn(description.index());
+                     hostile::typeInto(grid, typed.text);
+                     kept = grid.cellText(0, description);
+                     EXPECT_EQ(kept, hostile::kept(typed.text, false, 400));
+                     forms::user::press(d, {forms::vk::Down});  // leaving the row writes it
+                     shown = app_.takeMessages();
+                 });
+        bool refused = false;
+        for (const auto& m : shown) {
+            EXPECT_TRUE(hostile::userMessage(m.text)) << m.text;
+            refused = refused || m.kind == forms::MessageKind::Error || m.kind == forms::MessageKind::Warning;
+        }
+        EXPECT_FALSE(session_->database->inTransaction());
+        if (refused) {
+            EXPECT_EQ(row(kAnexo, "SOLICITACAO_COMPRA_ANEXOS"), rowBefore);
+        } else {
+            EXPECT_EQ(
+                value("SELECT OBSERVACAO FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS WHERE " + anexo).asString(),
+                kept);
+        }
+    }
 }
