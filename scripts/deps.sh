@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
   poppler-utils ccache
+  postgresql libpq-dev
   tango-icon-theme
 )
 missing=()

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# A throw-away PostgreSQL cluster for the tests and benchmarks.
+#   pgcluster.sh start DIR   creates the cluster in DIR (run as the postgres system user, reachable
+#                            only through a Unix socket in DIR) and prints its connection string
+#   pgcluster.sh stop DIR    stops it and removes DIR
+# The login role norva_demo (the demo's database user) owns the database norva.
+set -euo pipefail
+
+BIN="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
+[ -x "$BIN/initdb" ] || { echo "PostgreSQL's server programs are not installed (scripts/deps.sh)" >&2; exit 1; }
+PORT=5432
+
+as_postgres() {
+  if [ "$(id -un)" = postgres ]; then "$@"; else runuser -u postgres -- "$@"; fi
+}
+
+start() {
+  local dir="$1"
+  [ -e "$dir" ] && stop "$dir"
+  mkdir -p "$dir"
+  chown postgres: "$dir"
+  chmod 700 "$dir"
+  as_postgres "$BIN/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log"
+  # No TCP listener: only processes that can open the socket in DIR reach the cluster.
+  as_postgres "$BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -s \
+    -o "-c listen_addresses='' -c unix_socket_directories='$dir' -p $PORT -c fsync=off -c max_connections=60" start
+  as_postgres "$BIN/psql" -h "$dir" -p "$PORT" -U postgres -d postgres -qAt -v ON_ERROR_STOP=1 \
+    -c "CREATE ROLE norva_demo LOGIN" -c "CREATE DATABASE norva OWNER norva_demo" >/dev/null
+  # The socket folder must be reachable by the tests' own user.
+  chmod 755 "$dir"
+  echo "host=$dir port=$PORT dbname=norva user=norva_demo"
+}
+
+stop() {
+  local dir="$1"
+  if [ -f "$dir/data/postmaster.pid" ]; then
+    as_postgres "$BIN/pg_ctl" -D "$dir/data" -m immediate -w -s stop || true
+  fi
+  rm -rf "$dir"
+}
+
+case "${1:-}" in
+  start) start "${2:?folder}" ;;
+  stop) stop "${2:?folder}" ;;
+  *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
+esac
