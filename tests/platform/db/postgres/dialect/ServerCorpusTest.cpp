@@ -1,0 +1,236 @@
+// Every statement of the Oracle corpus, translated, prepared and run on a real PostgreSQL server
+// whose tables come from the translated schema scripts (hostdb/schema/*.sql). Everything happens
+// in one transaction that is rolled back, so the database is left as it was found.
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/Error.h"
+#include "platform/db/SqlLexer.h"
+#include "platform/db/Text.h"
+#include "platform/db/postgres/OracleDialect.h"
+#include "tests/support/OracleCorpus.h"
+
+namespace {
+
+using db::postgres::ServerCatalogue;
+using db::postgres::translateOracle;
+
+struct ConnClose {
+    void operator()(PGconn* c) const { PQfinish(c); }
+};
+struct ResultClear {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Conn = std::unique_ptr<PGconn, ConnClose>;
+using Result = std::unique_ptr<PGresult, ResultClear>;
+
+// "" when the command succeeded, else the server's message and its SQLSTATE.
+std::string failureOf(const Result& r) {
+    ExecStatusType s = PQresultStatus(r.get());
+    if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) return {};
+    const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+    return std::string(state ? state : "?????") + " " + PQresultErrorMessage(r.get());
+}
+
+std::string run(PGconn* c, const std::string& sql) { return failureOf(Result(PQexec(c, sql.c_str()))); }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// :NAME parameters as $n, the same name the same number, as the driver binds them.
+std::string numberedParameters(const std::string& sql, int& count) {
+    std::map<std::string, int> numbers;
+    std::string out;
+    for (const db::Token& t : db::tokenizeSql(sql)) {
+        if (t.kind != db::TokenKind::Parameter) {
+            out += sql.substr(t.offset, t.length);
+            continue;
+        }
+        auto [it, added] = numbers.emplace(db::upperAscii(t.text), static_cast<int>(numbers.size()) + 1);
+        out += "$" + std::to_string(it->second);
+    }
+    count = static_cast<int>(numbers.size());
+    return out;
+}
+
+// The statements of a schema script: split at ';', a trigger running to its END;.
+std::vector<std::string> scriptStatements(const std::string& script) {
+    std::vector<std::string> out;
+    std::string current;
+    bool trigger = false;
+    std::string lastWord;
+    for (const db::Token& t : db::tokenizeSql(script)) {
+        if (t.kind == db::TokenKind::Comment) continue;
+        if (t.kind == db::TokenKind::Word) {
+            if (db::trimBlanks(current).empty() || lastWord == "CREATE")
+                trigger = trigger || db::equalsNoCase(t.text, "TRIGGER");
+            lastWord = db::upperAscii(t.text);
+        }
+        if (t.kind == db::TokenKind::Symbol && t.text == ";" && (!trigger || lastWord == "END")) {
+            if (!db::trimBlanks(current).empty()) out.push_back(db::trimBlanks(current));
+            current.clear();
+            trigger = false;
+            lastWord.clear();
+            continue;
+        }
+        current += script.substr(t.offset, t.length);
+    }
+    if (!db::trimBlanks(current).empty()) out.push_back(db::trimBlanks(current));
+    return out;
+}
+
+bool startsWith(const std::string& statement, const char* words) {
+    return db::upperAscii(statement).rfind(words, 0) == 0;
+}
+
+// The routines the corpus calls. Their bodies belong to the server's routine scripts; planning
+// a statement needs only their names and types, so here each returns a typed NULL.
+struct Routine {
+    const char* oracleName;  // nullptr: not a routine of the ERP
+    const char* signature;   // server name and arguments
+    const char* returns;
+};
+const Routine kRoutines[] = {
+    {"NORVA.SET_NLS_PARAMETERS", "norva.set_nls_parameters()", "void"},
+    {"NORVA.PKG_NORVA.SET_EMPRESA", "norva.pkg_norva__set_empresa(numeric)", "void"},
+    {"NORVA.PKG_NORVA.GET_EMPRESA", "norva.pkg_norva__get_empresa()", "numeric"},
+    {"NORVA.PKG_NORVA.GET_NO_INSERT", "norva.pkg_norva__get_no_insert()", "numeric"},
+    {"NORVA.PKG_NORVA.GET_NO_UPDATE", "norva.pkg_norva__get_no_update()", "numeric"},
+    {"NORVA.PKG_NORVA.GET_NO_DELETE", "norva.pkg_norva__get_no_delete()", "numeric"},
+    {"NORVA.PKG_ERRO.MENSAGEM_ERRO", "norva.pkg_erro__mensagem_erro(text)", "varchar"},
+    {"NORVA.PERMISSAO_EMPRESA", "norva.permissao_empresa(numeric)", "numeric"},
+    {"NORVA.NORVA_SESSION_ID", "norva.norva_session_id()", "numeric"},
+    {"NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
+     "norva_fis.pkg_inconsistencia_contabil__grava_inconsistencia()", "void"},
+    {"NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
+     "norva_fis.pkg_inconsistencia_contabil__zera_inconsistencia()", "void"},
+    {"NORVA_MAN.PKG_ORDEM_SERVICO.DESCRICAO", "norva_man.pkg_ordem_servico__descricao(numeric)", "varchar"},
+    // A helper of the embedded database's views, not an ERP routine: the views call it unqualified.
+    {nullptr, "public.norva_empresa_permitida(numeric, numeric)", "numeric"},
+    {"NORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO",
+     "norva_mat.estoque_atual_almoxarifado(numeric, numeric, timestamp)", "numeric"},
+};
+
+const char* const kSchemas[] = {"NORVA", "NORVA_FIS", "NORVA_GER", "NORVA_RH", "NORVA_MAN", "NORVA_MAT"};
+
+class ServerCorpus : public testing::TestWithParam<testsupport::CorpusStatement> {
+  protected:
+    static inline Conn conn;
+    static inline ServerCatalogue catalogue;
+    static inline std::string setupFailure;
+    static inline std::string failedSoFar;
+
+    static void SetUpTestSuite() {
+        const char* info = std::getenv("NORVA_PG_CONNINFO");
+        if (!info) return;
+        conn.reset(PQconnectdb(info));
+        if (PQstatus(conn.get()) != CONNECTION_OK) {
+            setupFailure = std::string("cannot connect: ") + PQerrorMessage(conn.get());
+            return;
+        }
+        setupFailure = createSchema();
+    }
+
+    static void TearDownTestSuite() {
+        if (conn) run(conn.get(), "ROLLBACK");
+        conn.reset();
+    }
+
+    static std::string createSchema() {
+        PGconn* c = conn.get();
+        std::string failed = run(c, "BEGIN");
+        for (const char* s : kSchemas) failed += run(c, std::string("CREATE SCHEMA ") + s);
+        failed += run(c, readFile(NORVA_SOURCE_DIR "/hostdb/server/sql/10_dialect_functions.sql"));
+        for (const Routine& r : kRoutines) {
+            if (r.oracleName) catalogue.routines.insert(r.oracleName);
+            std::string body =
+                std::string(r.returns) == "void" ? "" : std::string("SELECT NULL::") + r.returns;
+            failed += run(c, std::string("CREATE FUNCTION ") + r.signature + " RETURNS " + r.returns +
+                                 " LANGUAGE sql AS $$" + body + "$$");
+        }
+        if (!failed.empty()) return failed.substr(0, failed.find('\n'));
+        // Tables, sequences and indexes in script order (a foreign key may need a unique index
+        // made right after its table), then views (one may read a table of a later script),
+        // then the rows.
+        std::vector<std::string> views, rest;
+        for (const char* s : kSchemas) {
+            for (const std::string& st :
+                 scriptStatements(readFile(std::string(NORVA_SOURCE_DIR "/hostdb/schema/") + s + ".sql"))) {
+                if (startsWith(st, "CREATE TRIGGER")) continue;  // the server's are PL/pgSQL
+                if (startsWith(st, "CREATE VIEW") || startsWith(st, "CREATE OR REPLACE VIEW"))
+                    views.push_back(st);
+                else if (startsWith(st, "CREATE TABLE") || startsWith(st, "CREATE SEQUENCE") ||
+                         startsWith(st, "CREATE INDEX") || startsWith(st, "CREATE UNIQUE INDEX"))
+                    failed += runTranslated(st);
+                else
+                    rest.push_back(st);
+            }
+        }
+        for (const auto& st : views) failed += runTranslated(st);
+        for (const auto& st : rest) failed += runTranslated(st);
+        return failed;
+    }
+
+    static std::string runTranslated(const std::string& oracle) {
+        if (!failedSoFar.empty()) return {};  // the transaction is aborted: the first failure tells
+        try {
+            std::string failed;
+            for (const std::string& s : translateOracle(oracle, catalogue).statements) {
+                std::string f = run(conn.get(), s);
+                if (!f.empty()) return failedSoFar = f + "  in: " + s + "\n";
+            }
+            return {};
+        } catch (const db::Error& e) {
+            return failedSoFar = std::string(e.what()) + "\n";
+        }
+    }
+
+    void SetUp() override {
+        if (!std::getenv("NORVA_PG_CONNINFO")) GTEST_SKIP() << "NORVA_PG_CONNINFO names no server";
+        ASSERT_EQ(setupFailure, "");
+    }
+};
+
+TEST_P(ServerCorpus, PreparesAndRunsWithNullParameters) {
+    const auto& statement = GetParam();
+    db::Translation t;
+    ASSERT_NO_THROW(t = translateOracle(statement.text, catalogue)) << statement.text;
+    PGconn* c = conn.get();
+    ASSERT_EQ(run(c, "SAVEPOINT corpus_statement"), "");
+    for (const std::string& sql : t.statements) {
+        int count = 0;
+        std::string numbered = numberedParameters(sql, count);
+        Result prepared(PQprepare(c, "", numbered.c_str(), count, nullptr));
+        EXPECT_EQ(failureOf(prepared), "") << numbered;
+        if (!failureOf(prepared).empty()) break;
+        std::vector<const char*> values(static_cast<size_t>(count), nullptr);
+        Result ran(PQexecPrepared(c, "", count, values.data(), nullptr, nullptr, 0));
+        // NULL where a value is required is the server refusing the row, which is right.
+        std::string f = failureOf(ran);
+        if (f.rfind("23", 0) == 0) break;
+        EXPECT_EQ(f, "") << numbered;
+        if (!f.empty()) break;
+    }
+    EXPECT_EQ(run(c, "ROLLBACK TO SAVEPOINT corpus_statement"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, ServerCorpus, testing::ValuesIn(testsupport::readOracleCorpus()),
+                         [](const testing::TestParamInfo<testsupport::CorpusStatement>& info) {
+                             std::string name;
+                             for (char ch : info.param.id)
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
+
+}  // namespace
