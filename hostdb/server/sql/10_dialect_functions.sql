@@ -39,18 +39,25 @@ LANGUAGE sql IMMUTABLE AS $$ SELECT date_trunc('day', d) $$;
 CREATE OR REPLACE FUNCTION norva.ora_trunc(d text) RETURNS timestamp(0)
 LANGUAGE sql STABLE AS $$ SELECT date_trunc('day', d::timestamp) $$;
 CREATE OR REPLACE FUNCTION norva.ora_trunc(d timestamp, unit text) RETURNS timestamp(0)
-LANGUAGE sql IMMUTABLE AS $$
-    SELECT CASE upper(unit)
-        WHEN 'DD' THEN date_trunc('day', d)
-        WHEN 'DDD' THEN date_trunc('day', d)
-        WHEN 'MM' THEN date_trunc('month', d)
-        WHEN 'MON' THEN date_trunc('month', d)
-        WHEN 'YYYY' THEN date_trunc('year', d)
-        WHEN 'YEAR' THEN date_trunc('year', d)
-        WHEN 'HH' THEN date_trunc('hour', d)
-        WHEN 'HH24' THEN date_trunc('hour', d)
-        WHEN 'MI' THEN date_trunc('minute', d)
-    END $$;
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    RETURN CASE
+        WHEN upper(unit) IN ('DD', 'DDD', 'J') THEN date_trunc('day', d)
+        WHEN upper(unit) IN ('MM', 'MON', 'MONTH', 'RM') THEN date_trunc('month', d)
+        WHEN upper(unit) IN ('YYYY', 'YYY', 'YY', 'Y', 'YEAR', 'SYYYY') THEN date_trunc('year', d)
+        WHEN upper(unit) = 'Q' THEN date_trunc('quarter', d)
+        WHEN upper(unit) IN ('HH', 'HH12', 'HH24') THEN date_trunc('hour', d)
+        WHEN upper(unit) = 'MI' THEN date_trunc('minute', d)
+        WHEN unit IS NULL THEN NULL
+        ELSE norva.ora_bad_format(unit)
+    END;
+END $$;
+CREATE OR REPLACE FUNCTION norva.ora_bad_format(unit text) RETURNS timestamp
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    RAISE EXCEPTION 'ORA-01898: too many precision specifiers (TRUNC format %)', unit
+        USING ERRCODE = '22007';
+END $$;
 CREATE OR REPLACE FUNCTION norva.ora_trunc(n numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE AS $$ SELECT trunc(n) $$;
 CREATE OR REPLACE FUNCTION norva.ora_trunc(n numeric, places integer) RETURNS numeric

@@ -312,6 +312,57 @@ bool isBinary(const Nodes& level, const Span& s) {
            isOp(level, s, "/");
 }
 
+bool isSubquery(const Node& n) {
+    return n.isGroup() && !n.kids.empty() &&
+           (n.kids.front().isWord("SELECT") || n.kids.front().isWord("WITH"));
+}
+
+bool endsFromClause(const Node& n) {
+    for (const char* w : {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "INTERSECT", "EXCEPT", "MINUS",
+                          "CONNECT", "START", "FOR", "FETCH", "OFFSET", "LIMIT", "WINDOW"})
+        if (n.isWord(w)) return true;
+    return n.isSymbol(";");
+}
+
+bool startsJoin(const Node& n) {
+    return n.isSymbol(",") || n.isWord("JOIN") || n.isWord("LEFT") || n.isWord("RIGHT") ||
+           n.isWord("INNER") || n.isWord("FULL") || n.isWord("CROSS") || n.isWord("ON") ||
+           n.isWord("NATURAL");
+}
+
+// FROM clauses as the server reads them: a subquery gets the alias the server requires (Oracle
+// needs none), and where the outer-join rewrite made JOINs, the commas between the tables become
+// CROSS JOINs, so that an ON may name any table before it as Oracle's conditions could (the
+// server's comma binds more loosely than JOIN).
+void fitFromClauses(Nodes& level) {
+    Nodes out;
+    out.reserve(level.size());
+    size_t aliases = 0;
+    for (size_t i = 0; i < level.size(); ++i) {
+        out.push_back(take(level[i]));
+        if (!level[i].isWord("FROM")) continue;
+        size_t end = i + 1;
+        while (end < level.size() && !endsFromClause(level[end])) ++end;
+        bool joined =
+            std::any_of(level.begin() + static_cast<long>(i) + 1, level.begin() + static_cast<long>(end),
+                        [](const Node& n) { return n.isWord("JOIN"); });
+        for (size_t k = i + 1; k < end; ++k) {
+            Node& n = level[k];
+            if (joined && n.isSymbol(",")) {
+                out.push_back(Node::word("CROSS"));
+                out.push_back(Node::word("JOIN"));
+                continue;
+            }
+            bool itemStart = k == i + 1 || level[k - 1].isSymbol(",") || level[k - 1].isWord("JOIN");
+            bool unnamed = itemStart && isSubquery(n) && (k + 1 == end || startsJoin(level[k + 1]));
+            out.push_back(take(n));
+            if (unnamed) out.push_back(Node::word("ora_from_" + std::to_string(++aliases)));
+        }
+        i = end - 1;
+    }
+    level = std::move(out);
+}
+
 // The translated functions whose result is an Oracle DATE (TRUNC of a number goes the same way,
 // norva.ora_minus takes numbers too).
 bool isDateCall(const Nodes& level, const Span& s) {
@@ -442,6 +493,7 @@ void rewriteLevel(Nodes& level, const NameScope& scope) {
     for (Node& n : level)
         if (n.isGroup()) rewriteLevel(n.kids, scope);
     rewriteOuterJoins(level);
+    fitFromClauses(level);
     rewriteNames(level, scope);
     level = foldDateDifferences(std::move(level));
     level = foldConcatenations(std::move(level));

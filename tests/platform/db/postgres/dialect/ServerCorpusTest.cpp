@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hostdb/HostDb.h"
 #include "platform/db/Error.h"
 #include "platform/db/SqlLexer.h"
 #include "platform/db/Text.h"
@@ -115,6 +116,18 @@ const Routine kRoutines[] = {
      "norva_fis.pkg_inconsistencia_contabil__grava_inconsistencia()", "void"},
     {"NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
      "norva_fis.pkg_inconsistencia_contabil__zera_inconsistencia()", "void"},
+    {"NORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS", "norva_fis.pkg_conta_contabil__possui_filhos(numeric)",
+     "numeric"},
+    {"NORVA_MAT.SAIDAS", "norva_mat.saidas(numeric, timestamp, timestamp, numeric)", "numeric"},
+    {"NORVA_MAT.PKG_SOLICITACAO_COMPRA.CONSUMO_MEDIO_TRIMESTRE",
+     "norva_mat.pkg_solicitacao_compra__consumo_medio_trimestre(numeric, timestamp, numeric)", "numeric"},
+    {"NORVA_MAT.PKG_SOLICITACAO_COMPRA.QUANTIDADE_SOLICITACAO",
+     "norva_mat.pkg_solicitacao_compra__quantidade_solicitacao(numeric, numeric, numeric, timestamp, numeric, numeric)",
+     "numeric"},
+    {"NORVA_MAT.PKG_SOLICITACAO_COMPRA.VALOR_ULTIMA_COMPRA",
+     "norva_mat.pkg_solicitacao_compra__valor_ultima_compra(numeric, timestamp, numeric)", "numeric"},
+    {"NORVA_MAT.PKG_ORDEM_COMPRA.QUANTIDADE_PENDENTE",
+     "norva_mat.pkg_ordem_compra__quantidade_pendente(numeric, numeric)", "numeric"},
     {"NORVA_MAN.PKG_ORDEM_SERVICO.DESCRICAO", "norva_man.pkg_ordem_servico__descricao(numeric)", "varchar"},
     // A helper of the embedded database's views, not an ERP routine: the views call it unqualified.
     {nullptr, "public.norva_empresa_permitida(numeric, numeric)", "numeric"},
@@ -177,6 +190,9 @@ class ServerCorpus : public testing::TestWithParam<testsupport::CorpusStatement>
                     rest.push_back(st);
             }
         }
+        // The database builder makes the sequences; the server's come from the same Oracle DDL.
+        for (const char* sequence : {hostdb::kSequenceRequisition, hostdb::kSequenceAttachment})
+            failed += runTranslated(std::string("CREATE SEQUENCE ") + sequence + " START WITH 1 NOCACHE");
         for (const auto& st : views) failed += runTranslated(st);
         for (const auto& st : rest) failed += runTranslated(st);
         return failed;

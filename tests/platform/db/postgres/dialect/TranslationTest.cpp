@@ -91,6 +91,11 @@ const Case kCases[] = {
     {"concatenation keeps the other side of a NULL", "SELECT A || ' - ' || B FROM T",
      "SELECT NULLIF(concat(A, ' - ', B), '') FROM T"},
     {"concatenation of a product", "SELECT A * 2 || B FROM T", "SELECT NULLIF(concat(A * 2, B), '') FROM T"},
+    {"subquery in FROM gets an alias", "SELECT * FROM (SELECT A FROM T) WHERE A = 1",
+     "SELECT * FROM (SELECT A FROM T) ora_from_1 WHERE A = 1"},
+    {"commas next to an outer join become cross joins",
+     "SELECT 1 FROM T A, U B, V C WHERE A.ID = C.ID (+) AND B.K = A.K",
+     "SELECT 1 FROM T A CROSS JOIN U B LEFT JOIN V C ON A.ID = C.ID WHERE B.K = A.K"},
     {"minus", "SELECT A FROM T MINUS SELECT A FROM U", "SELECT A FROM T EXCEPT SELECT A FROM U"},
 };
 
