@@ -109,19 +109,20 @@ LANGUAGE sql IMMUTABLE AS $$
 CREATE OR REPLACE FUNCTION norva.ora_instr(t text, part text) RETURNS integer
 LANGUAGE sql IMMUTABLE AS $$ SELECT strpos(t, part) $$;
 
+-- (A function's declared timestamp(0) does not round what it returns: each one casts itself.)
 -- date + days and date - days keep a date, as in Oracle; the server has no such operators of
 -- its own, so these cannot shadow one. They live in public, which every search path holds.
 CREATE OR REPLACE FUNCTION norva.ora_add_days(d timestamp, days numeric) RETURNS timestamp(0)
-LANGUAGE sql IMMUTABLE AS $$ SELECT d + make_interval(secs => days * 86400) $$;
+LANGUAGE sql IMMUTABLE AS $$ SELECT (d + make_interval(secs => days * 86400))::timestamp(0) $$;
 CREATE OR REPLACE FUNCTION norva.ora_add_days(days numeric, d timestamp) RETURNS timestamp(0)
-LANGUAGE sql IMMUTABLE AS $$ SELECT d + make_interval(secs => days * 86400) $$;
+LANGUAGE sql IMMUTABLE AS $$ SELECT (d + make_interval(secs => days * 86400))::timestamp(0) $$;
 CREATE OR REPLACE FUNCTION norva.ora_subtract_days(d timestamp, days numeric) RETURNS timestamp(0)
-LANGUAGE sql IMMUTABLE AS $$ SELECT d - make_interval(secs => days * 86400) $$;
+LANGUAGE sql IMMUTABLE AS $$ SELECT (d - make_interval(secs => days * 86400))::timestamp(0) $$;
 -- a - b where a is a date by construction (SYSDATE, TRUNC, TO_DATE, ...): date - date gives the
 -- days between as a number, as in Oracle. The server's own timestamp - timestamp gives an interval
 -- and wins over any operator of the same types, so the translator calls this one by name.
 CREATE OR REPLACE FUNCTION norva.ora_minus(a timestamp, b timestamp) RETURNS numeric
-LANGUAGE sql IMMUTABLE AS $$ SELECT extract(epoch FROM a - b) / 86400 $$;
+LANGUAGE sql IMMUTABLE AS $$ SELECT trim_scale(extract(epoch FROM a - b) / 86400) $$;
 CREATE OR REPLACE FUNCTION norva.ora_minus(a timestamp, days numeric) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE AS $$ SELECT norva.ora_subtract_days(a, days) $$;
 CREATE OR REPLACE FUNCTION norva.ora_minus(a numeric, b numeric) RETURNS numeric

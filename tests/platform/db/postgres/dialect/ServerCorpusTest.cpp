@@ -137,7 +137,9 @@ const Routine kRoutines[] = {
 
 const char* const kSchemas[] = {"NORVA", "NORVA_FIS", "NORVA_GER", "NORVA_RH", "NORVA_MAN", "NORVA_MAT"};
 
-class ServerCorpus : public testing::TestWithParam<testsupport::CorpusStatement> {
+// The translated schema on the server, made once per test suite inside a transaction that the
+// suite's end rolls back.
+class ServerSchema : public testing::Test {
   protected:
     static inline Conn conn;
     static inline ServerCatalogue catalogue;
@@ -147,6 +149,8 @@ class ServerCorpus : public testing::TestWithParam<testsupport::CorpusStatement>
     static void SetUpTestSuite() {
         const char* info = std::getenv("NORVA_PG_CONNINFO");
         if (!info) return;
+        catalogue = {};
+        failedSoFar.clear();
         conn.reset(PQconnectdb(info));
         if (PQstatus(conn.get()) != CONNECTION_OK) {
             setupFailure = std::string("cannot connect: ") + PQerrorMessage(conn.get());
@@ -218,6 +222,8 @@ class ServerCorpus : public testing::TestWithParam<testsupport::CorpusStatement>
     }
 };
 
+class ServerCorpus : public ServerSchema, public testing::WithParamInterface<testsupport::CorpusStatement> {};
+
 TEST_P(ServerCorpus, PreparesAndRunsWithNullParameters) {
     const auto& statement = GetParam();
     db::Translation t;
@@ -246,6 +252,74 @@ INSTANTIATE_TEST_SUITE_P(Corpus, ServerCorpus, testing::ValuesIn(testsupport::re
                              std::string name;
                              for (char ch : info.param.id)
                                  name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
+
+// What translated Oracle expressions give on the server, as Oracle gives them.
+struct ValueCase {
+    const char* what;
+    const char* oracle;    // a query of one row and one column
+    const char* expected;  // its text on the server; nullptr for NULL
+};
+
+class ServerValues : public ServerSchema, public testing::WithParamInterface<ValueCase> {};
+
+TEST_P(ServerValues, AsOracleGivesThem) {
+    const ValueCase& v = GetParam();
+    db::Translation t;
+    ASSERT_NO_THROW(t = translateOracle(v.oracle, catalogue)) << v.oracle;
+    ASSERT_EQ(t.statements.size(), 1u);
+    Result r(PQexec(conn.get(), t.statements[0].c_str()));
+    ASSERT_EQ(failureOf(r), "") << t.statements[0];
+    ASSERT_EQ(PQntuples(r.get()), 1) << t.statements[0];
+    if (!v.expected)
+        EXPECT_TRUE(PQgetisnull(r.get(), 0, 0)) << t.statements[0] << " gave " << PQgetvalue(r.get(), 0, 0);
+    else
+        EXPECT_EQ(std::string(PQgetvalue(r.get(), 0, 0)), v.expected) << t.statements[0];
+}
+
+const ValueCase kValues[] = {
+    {"concatenation skips a NULL", "SELECT 'a' || NULL || 'b' FROM DUAL", "ab"},
+    {"concatenation of NULLs is NULL", "SELECT NULL || '' FROM DUAL", nullptr},
+    {"concatenation of a number", "SELECT 'n' || 1.5 FROM DUAL", "n1.5"},
+    {"empty text is NULL", "SELECT '' FROM DUAL", nullptr},
+    {"decode matches NULL", "SELECT DECODE(NULL, NULL, 'igual', 'diferente') FROM DUAL", "igual"},
+    {"decode without a match or default", "SELECT DECODE(2, 1, 'um') FROM DUAL", nullptr},
+    {"nvl", "SELECT NVL(NULL, 3) FROM DUAL", "3"},
+    {"nvl2", "SELECT NVL2(NULL, 'a', 'b') FROM DUAL", "b"},
+    {"to_date reads any separator", "SELECT TO_DATE('31/01/2024', 'DD-MM-YYYY') FROM DUAL",
+     "2024-01-31 00:00:00"},
+    {"date plus days", "SELECT TO_DATE('31/01/2024', 'DD/MM/YYYY') + 1.5 FROM DUAL", "2024-02-01 12:00:00"},
+    {"date minus days", "SELECT TO_DATE('01/03/2024', 'DD/MM/YYYY') - 1 FROM DUAL", "2024-02-29 00:00:00"},
+    {"date minus date in days",
+     "SELECT TO_DATE('05/03/2024 12:00', 'DD/MM/YYYY HH24:MI') - TO_DATE('01/03/2024', 'DD/MM/YYYY') FROM DUAL",
+     "4.5"},
+    {"trunc of a date", "SELECT TRUNC(TO_DATE('05/03/2024 10:30', 'DD/MM/YYYY HH24:MI')) FROM DUAL",
+     "2024-03-05 00:00:00"},
+    {"trunc to the month", "SELECT TRUNC(TO_DATE('05/03/2024', 'DD/MM/YYYY'), 'MONTH') FROM DUAL",
+     "2024-03-01 00:00:00"},
+    {"trunc of a number", "SELECT TRUNC(-2.7) FROM DUAL", "-2"},
+    {"to_char of a date",
+     "SELECT TO_CHAR(TO_DATE('05/03/2024', 'DD/MM/YYYY'), 'DD/MM/YYYY HH24:MI:SS') FROM DUAL",
+     "05/03/2024 00:00:00"},
+    {"to_char with a picture", "SELECT TO_CHAR(7, '09') FROM DUAL", " 07"},
+    {"to_char of a number", "SELECT TO_CHAR(2.50) FROM DUAL", "2.5"},
+    {"add_months keeps the month's end",
+     "SELECT ADD_MONTHS(TO_DATE('29/02/2024', 'DD/MM/YYYY'), 1) FROM DUAL", "2024-03-31 00:00:00"},
+    {"last_day", "SELECT LAST_DAY(TO_DATE('10/02/2024', 'DD/MM/YYYY')) FROM DUAL", "2024-02-29 00:00:00"},
+    {"substr from the end", "SELECT SUBSTR('abcdef', -2) FROM DUAL", "ef"},
+    {"substr to nothing is NULL", "SELECT SUBSTR('abc', 5) FROM DUAL", nullptr},
+    {"user", "SELECT USER FROM DUAL", "NORVA_DEMO"},
+    {"count over", "SELECT COUNT(1) OVER () FROM DUAL", "1"},
+    {"date plus a fraction of a day keeps whole seconds",
+     "SELECT TO_DATE('01/01/2024', 'DD/MM/YYYY') + 0.99999 FROM DUAL", "2024-01-01 23:59:59"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Oracle, ServerValues, testing::ValuesIn(kValues),
+                         [](const testing::TestParamInfo<ValueCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });
 
