@@ -1,6 +1,7 @@
 #include "OracleDialect.h"
 
 #include "../Error.h"
+#include "../dialect/Secrets.h"
 #include "ConnectionContext.h"
 #include "dialect/Arithmetic.h"
 #include "dialect/Functions.h"
@@ -23,6 +24,6 @@ void registerOracleFunctions(ConnectionContext& context) {
     dialect::registerArithmetic(context);
 }
 
-std::string redactSecrets(std::string_view oracleSql) { return dialect::redact(oracleSql); }
+std::string redactSecrets(std::string_view oracleSql) { return db::dialect::redact(oracleSql); }
 
 }  // namespace db::sqlite

@@ -1,12 +1,15 @@
 #pragma once
 
-#include "SqlTree.h"
+#include "../../dialect/SqlTree.h"
 
 namespace db::sqlite {
 struct ConnectionContext;
 }
 
 namespace db::sqlite::dialect {
+
+// The statement tree and rewrites shared with the other backends.
+using namespace db::dialect;
 
 // Marks the names of columns declared DATE, so that arithmetic on them gives a date as Oracle's
 // does. A name resolves through the FROM clause (or UPDATE target) of its query block and of the

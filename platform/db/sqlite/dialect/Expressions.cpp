@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "../../Text.h"
+#include "../../dialect/OuterJoin.h"
 #include "../ConnectionContext.h"
-#include "OuterJoin.h"
 
 namespace db::sqlite::dialect {
 namespace {

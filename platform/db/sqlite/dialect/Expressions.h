@@ -1,12 +1,15 @@
 #pragma once
 
-#include "SqlTree.h"
+#include "../../dialect/SqlTree.h"
 
 namespace db::sqlite {
 struct ConnectionContext;
 }
 
 namespace db::sqlite::dialect {
+
+// The statement tree and rewrites shared with the other backends.
+using namespace db::dialect;
 
 // Translates one statement's nodes, every nesting level from the inside out: outer joins,
 // then names (sequences, SYSDATE, USER, routines, Oracle functions), then the operators whose

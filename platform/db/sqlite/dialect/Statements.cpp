@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "../../SqlLexer.h"
 #include "../../Text.h"
+#include "../../dialect/Secrets.h"
+#include "../../dialect/SqlTree.h"
 #include "../ConnectionContext.h"
 #include "DateColumns.h"
 #include "Expressions.h"
-#include "SqlTree.h"
 
 namespace db::sqlite::dialect {
 namespace {
@@ -83,41 +83,6 @@ void translateBlock(const Nodes& nodes, const ConnectionContext& context, Transl
     if (t.statements.empty()) t.statements.emplace_back();
 }
 
-struct Secret {
-    size_t begin = 0, end = 0;  // offsets in the text
-};
-
-// The password after each IDENTIFIED BY: the tokens that touch each other right after BY.
-std::vector<Secret> findSecrets(std::string_view sql) {
-    std::vector<Secret> out;
-    std::vector<Token> tokens = tokenizeSql(sql);
-    auto next = [&](size_t i) {
-        while (i < tokens.size() &&
-               (tokens[i].kind == TokenKind::Space || tokens[i].kind == TokenKind::Comment))
-            ++i;
-        return i;
-    };
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        if (tokens[i].kind != TokenKind::Word || !equalsNoCase(tokens[i].text, "IDENTIFIED")) continue;
-        size_t by = next(i + 1);
-        if (by >= tokens.size() || tokens[by].kind != TokenKind::Word || !equalsNoCase(tokens[by].text, "BY"))
-            continue;
-        size_t k = next(by + 1);
-        if (k >= tokens.size()) continue;
-        Secret s{tokens[k].offset, tokens[k].offset + tokens[k].length};
-        for (++k; k < tokens.size(); ++k) {
-            const Token& t = tokens[k];
-            if (t.offset != s.end || t.kind == TokenKind::Space || t.kind == TokenKind::Comment ||
-                t.text == ";" || t.text == ",")
-                break;
-            s.end = t.offset + t.length;
-        }
-        out.push_back(s);
-        i = k - 1;
-    }
-    return out;
-}
-
 // SET ROLE r [IDENTIFIED BY p]: the check belongs to the database; the password travels as a
 // bound value and never appears in the SQLite text.
 void translateSetRole(std::string_view sql, const Nodes& nodes, Translation& t) {
@@ -133,13 +98,7 @@ void translateSetRole(std::string_view sql, const Nodes& nodes, Translation& t) 
     if (nodes.size() > 3) {
         if (!(nodes[3].isWord("IDENTIFIED") && nodes.size() > 4 && nodes[4].isWord("BY")))
             unsupported("SET ROLE with more than one role or with options");
-        auto secrets = findSecrets(sql);
-        if (secrets.size() != 1) unsupported("SET ROLE ... IDENTIFIED BY without one password");
-        std::string rest = trimBlanks(sql.substr(secrets[0].end));
-        if (!rest.empty() && rest != ";") unsupported("SET ROLE with more than one role");
-        std::string pw(sql.substr(secrets[0].begin, secrets[0].end - secrets[0].begin));
-        if (pw.size() >= 2 && pw.front() == '"' && pw.back() == '"') pw = pw.substr(1, pw.size() - 2);
-        password = Variant(pw);
+        password = Variant(rolePassword(sql));
     }
     t.statements.push_back("SELECT ORA_SET_ROLE(" + Node::string(roleName).text + ", :__ROLE_PASSWORD)");
     t.hiddenParameters.emplace_back("__ROLE_PASSWORD", password);
@@ -232,18 +191,6 @@ Translation translate(std::string_view oracleSql, const ConnectionContext& conte
         unsupported("statement " + (first.kind == NodeKind::Word ? first.upper() : first.text));
     }
     return t;
-}
-
-std::string redact(std::string_view oracleSql) {
-    std::string out;
-    size_t at = 0;
-    for (const Secret& s : findSecrets(oracleSql)) {
-        out.append(oracleSql.substr(at, s.begin - at));
-        out += "***";
-        at = s.end;
-    }
-    out.append(oracleSql.substr(at));
-    return out;
 }
 
 }  // namespace db::sqlite::dialect

@@ -3,13 +3,13 @@
 
 #include "DialectFixture.h"
 #include "platform/db/Error.h"
+#include "platform/db/dialect/SqlTree.h"
 #include "platform/db/sqlite/OracleDialect.h"
-#include "platform/db/sqlite/dialect/SqlTree.h"
 
 namespace dialect_test {
 namespace {
 
-using db::sqlite::dialect::kMaxNesting;
+using db::dialect::kMaxNesting;
 
 std::string repeat(const std::string& s, size_t n) {
     std::string out;

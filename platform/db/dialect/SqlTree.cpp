@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "../../Error.h"
-#include "../../SqlLexer.h"
-#include "../../Text.h"
+#include "../Error.h"
+#include "../SqlLexer.h"
+#include "../Text.h"
 
-namespace db::sqlite::dialect {
+namespace db::dialect {
 
 bool Node::isWord(std::string_view keyword) const {
     return kind == NodeKind::Word && equalsNoCase(text, keyword);
@@ -29,7 +29,7 @@ Node Node::string(std::string_view content) {
 }
 
 void unsupported(const std::string& construct) {
-    throw Error(ErrorKind::Unsupported, "Not supported by the embedded database: " + construct);
+    throw Error(ErrorKind::Unsupported, "Not supported by the database: " + construct);
 }
 
 namespace {
@@ -98,7 +98,7 @@ Nodes parseNodes(std::string_view sql) {
             }
             if (stack.size() > kMaxNesting)
                 unsupported("parentheses nested more than " + std::to_string(kMaxNesting) + " deep (at " +
-                            positionOf(sql, t.offset) + "); the embedded database reads at most " +
+                            positionOf(sql, t.offset) + "); the database reads at most " +
                             std::to_string(kMaxNesting) + " levels");
             stack.emplace_back();
             openedAt.push_back(t.offset);
@@ -238,4 +238,4 @@ bool containsOuterMark(const Nodes& nodes) {
                        [](const Node& n) { return n.kind == NodeKind::OuterMark; });
 }
 
-}  // namespace db::sqlite::dialect
+}  // namespace db::dialect

@@ -4,9 +4,9 @@
 #include <iterator>
 #include <set>
 
-#include "../../Text.h"
+#include "../Text.h"
 
-namespace db::sqlite::dialect {
+namespace db::dialect {
 namespace {
 
 bool isSubquery(const Node& n) {
@@ -334,4 +334,4 @@ void rewriteOuterJoins(Nodes& level) {
     level = std::move(out);
 }
 
-}  // namespace db::sqlite::dialect
+}  // namespace db::dialect

@@ -2,7 +2,7 @@
 
 #include "SqlTree.h"
 
-namespace db::sqlite::dialect {
+namespace db::dialect {
 
 // Rewrites Oracle's (+) outer joins of the query blocks on one nesting level: the conditions
 // that carry (+) become the ON of a LEFT JOIN of their outer table, every other condition stays
@@ -10,4 +10,4 @@ namespace db::sqlite::dialect {
 // apart first; (+) under OR or IN, on two outer tables at once or in a cycle is refused.
 void rewriteOuterJoins(Nodes& level);
 
-}  // namespace db::sqlite::dialect
+}  // namespace db::dialect

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace db::sqlite::dialect {
+namespace db::dialect {
 
 // A statement as the translator works on it: comments and blanks dropped, every parenthesised
 // part a group of its own, so that each rewrite sees one nesting level at a time.
@@ -40,7 +40,7 @@ Nodes parseNodes(std::string_view sql);
 std::string positionOf(std::string_view sql, size_t offset);
 std::string emit(const Nodes& nodes);
 
-// Raises the Unsupported error naming an Oracle construct the embedded database cannot run.
+// Raises the Unsupported error naming an Oracle construct the database cannot run.
 [[noreturn]] void unsupported(const std::string& construct);
 
 // Words that end or join expressions rather than being values themselves.
@@ -59,4 +59,4 @@ std::vector<Nodes> splitAtSymbol(Nodes&& nodes, std::string_view symbol);
 bool containsWord(const Nodes& nodes, std::string_view keyword);
 bool containsOuterMark(const Nodes& nodes);  // this level only
 
-}  // namespace db::sqlite::dialect
+}  // namespace db::dialect

@@ -1,0 +1,140 @@
+-- Helpers the Oracle translation (platform/db/postgres/dialect) calls: schema norva, names ora_*.
+--
+-- Written here rather than taken from the orafce extension: CREATE EXTENSION orafce needs the
+-- superuser, while these few functions install with the database owner's rights, and each one
+-- does exactly what the ERP's statements expect of the Oracle function (orafce's names and
+-- search_path tricks would shadow the server's own functions for every statement).
+
+CREATE SCHEMA IF NOT EXISTS norva;
+
+-- Oracle's one-row table.
+CREATE TABLE IF NOT EXISTS public.dual (dummy varchar(1));
+INSERT INTO public.dual (dummy) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM public.dual);
+
+-- The server's clock as a DATE (whole seconds), shifted by the setting the demo tool writes so
+-- that tests can put the server ahead or behind (a value beyond a hundred years is ignored).
+CREATE OR REPLACE FUNCTION norva.ora_sysdate() RETURNS timestamp(0)
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    shift double precision := 0;
+BEGIN
+    IF to_regclass('norva.config_banco_embutido') IS NOT NULL THEN
+        BEGIN
+            EXECUTE 'SELECT valor::double precision FROM norva.config_banco_embutido'
+                    ' WHERE parametro = ''DESLOCAMENTO_RELOGIO_SEGUNDOS''' INTO shift;
+        EXCEPTION WHEN invalid_text_representation THEN
+            shift := 0;
+        END;
+    END IF;
+    IF shift IS NULL OR abs(shift) > 100 * 365.25 * 86400 THEN
+        shift := 0;
+    END IF;
+    RETURN (localtimestamp + make_interval(secs => shift))::timestamp(0);
+END $$;
+
+-- TRUNC of a date (to the day or to a format's unit) and of a number. A parameter whose type the
+-- statement does not tell arrives as text: the ERP truncates only dates given that way.
+CREATE OR REPLACE FUNCTION norva.ora_trunc(d timestamp) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE AS $$ SELECT date_trunc('day', d) $$;
+CREATE OR REPLACE FUNCTION norva.ora_trunc(d text) RETURNS timestamp(0)
+LANGUAGE sql STABLE AS $$ SELECT date_trunc('day', d::timestamp) $$;
+CREATE OR REPLACE FUNCTION norva.ora_trunc(d timestamp, unit text) RETURNS timestamp(0)
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    RETURN CASE
+        WHEN upper(unit) IN ('DD', 'DDD', 'J') THEN date_trunc('day', d)
+        WHEN upper(unit) IN ('MM', 'MON', 'MONTH', 'RM') THEN date_trunc('month', d)
+        WHEN upper(unit) IN ('YYYY', 'YYY', 'YY', 'Y', 'YEAR', 'SYYYY') THEN date_trunc('year', d)
+        WHEN upper(unit) = 'Q' THEN date_trunc('quarter', d)
+        WHEN upper(unit) IN ('HH', 'HH12', 'HH24') THEN date_trunc('hour', d)
+        WHEN upper(unit) = 'MI' THEN date_trunc('minute', d)
+        WHEN unit IS NULL THEN NULL
+        ELSE norva.ora_bad_format(unit)
+    END;
+END $$;
+CREATE OR REPLACE FUNCTION norva.ora_bad_format(unit text) RETURNS timestamp
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    RAISE EXCEPTION 'ORA-01898: too many precision specifiers (TRUNC format %)', unit
+        USING ERRCODE = '22007';
+END $$;
+CREATE OR REPLACE FUNCTION norva.ora_trunc(n numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT trunc(n) $$;
+CREATE OR REPLACE FUNCTION norva.ora_trunc(n numeric, places integer) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT trunc(n, places) $$;
+
+-- TO_CHAR: the server's to_char reads Oracle's pictures (DD/MM/YYYY HH24:MI:SS, 09, FM...);
+-- without one, a number prints as Oracle prints it (no trailing zeros) and a date in the ERP's
+-- session format.
+CREATE OR REPLACE FUNCTION norva.ora_to_char(n numeric) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$ SELECT trim_scale(n)::text $$;
+CREATE OR REPLACE FUNCTION norva.ora_to_char(d timestamp) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$ SELECT to_char(d, 'DD/MM/YYYY HH24:MI:SS') $$;
+CREATE OR REPLACE FUNCTION norva.ora_to_char(t text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$ SELECT t $$;
+CREATE OR REPLACE FUNCTION norva.ora_to_char(n numeric, picture text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(to_char(n, picture), '') $$;
+CREATE OR REPLACE FUNCTION norva.ora_to_char(d timestamp, picture text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(to_char(d, picture), '') $$;
+
+-- TO_DATE: any separator of the text matches any separator of the picture, as in Oracle.
+CREATE OR REPLACE FUNCTION norva.ora_to_date(t text, picture text) RETURNS timestamp(0)
+LANGUAGE sql STABLE AS $$ SELECT to_timestamp(NULLIF(t, ''), picture)::timestamp(0) $$;
+CREATE OR REPLACE FUNCTION norva.ora_to_date(t text) RETURNS timestamp(0)
+LANGUAGE sql STABLE AS $$ SELECT to_timestamp(NULLIF(t, ''), 'DD/MM/YYYY HH24:MI:SS')::timestamp(0) $$;
+
+CREATE OR REPLACE FUNCTION norva.ora_to_number(t text) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT trim(NULLIF(t, ''))::numeric $$;
+CREATE OR REPLACE FUNCTION norva.ora_to_number(n numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT n $$;
+
+CREATE OR REPLACE FUNCTION norva.ora_add_months(d timestamp, months numeric) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE AS $$
+    -- The last day of a month stays the last day, as in Oracle.
+    SELECT CASE WHEN d::date = (date_trunc('month', d) + interval '1 month' - interval '1 day')::date
+                THEN date_trunc('month', d + make_interval(months => trunc(months)::int))
+                     + interval '1 month' - interval '1 day' + (d - date_trunc('day', d))
+                ELSE d + make_interval(months => trunc(months)::int) END $$;
+CREATE OR REPLACE FUNCTION norva.ora_last_day(d timestamp) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT date_trunc('month', d) + interval '1 month' - interval '1 day' + (d - date_trunc('day', d)) $$;
+
+-- SUBSTR counts from the end for a negative start and gives NULL for an empty result.
+CREATE OR REPLACE FUNCTION norva.ora_substr(t text, start numeric, len numeric DEFAULT NULL) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT NULLIF(CASE WHEN len IS NOT NULL AND len < 1 THEN NULL
+                       ELSE substr(t, CASE WHEN start < 0 THEN greatest(length(t) + trunc(start)::int + 1, 1)
+                                           WHEN start = 0 THEN 1 ELSE trunc(start)::int END,
+                                   COALESCE(trunc(len)::int, length(t) + 1)) END, '') $$;
+CREATE OR REPLACE FUNCTION norva.ora_instr(t text, part text) RETURNS integer
+LANGUAGE sql IMMUTABLE AS $$ SELECT strpos(t, part) $$;
+
+-- (A function's declared timestamp(0) does not round what it returns: each one casts itself.)
+-- date + days and date - days keep a date, as in Oracle; the server has no such operators of
+-- its own, so these cannot shadow one. They live in public, which every search path holds.
+CREATE OR REPLACE FUNCTION norva.ora_add_days(d timestamp, days numeric) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE AS $$ SELECT (d + make_interval(secs => days * 86400))::timestamp(0) $$;
+CREATE OR REPLACE FUNCTION norva.ora_add_days(days numeric, d timestamp) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE AS $$ SELECT (d + make_interval(secs => days * 86400))::timestamp(0) $$;
+CREATE OR REPLACE FUNCTION norva.ora_subtract_days(d timestamp, days numeric) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE AS $$ SELECT (d - make_interval(secs => days * 86400))::timestamp(0) $$;
+-- a - b where a is a date by construction (SYSDATE, TRUNC, TO_DATE, ...): date - date gives the
+-- days between as a number, as in Oracle. The server's own timestamp - timestamp gives an interval
+-- and wins over any operator of the same types, so the translator calls this one by name.
+CREATE OR REPLACE FUNCTION norva.ora_minus(a timestamp, b timestamp) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT trim_scale(extract(epoch FROM a - b) / 86400) $$;
+CREATE OR REPLACE FUNCTION norva.ora_minus(a timestamp, days numeric) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE AS $$ SELECT norva.ora_subtract_days(a, days) $$;
+CREATE OR REPLACE FUNCTION norva.ora_minus(a numeric, b numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT a - b $$;
+
+DO $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace s ON s.oid = o.oprnamespace
+                    WHERE s.nspname = 'public' AND o.oprname = '+'
+                      AND o.oprleft = 'timestamp'::regtype AND o.oprright = 'numeric'::regtype) THEN
+        CREATE OPERATOR public.+ (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTION = norva.ora_add_days);
+        CREATE OPERATOR public.+ (LEFTARG = numeric, RIGHTARG = timestamp, FUNCTION = norva.ora_add_days);
+        CREATE OPERATOR public.- (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTION = norva.ora_subtract_days);
+    END IF;
+END $$;

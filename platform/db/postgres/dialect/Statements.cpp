@@ -1,0 +1,110 @@
+#include "Statements.h"
+
+#include "../../Text.h"
+#include "../../dialect/Secrets.h"
+#include "Ddl.h"
+#include "Expressions.h"
+
+namespace db::postgres::dialect {
+namespace {
+
+bool isDmlStart(const Node& n) {
+    return n.isWord("SELECT") || n.isWord("WITH") || n.isWord("INSERT") || n.isWord("UPDATE") ||
+           n.isWord("DELETE");
+}
+
+std::string translateDml(Nodes nodes, const NameScope& scope) {
+    // Oracle's FROM after DELETE is optional; the server's is not.
+    if (nodes.front().isWord("DELETE") && (nodes.size() < 2 || !nodes[1].isWord("FROM")))
+        nodes.insert(nodes.begin() + 1, Node::word("FROM"));
+    rewriteLevel(nodes, scope);
+    rejectOuterMarks(nodes);
+    return emit(nodes);
+}
+
+// A procedure called in a block: a function returning void on the server, run by a SELECT.
+std::string translateCall(const Nodes& piece, const NameScope& scope) {
+    size_t end = chainEnd(piece, 0);
+    bool call = end < piece.size() && piece[end].isGroup();
+    size_t stop = call ? end + 1 : end;
+    if (end == 0 || stop != piece.size())
+        unsupported("PL/SQL statement inside a block: " + emit(piece).substr(0, 60));
+    auto parts = chainParts(piece, 0, end);
+    std::string fn = routineCall(parts, scope);
+    if (fn.empty())
+        unsupported("procedure " + joinParts(parts, parts.size()) + " (not defined on the server)");
+    Node args = call ? piece[end] : Node::group({});
+    rewriteLevel(args.kids, scope);
+    rejectOuterMarks(args.kids);
+    return emit({Node::word("SELECT"), Node::word(fn), args});
+}
+
+// BEGIN call; DML; ... END; : each statement in order; procedures become SELECT calls.
+void translateBlock(const Nodes& nodes, const NameScope& scope, Translation& t) {
+    size_t n = nodes.size();
+    if (n && nodes[n - 1].isSymbol(";")) --n;
+    if (n < 2 || !nodes[n - 1].isWord("END")) unsupported("a block that does not end with END;");
+    static const char* const kPlsql[] = {"BEGIN",     "DECLARE", "IF",     "LOOP",     "FOR",       "WHILE",
+                                         "EXCEPTION", "RAISE",   "COMMIT", "ROLLBACK", "SAVEPOINT", "RETURN",
+                                         "EXECUTE",   "SELECT",  "GOTO",   "EXIT",     "CASE",      "OPEN",
+                                         "FETCH",     "CLOSE",   "WITH"};
+    for (const Nodes& piece :
+         splitAtSymbol(Nodes(nodes.begin() + 1, nodes.begin() + static_cast<long>(n) - 1), ";")) {
+        if (piece.empty() || (piece.size() == 1 && piece.front().isWord("NULL"))) continue;
+        const Node& first = piece.front();
+        for (const char* k : kPlsql)
+            if (first.isWord(k)) unsupported("PL/SQL " + first.upper() + " inside a block");
+        t.statements.push_back(isDmlStart(first) ? translateDml(piece, scope) : translateCall(piece, scope));
+    }
+    if (t.statements.empty()) unsupported("a block without statements");
+}
+
+// SET ROLE r [IDENTIFIED BY p]: the server's norva.ora_set_role checks the password as the
+// embedded database's ORA_SET_ROLE does; the password travels as a bound value, never in the text.
+void translateSetRole(std::string_view sql, const Nodes& nodes, Translation& t) {
+    if (nodes.size() < 3 || !nodes[1].isWord("ROLE"))
+        unsupported("SET " + (nodes.size() > 1 ? nodes[1].upper() : ""));
+    const Node& role = nodes[2];
+    if (role.kind != NodeKind::Word && role.kind != NodeKind::QuotedName)
+        unsupported("SET ROLE without a role name");
+    if (role.isWord("NONE") || role.isWord("ALL")) unsupported("SET ROLE " + role.upper());
+    std::string roleName =
+        role.kind == NodeKind::QuotedName ? role.text.substr(1, role.text.size() - 2) : role.upper();
+    Variant password;
+    if (nodes.size() > 3) {
+        if (!(nodes[3].isWord("IDENTIFIED") && nodes.size() > 4 && nodes[4].isWord("BY")))
+            unsupported("SET ROLE with more than one role or with options");
+        password = Variant(rolePassword(sql));
+    }
+    t.statements.push_back("SELECT norva.ora_set_role(" + Node::string(roleName).text +
+                           ", :__ROLE_PASSWORD)");
+    t.hiddenParameters.emplace_back("__ROLE_PASSWORD", password);
+}
+
+}  // namespace
+
+Translation translate(std::string_view oracleSql, const ServerCatalogue& catalogue) {
+    Nodes nodes = parseNodes(oracleSql);
+    Translation t;
+    if (nodes.empty() || (nodes.size() == 1 && nodes.front().isSymbol(";")))
+        unsupported("an empty statement (nothing but blanks, comments or ';')");
+    NameScope scope{catalogue, {}};
+    if (nodes.front().isWord("BEGIN")) {
+        translateBlock(nodes, scope, t);
+        return t;
+    }
+    if (nodes.back().isSymbol(";")) nodes.pop_back();
+    const Node& first = nodes.front();
+    if (first.isWord("SET")) {
+        translateSetRole(oracleSql, nodes, t);
+    } else if (isDmlStart(first)) {
+        t.statements.push_back(translateDml(std::move(nodes), scope));
+    } else if (first.isWord("CREATE") || first.isWord("DROP")) {
+        t.statements.push_back(translateDdl(std::move(nodes), catalogue));
+    } else {
+        unsupported("statement " + (first.kind == NodeKind::Word ? first.upper() : first.text));
+    }
+    return t;
+}
+
+}  // namespace db::postgres::dialect
