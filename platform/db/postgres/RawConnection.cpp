@@ -264,6 +264,18 @@ RawResult exec(pg_conn* conn, const std::string& sql, std::string_view shownStat
     return checked(conn, PQexec(conn, sql.c_str()), shownStatement);
 }
 
+std::string quotedIdentifier(pg_conn* conn, std::string_view name) {
+    requireConnection(conn);
+    char* quoted = PQescapeIdentifier(conn, name.data(), name.size());
+    if (!quoted) {
+        const std::string why = trimmed(PQerrorMessage(conn));
+        throw Error(ErrorKind::Usage, "The name cannot be used on the database server: " + why, 0, why);
+    }
+    std::string out(quoted);
+    PQfreemem(quoted);
+    return out;
+}
+
 namespace {
 
 // PQexecParams' and PQsendQueryParams' view of the parameters.

@@ -94,6 +94,10 @@ DB_API RawResult exec(pg_conn* conn, const std::string& sql, std::string_view sh
 DB_API RawResult exec(pg_conn* conn, const std::string& sql, const std::vector<Param>& params,
                       std::string_view shownStatement = {});
 
+// A name as the server reads it verbatim, in double quotes ("Ab""c" for Ab"c): the only way
+// outside text becomes part of a statement other than as a parameter.
+DB_API std::string quotedIdentifier(pg_conn* conn, std::string_view name);
+
 // A query whose rows arrive one at a time, so a long result costs the memory of one row. Until
 // it ends the connection runs nothing else. Stopping early cancels the query (read to its end
 // instead inside a transaction, which a cancel would abort); either way the connection stays usable.

@@ -124,6 +124,16 @@ TEST_F(PostgresRaw, ShownStatementFollowsTheMessage) {
     }
 }
 
+TEST_F(PostgresRaw, QuotedIdentifiersNameExactlyWhatWasGiven) {
+    for (const std::string name : {"plain", "UPPER", "with \"quote\"", "x; DROP TABLE y; --", "ação"}) {
+        SCOPED_TRACE(name);
+        const std::string quoted = db::postgres::quotedIdentifier(conn(), name);
+        EXPECT_EQ(scalar("SELECT " + quoted + " FROM (SELECT 1 AS " + quoted + ") named"), "1");
+        RawResult r = exec(conn(), "SELECT 1 AS " + quoted);
+        EXPECT_EQ(r.columnName(0), name);
+    }
+}
+
 TEST_F(PostgresRaw, NoticesStayOffTheConsole) {
     testing::internal::CaptureStderr();
     exec(conn(), "DO $$BEGIN RAISE NOTICE 'aviso ao console'; RAISE WARNING 'alerta ao console'; END$$");
