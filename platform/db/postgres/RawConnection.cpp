@@ -156,6 +156,14 @@ bool connectionLost(pg_conn* conn, const std::string& sqlState) {
     throw ServerError(kind, message, code, std::move(nativeText), std::move(sqlState));
 }
 
+// Ends a COPY the server started, so that the connection takes statements again.
+void abandonCopy(pg_conn* conn) {
+    PQputCopyEnd(conn, "COPY is not run by the engine");
+    char* data = nullptr;
+    while (PQgetCopyData(conn, &data, 0) > 0) PQfreemem(data);
+    while (PGresult* rest = PQgetResult(conn)) PQclear(rest);
+}
+
 RawResult checked(pg_conn* conn, PGresult* raw, std::string_view shown) {
     RawResult result(raw);
     if (!result) throwFailure(conn, nullptr, shown);
@@ -166,6 +174,7 @@ RawResult checked(pg_conn* conn, PGresult* raw, std::string_view shown) {
         case PGRES_COPY_IN:
         case PGRES_COPY_OUT:
         case PGRES_COPY_BOTH:
+            abandonCopy(conn);
             throw Error(ErrorKind::Unsupported, "COPY cannot run through the engine's statements");
         default: throwFailure(conn, raw, shown);
     }

@@ -113,6 +113,20 @@ TEST_F(PostgresRaw, ServerErrorsKeepTheServersWords) {
     }
 }
 
+TEST_F(PostgresRaw, CopyIsRefusedAndTheConnectionStaysUsable) {
+    exec(conn(), "CREATE TEMP TABLE copiada (id int)");
+    for (const char* sql : {"COPY copiada FROM STDIN", "COPY (SELECT generate_series(1, 1000)) TO STDOUT"}) {
+        SCOPED_TRACE(sql);
+        try {
+            exec(conn(), sql);
+            ADD_FAILURE() << "no error";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Unsupported);
+        }
+        EXPECT_EQ(scalar("SELECT count(*) FROM copiada"), "0");
+    }
+}
+
 TEST_F(PostgresRaw, ShownStatementFollowsTheMessage) {
     try {
         exec(conn(), "SELECT $1::int", {Param::text("abc")}, "SELECT :VALOR FROM DUAL");
