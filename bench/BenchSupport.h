@@ -15,6 +15,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
+#include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/Statement.h"
 
 namespace benchsupport {
@@ -69,7 +70,7 @@ struct WideTable {
     WideTable& operator=(const WideTable&) = delete;
 
     std::filesystem::path dir;
-    db::Connection* connection = nullptr;
+    db::sqlite::Connection* connection = nullptr;
     std::unique_ptr<db::Database> database;
 };
 

@@ -25,6 +25,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Variant.h"
+#include "platform/db/sqlite/Connection.h"
 
 namespace {
 

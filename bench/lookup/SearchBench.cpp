@@ -18,6 +18,7 @@
 #include "lookup/C_PesquisaGlobal5.h"
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
+#include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/Statement.h"
 #include "platform/forms/HeadlessApplication.h"
 
@@ -32,7 +33,7 @@ const std::string kWord = "PARAFUSO 1";
 struct Catalogue {
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("norva-search-bench-" + std::to_string(getpid()));
-    db::Connection* connection = nullptr;
+    db::sqlite::Connection* connection = nullptr;
     std::unique_ptr<db::Database> database;
 
     Catalogue() {

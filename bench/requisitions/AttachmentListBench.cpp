@@ -19,6 +19,7 @@
 #include "hostdb/build/Builder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
+#include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/Statement.h"
 #include "platform/forms/HeadlessApplication.h"
 #include "platform/forms/UserInput.h"
@@ -33,7 +34,7 @@ constexpr int kFileBytes = 20 * 1024 * 1024;
 struct Fixture {
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("norva-attachments-bench-" + std::to_string(getpid()));
-    db::Connection* connection = nullptr;
+    db::sqlite::Connection* connection = nullptr;
     std::unique_ptr<db::Database> database;
     forms::HeadlessApplication app;
     std::unique_ptr<forms::ApplicationScope> scope;

@@ -43,7 +43,7 @@ struct GeneratedList {
     GeneratedList(const GeneratedList&) = delete;
     GeneratedList& operator=(const GeneratedList&) = delete;
 
-    db::Connection* connection = nullptr;
+    db::sqlite::Connection* connection = nullptr;
     std::unique_ptr<db::Database> database;
     forms::HeadlessApplication app;
     std::unique_ptr<forms::ApplicationScope> scope;

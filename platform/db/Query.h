@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "Api.h"
+#include "Connection.h"
 #include "DataBaseAlias.h"
 #include "Dataset.h"
 #include "StatementLines.h"
-#include "sqlite/Connection.h"
 
 namespace db {
 
@@ -39,7 +39,7 @@ class DB_API Param {
 };
 
 // Runs the library's Oracle statements on the database component named by its alias.
-class DB_API Query : public Dataset, private sqlite::PendingReader {
+class DB_API Query : public Dataset, private PendingReader {
   public:
     explicit Query(std::string databaseName = kDataBase);
     ~Query() override;

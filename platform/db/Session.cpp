@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "Error.h"
 #include "Text.h"
+#include "sqlite/Connection.h"
 
 namespace db {
 
@@ -20,9 +21,9 @@ Connection* Session::openConnection(const ParamList& params) {
     return openConnection(options);
 }
 
-Connection* Session::openConnection(const sqlite::ConnectionOptions& options) {
-    auto connection = std::make_unique<Connection>(options);
-    Connection* raw = connection.get();
+sqlite::Connection* Session::openConnection(const sqlite::ConnectionOptions& options) {
+    auto connection = std::make_unique<sqlite::Connection>(options);
+    sqlite::Connection* raw = connection.get();
     connections_.emplace(raw, std::move(connection));
     return raw;
 }

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "Api.h"
+#include "Connection.h"
 #include "ParamList.h"
-#include "sqlite/Connection.h"
 
 namespace db {
 
 class Database;
-using sqlite::Connection;
+namespace sqlite {
+struct ConnectionOptions;
+class Connection;
+}  // namespace sqlite
 
 // The process-wide database session. It owns the connections it opened (the handles a host
 // passes to the plug-in) and knows the database components by alias. Host and plug-in share it
@@ -25,7 +28,7 @@ class DB_API Session {
     // Opens a connection from a parameter list: SERVER NAME is the database folder, USER NAME
     // the database user. The session keeps it until closeConnection.
     Connection* openConnection(const ParamList& params);
-    Connection* openConnection(const sqlite::ConnectionOptions& options);
+    sqlite::Connection* openConnection(const sqlite::ConnectionOptions& options);
     void closeConnection(Connection* connection);
 
     // The connection behind a handle; a handle this session did not open is refused.

@@ -2,7 +2,7 @@
 
 #include "Database.h"
 #include "Error.h"
-#include "sqlite/Executor.h"
+#include "Statement.h"
 
 namespace db {
 
@@ -19,12 +19,13 @@ void UpdateSQL::apply(UpdateKind kind, Database& database, const RowValues& valu
     std::string text = sql(kind).text();
     if (sql(kind).count() == 0)
         throw Error(ErrorKind::Usage, "The update object has no statement for this change");
-    sqlite::Connection& c = database.connection();
+    Connection& c = database.connection();
     c.finishPendingReads();
-    sqlite::Execution run(c, text, [&](const std::string& name) { return values.lookup(name); });
-    int changed = run.runToEnd();
-    if (run.wrote() && changed != 1)
-        throw Error(ErrorKind::Database, "Update failed\nStatement:\n" + run.shownStatement(), 0,
+    const ParamLookup lookup = [&](const std::string& name) { return values.lookup(name); };
+    std::unique_ptr<Statement> run = c.prepare(text, lookup);
+    int changed = run->runToEnd();
+    if (run->wrote() && changed != 1)
+        throw Error(ErrorKind::Database, "Update failed\nStatement:\n" + run->shownStatement(), 0,
                     "Update failed");
 }
 

@@ -16,6 +16,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Text.h"
+#include "platform/db/sqlite/Connection.h"
 #include "tests/support/OracleCorpus.h"
 
 namespace hostdb::test {

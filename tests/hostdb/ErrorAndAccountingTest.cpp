@@ -6,6 +6,7 @@
 #include "HostDbTestSupport.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
+#include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/Statement.h"
 
 namespace hostdb::test {

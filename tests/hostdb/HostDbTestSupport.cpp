@@ -5,6 +5,7 @@
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
 #include "platform/db/Error.h"
+#include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/Statement.h"
 
 namespace hostdb::test {

@@ -4,6 +4,7 @@
 
 #include "HostDbTestSupport.h"
 #include "hostdb/HostDb.h"
+#include "platform/db/sqlite/Connection.h"
 
 namespace hostdb::test {
 namespace {

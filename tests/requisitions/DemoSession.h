@@ -10,6 +10,7 @@
 #include "hostdb/build/Builder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
+#include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/Statement.h"
 #include "tests/support/TempFolder.h"
 
@@ -43,7 +44,7 @@ struct DemoSession {
     DemoSession& operator=(const DemoSession&) = delete;
     void exec(const std::string& sql) const { db::sqlite::execSimple(host->raw(), sql); }
 
-    db::Connection* host = nullptr;
+    db::sqlite::Connection* host = nullptr;
     std::unique_ptr<db::Database> database;
 };
 

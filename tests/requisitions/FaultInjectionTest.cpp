@@ -14,6 +14,7 @@
 
 #include "hostdb/build/DemoFacts.h"
 #include "platform/db/Text.h"
+#include "platform/db/sqlite/Connection.h"
 #include "platform/forms/HeadlessApplication.h"
 #include "platform/forms/UserInput.h"
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
@@ -90,7 +91,7 @@ class FaultInjectionTest : public ::testing::TestWithParam<Action> {
         q.open();
         return q.eof() ? db::Variant() : q.field(0).value();
     }
-    db::sqlite::FaultInjection& faults() { return session_->host->faults; }
+    db::FaultInjection& faults() { return session_->host->faults; }
     // A count read past the engine: it is no statement of the action.
     long long count(const std::string& sql) {
         db::sqlite::RawStatement st(session_->host->raw(), sql);
@@ -191,7 +192,7 @@ class FaultInjectionTest : public ::testing::TestWithParam<Action> {
     std::unique_ptr<forms::ApplicationScope> scope_;
     forms::FormPtr<TF_Solicitacao_Compra_Usuario> list_;
     fs::path arquivo_;
-    db::Connection* other_ = nullptr;  // another workstation's connection
+    db::sqlite::Connection* other_ = nullptr;  // another workstation's connection
     long long numero_ = 0, anexo_ = kAnexos, copia_ = 880000;
     double quantidade_ = 5;
 };
@@ -316,7 +317,7 @@ TEST_P(FaultInjectionTest, EachFailingStatementLeavesTheDatabaseAsItWasAndTheAct
             faults().failNextCommit(false);
             const auto shown = errors();
             ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
-            EXPECT_EQ(shown[0].rfind(db::sqlite::FaultInjection::kText, 0), 0u) << shown[0];
+            EXPECT_EQ(shown[0].rfind(db::FaultInjection::kText, 0), 0u) << shown[0];
             EXPECT_EQ(detail().visible(), windowShown);
             EXPECT_FALSE(session_->database->inTransaction());
             if (wentThrough) {

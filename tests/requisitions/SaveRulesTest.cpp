@@ -11,6 +11,7 @@
 
 #include "hostdb/build/DemoFacts.h"
 #include "lookup/C_PesquisaGlobal5.h"
+#include "platform/db/sqlite/Connection.h"
 #include "platform/forms/HeadlessApplication.h"
 #include "platform/forms/UserInput.h"
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
@@ -517,7 +518,7 @@ TEST_F(SaveRulesTest, AChangeKeepsWhatApproverAndPurchasingStoredMeanwhile) {
         db::sqlite::ConnectionOptions options;
         options.directory = folder_->path.string();
         options.user = "CARLOS.SOUZA";
-        db::Connection* other = db::Session::defaultSession().openConnection(options);
+        db::sqlite::Connection* other = db::Session::defaultSession().openConnection(options);
         db::sqlite::execSimple(
             other->raw(),
             "UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET APROVADO = 'N', AUTORIZANTE = 'CARLOS.SOUZA', "

@@ -39,6 +39,7 @@
 #include "hostdb/build/DemoFacts.h"
 #include "platform/db/Session.h"
 #include "platform/db/SqlLexer.h"
+#include "platform/db/sqlite/Connection.h"
 #include "plugin/Library.h"
 #include "tests/support/OracleCorpus.h"
 #include "tests/support/TempFolder.h"
@@ -149,7 +150,7 @@ class TracedDemoDatabase {
     TracedDemoDatabase(const TracedDemoDatabase&) = delete;
     TracedDemoDatabase& operator=(const TracedDemoDatabase&) = delete;
 
-    db::Connection* host = nullptr;
+    db::sqlite::Connection* host = nullptr;
 
   private:
     testsupport::TempFolder folder_{"norva-corpus-db"};

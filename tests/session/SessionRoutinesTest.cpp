@@ -90,8 +90,8 @@ TEST_F(SessionRoutinesTest, ProximoSequencialLetsAFailingDatabaseSaySo) {
         ProximoSequencial("NORVA_MAT.SQ_SOLICITACAO_COMPRA");
         FAIL();
     } catch (const db::Error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind(db::sqlite::FaultInjection::kText, 0), 0u) << e.what();
-        EXPECT_EQ(e.nativeCode(), db::sqlite::FaultInjection::kCode);
+        EXPECT_EQ(std::string(e.what()).rfind(db::FaultInjection::kText, 0), 0u) << e.what();
+        EXPECT_EQ(e.nativeCode(), db::FaultInjection::kCode);
     }
 }
 

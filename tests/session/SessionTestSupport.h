@@ -11,6 +11,7 @@
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
 #include "platform/db/Database.h"
+#include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/Statement.h"
 #include "tests/support/TempFolder.h"
 
@@ -43,7 +44,7 @@ class ErpDatabaseTest : public ::testing::Test {
     bool attachDataBase = true;
     testsupport::TempFolder folder_{"norva-session"};
     std::filesystem::path dir_ = folder_.path();
-    db::Connection* host_ = nullptr;
+    db::sqlite::Connection* host_ = nullptr;
     std::unique_ptr<db::Database> database_;
     std::vector<std::string> sent;
 };

@@ -1,5 +1,7 @@
 #include "tests/support/AttachedDatabase.h"
 
+#include "platform/db/sqlite/Connection.h"
+
 namespace testsupport {
 
 AttachedDatabase::AttachedDatabase(const db::sqlite::ConnectionOptions& options)

@@ -17,12 +17,12 @@ class AttachedDatabase {
     AttachedDatabase(const AttachedDatabase&) = delete;
     AttachedDatabase& operator=(const AttachedDatabase&) = delete;
 
-    db::Connection& host() const { return *host_; }
-    db::Connection* hostPointer() const { return host_; }
+    db::sqlite::Connection& host() const { return *host_; }
+    db::sqlite::Connection* hostPointer() const { return host_; }
     db::Database& database() const { return *database_; }
 
   private:
-    db::Connection* host_ = nullptr;
+    db::sqlite::Connection* host_ = nullptr;
     std::unique_ptr<db::Database> database_;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlLexer.h"
 #include "platform/db/Text.h"
+#include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/OracleDialect.h"
 
 namespace {
@@ -112,7 +113,8 @@ void bindParams(db::Query& q, const Options& o) {
 
 void runOne(db::Database& database, const std::string& statement, const Options& o) {
     if (o.translate) {
-        auto t = db::sqlite::translateOracle(statement, database.connection().context());
+        auto& connection = dynamic_cast<db::sqlite::Connection&>(database.connection());
+        auto t = db::sqlite::translateOracle(statement, connection.context());
         for (const auto& s : t.statements) std::cout << s << ";\n";
         return;
     }

@@ -11,6 +11,7 @@
 #include "../Error.h"
 #include "../Text.h"
 #include "DatabaseFile.h"
+#include "Executor.h"
 #include "RoutineRegistry.h"
 #include "Statement.h"
 
@@ -149,36 +150,21 @@ std::shared_ptr<const Translation> Connection::translate(const std::string& orac
     return t;
 }
 
-void Connection::addPendingReader(PendingReader* reader) { readers_.insert(reader); }
-void Connection::removePendingReader(PendingReader* reader) { readers_.erase(reader); }
-
-void Connection::finishPendingReads() {
-    while (!readers_.empty()) {
-        PendingReader* r = *readers_.begin();
-        readers_.erase(readers_.begin());
-        r->finishReading();
-    }
+std::unique_ptr<db::Statement> Connection::prepare(const std::string& oracleSql, const ParamLookup& lookup) {
+    return std::make_unique<Execution>(*this, oracleSql, lookup);
 }
 
 bool Connection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
-void Connection::begin() {
-    if (inTransaction()) throw Error(ErrorKind::Usage, "A transaction is already active");
-    finishPendingReads();
-    execSimple(db_, "BEGIN IMMEDIATE");
+// IMMEDIATE: the write lock is taken at once, so a transaction never fails half-way waiting to
+// upgrade a read lock that another workstation's writer blocks.
+void Connection::beginTransaction() { execSimple(db_, "BEGIN IMMEDIATE"); }
+void Connection::commitTransaction() { execSimple(db_, "COMMIT"); }
+void Connection::rollbackTransaction() { execSimple(db_, "ROLLBACK"); }
+void Connection::setSavepoint(const char* name) { execSimple(db_, std::string("SAVEPOINT ") + name); }
+void Connection::rollbackToSavepoint(const char* name) {
+    execSimple(db_, std::string("ROLLBACK TO ") + name);
 }
-
-void Connection::commit() {
-    if (!inTransaction()) throw Error(ErrorKind::Usage, "No transaction is active");
-    finishPendingReads();
-    faults.commitStarting();
-    execSimple(db_, "COMMIT");
-}
-
-void Connection::rollback() {
-    if (!inTransaction()) throw Error(ErrorKind::Usage, "No transaction is active");
-    finishPendingReads();
-    execSimple(db_, "ROLLBACK");
-}
+void Connection::releaseSavepoint(const char* name) { execSimple(db_, std::string("RELEASE ") + name); }
 
 }  // namespace db::sqlite

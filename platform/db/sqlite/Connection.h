@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../Api.h"
+#include "../Connection.h"
 #include "ConnectionContext.h"
-#include "FaultInjection.h"
 #include "OracleDialect.h"
 #include "SequenceStore.h"
 
@@ -24,24 +24,11 @@ struct DB_API ConnectionOptions {
     std::vector<std::string> createSchemas;  // schema files to create when missing
 };
 
-// Something that keeps a statement of the connection stepping (a lazily fetched result).
-// Before the connection writes or ends a transaction it asks each to read the rest, so open
-// results keep the rows they had when opened, as Oracle's read consistency promises.
-class DB_API PendingReader {
-  public:
-    virtual void finishReading() = 0;
-
-  protected:
-    ~PendingReader() = default;
-};
-
 // One open connection to the embedded database: the handle that the session hands out.
-class DB_API Connection {
+class DB_API Connection final : public db::Connection {
   public:
     explicit Connection(const ConnectionOptions& options);
-    ~Connection();
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
+    ~Connection() override;
 
     sqlite3* raw() const { return db_; }
     ConnectionContext& context() { return context_; }
@@ -50,22 +37,19 @@ class DB_API Connection {
     // The SQLite form of an Oracle statement, cached by statement text.
     std::shared_ptr<const Translation> translate(const std::string& oracleSql);
 
-    void addPendingReader(PendingReader* reader);
-    void removePendingReader(PendingReader* reader);
-    void finishPendingReads();
-
-    // Called with every statement the connection runs, as it may be shown (secrets redacted):
-    // a support trace, and how tests see what was sent.
-    std::function<void(std::string_view statement)> trace;
-    // Tests only: statements and commits made to fail on purpose.
-    FaultInjection faults;
-
-    bool inTransaction() const;
-    void begin();
-    void commit();
-    void rollback();
+    std::unique_ptr<db::Statement> prepare(const std::string& oracleSql, const ParamLookup& lookup) override;
+    std::string user() const override { return context_.user; }
+    bool inTransaction() const override;
 
     static constexpr const char* kSchemaExtension = ".db";
+
+  protected:
+    void beginTransaction() override;
+    void commitTransaction() override;
+    void rollbackTransaction() override;
+    void setSavepoint(const char* name) override;
+    void rollbackToSavepoint(const char* name) override;
+    void releaseSavepoint(const char* name) override;
 
   private:
     void attachSchemas(const ConnectionOptions& options);
@@ -75,7 +59,6 @@ class DB_API Connection {
     ConnectionContext context_;
     std::unique_ptr<SequenceStore> sequences_;
     std::unordered_map<std::string, std::shared_ptr<const Translation>> translations_;
-    std::unordered_set<PendingReader*> readers_;
 };
 
 }  // namespace db::sqlite

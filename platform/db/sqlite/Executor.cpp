@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
+#include <set>
+
 #include "../Error.h"
 #include "../Text.h"
 
@@ -30,6 +34,76 @@ void bindValue(sqlite3_stmt* st, int i, const Variant& v) {
             else
                 sqlite3_bind_blob64(st, i, v.bytesRef().data(), v.bytesRef().size(), SQLITE_STATIC);
             break;
+    }
+}
+
+// Oracle's NUMBER(p) and NUMBER(p,0) are whole numbers; other numbers are decimals.
+FieldKind kindFromDeclaredType(const std::string& declared, bool& known) {
+    known = true;
+    std::string t = upperAscii(declared);
+    if (t.find("DATE") != std::string::npos || t.find("TIMESTAMP") != std::string::npos)
+        return FieldKind::DateTime;
+    if (t.find("BLOB") != std::string::npos || t.find("RAW") != std::string::npos) return FieldKind::Blob;
+    if (t.find("CHAR") != std::string::npos || t.find("CLOB") != std::string::npos ||
+        t.find("TEXT") != std::string::npos)
+        return FieldKind::Text;
+    if (t.find("INT") != std::string::npos) return FieldKind::Integer;
+    if (t.rfind("NUMBER", 0) == 0 || t.rfind("NUMERIC", 0) == 0 || t.rfind("DECIMAL", 0) == 0) {
+        auto open = t.find('(');
+        if (open == std::string::npos) return FieldKind::Float;
+        auto comma = t.find(',', open);
+        if (comma == std::string::npos) return FieldKind::Integer;
+        std::string scale = trimBlanks(t.substr(comma + 1, t.find(')', comma) - comma - 1));
+        return scale == "0" ? FieldKind::Integer : FieldKind::Float;
+    }
+    if (t.find("REAL") != std::string::npos || t.find("FLOA") != std::string::npos ||
+        t.find("DOUB") != std::string::npos)
+        return FieldKind::Float;
+    known = false;
+    return FieldKind::Text;
+}
+
+std::string quotedName(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"') out += '"';
+    }
+    return out + "\"";
+}
+
+// The last statement rewritten to select Null in place of each blob column: an outer select
+// over it, which SQLite flattens, so that the blobs' pages are never read. Empty when the
+// statement has no blob column or its column names are not unique (no safe rewrite then).
+std::string withoutBlobs(sqlite3_stmt* st, const std::string& text,
+                         const std::vector<std::string>& declared) {
+    const int n = sqlite3_column_count(st);
+    std::set<std::string> names;
+    bool anyBlob = false;
+    std::string columns;
+    for (int i = 0; i < n; ++i) {
+        const std::string name = sqlite3_column_name(st, i);
+        if (!names.insert(upperAscii(name)).second) return {};
+        bool known = false;
+        const bool blob = !declared[i].empty() && kindFromDeclaredType(declared[i], known) == FieldKind::Blob;
+        anyBlob = anyBlob || blob;
+        if (i > 0) columns += ", ";
+        columns += blob ? "NULL AS " + quotedName(name) : quotedName(name);
+    }
+    if (!anyBlob) return {};
+    std::string inner = text;
+    while (!inner.empty() && (inner.back() == ';' || std::isspace(static_cast<unsigned char>(inner.back()))))
+        inner.pop_back();
+    // On a line of its own: the statement may end with a line comment.
+    return "SELECT " + columns + " FROM (" + inner + "\n)";
+}
+
+FieldKind kindFromValue(int sqliteType) {
+    switch (sqliteType) {
+        case SQLITE_INTEGER: return FieldKind::Integer;
+        case SQLITE_FLOAT: return FieldKind::Float;
+        case SQLITE_BLOB: return FieldKind::Blob;
+        default: return FieldKind::Text;
     }
 }
 
@@ -94,6 +168,81 @@ void Execution::replaceLast(const std::string& sqliteText) {
 const std::string& Execution::lastText() const { return translation_->statements.back(); }
 
 bool Execution::returnsRows() const { return !last_->empty() && sqlite3_column_count(last_->get()) > 0; }
+
+std::vector<ColumnDescription> Execution::columns() {
+    sqlite3_stmt* st = last_->get();
+    std::vector<ColumnDescription> out;
+    for (int i = 0; i < sqlite3_column_count(st); ++i) {
+        ColumnDescription c;
+        c.name = sqlite3_column_name(st, i);
+        const char* declared = sqlite3_column_decltype(st, i);
+        if (declared && *declared) c.kind = kindFromDeclaredType(declared, c.kindKnown);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+void Execution::leaveOutBlobs() {
+    sqlite3_stmt* st = last_->get();
+    std::vector<std::string> declared;
+    for (int i = 0; i < sqlite3_column_count(st); ++i) {
+        const char* d = sqlite3_column_decltype(st, i);
+        declared.push_back(d ? d : "");
+    }
+    const std::string rewritten = withoutBlobs(st, lastText(), declared);
+    try {
+        if (!rewritten.empty()) replaceLast(rewritten);
+    } catch (const Error&) {
+        // A name SQLite gives the outer select otherwise: the blobs are read and left out.
+    }
+}
+
+FieldKind Execution::valueKind(int column) {
+    sqlite3_value* cell = sqlite3_column_value(last_->get(), column);
+    // A date function's result carries the date subtype (see the dialect's functions).
+    if (sqlite3_value_subtype(cell) == 'D') return FieldKind::DateTime;
+    return kindFromValue(sqlite3_column_type(last_->get(), column));
+}
+
+void Execution::readRow(codec::RowWriter& row, const std::vector<FieldKind>& kinds, bool blobsAsNull) {
+    sqlite3_stmt* st = last_->get();
+    const int n = static_cast<int>(kinds.size());
+    for (int i = 0; i < n; ++i) {
+        // One look-up of the cell, then its type and content from it: the connection is opened
+        // without a mutex, so the column's value may be read directly.
+        sqlite3_value* cell = sqlite3_column_value(st, i);
+        if (blobsAsNull && kinds[i] == FieldKind::Blob) {
+            row.null();
+            continue;
+        }
+        switch (sqlite3_value_type(cell)) {
+            case SQLITE_NULL: row.null(); break;
+            case SQLITE_INTEGER:
+                if (kinds[i] == FieldKind::DateTime)
+                    row.dateTime(static_cast<double>(sqlite3_value_int64(cell)));
+                else
+                    row.integer(sqlite3_value_int64(cell));
+                break;
+            case SQLITE_FLOAT:
+                if (kinds[i] == FieldKind::DateTime)
+                    row.dateTime(sqlite3_value_double(cell));
+                else
+                    row.real(sqlite3_value_double(cell));
+                break;
+            case SQLITE_TEXT: {
+                auto p = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+                row.text(p, static_cast<size_t>(sqlite3_value_bytes(cell)));
+                break;
+            }
+            default: {
+                // An empty binary value stays a value: SQLite hands it over without a pointer.
+                const void* p = sqlite3_value_blob(cell);
+                size_t size = static_cast<size_t>(sqlite3_value_bytes(cell));
+                row.bytes(p ? p : "", size);
+            }
+        }
+    }
+}
 
 int Execution::runToEnd() {
     runOne(*last_);

@@ -6,32 +6,35 @@
 #include <string_view>
 #include <vector>
 
+#include "../Statement.h"
 #include "../Variant.h"
 #include "Connection.h"
 #include "Statement.h"
 
 namespace db::sqlite {
 
-// Gives the value of a parameter by its upper-case name.
-using ParamLookup = std::function<Variant(const std::string& upperName)>;
-
 // One Oracle statement on its way through SQLite: every translated statement but the last has
 // run; the last is prepared and bound, ready to step. Bound values live as long as this.
-class Execution {
+class Execution final : public db::Statement {
   public:
     Execution(Connection& connection, const std::string& oracleSql, const ParamLookup& lookup);
+
+    const std::string& shownStatement() const override { return shown_; }
+    bool returnsRows() const override;
+    std::vector<ColumnDescription> columns() override;
+    void leaveOutBlobs() override;
+    bool step() override { return last_->step(); }
+    FieldKind valueKind(int column) override;
+    void readRow(codec::RowWriter& row, const std::vector<FieldKind>& kinds, bool blobsAsNull) override;
+    int runToEnd() override;
+    bool wrote() const override { return wrote_; }
 
     RawStatement& last() { return *last_; }
     // The SQLite text of the last statement, and its replacement by another text over the same
     // parameters (prepared and bound), before it is stepped.
     const std::string& lastText() const;
     void replaceLast(const std::string& sqliteText);
-    bool returnsRows() const;
-    // Steps the last statement to its end; the rows changed by all statements that wrote.
-    int runToEnd();
     int changes() const { return changes_; }
-    bool wrote() const { return wrote_; }
-    const std::string& shownStatement() const { return shown_; }
 
   private:
     void bind(RawStatement& st);

@@ -24,7 +24,7 @@ class FaultInjectionTest : public testdb::DatabaseTest {
         st.step();
         return sqlite3_column_int64(st.get(), 0);
     }
-    db::sqlite::FaultInjection& faults() { return host_->faults; }
+    db::FaultInjection& faults() { return host_->faults; }
 };
 
 TEST_F(FaultInjectionTest, TheChosenStatementFailsOnceWithADatabaseErrorAndRunsNothing) {
@@ -36,8 +36,8 @@ TEST_F(FaultInjectionTest, TheChosenStatementFailsOnceWithADatabaseErrorAndRunsN
         FAIL();
     } catch (const db::Error& e) {
         EXPECT_EQ(e.kind(), db::ErrorKind::Database);
-        EXPECT_EQ(e.nativeCode(), db::sqlite::FaultInjection::kCode);
-        EXPECT_EQ(std::string(e.what()), std::string(db::sqlite::FaultInjection::kText) +
+        EXPECT_EQ(e.nativeCode(), db::FaultInjection::kCode);
+        EXPECT_EQ(std::string(e.what()), std::string(db::FaultInjection::kText) +
                                              "\nStatement:\nINSERT INTO NORVA_MAT.T (N) VALUES (2)\r\n");
     }
     insert(3);  // once only

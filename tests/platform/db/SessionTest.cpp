@@ -2,6 +2,7 @@
 
 #include "TestDatabase.h"
 #include "platform/db/Error.h"
+#include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/SequenceStore.h"
 
 using testdb::DatabaseTest;
@@ -50,7 +51,7 @@ TEST_F(SessionTest, SelfOpenedConnectionRunsTheAfterConnectHookAndAttachingDoesN
     EXPECT_EQ(database_->params().value("server name"), dir_.string());
     database_->open();
     EXPECT_EQ(hookRuns, 1);
-    EXPECT_EQ(database_->connection().context().user, "ANA");
+    EXPECT_EQ(database_->connection().user(), "ANA");
     EXPECT_NE(database_->handle(), static_cast<const void*>(host_));
 
     database_->close();
@@ -109,7 +110,7 @@ TEST_F(SessionTest, SequenceNumbersSurviveRollbackAndAreNeverRepeated) {
     // A second connection, as another process would have.
     db::sqlite::ConnectionOptions options;
     options.directory = dir_.string();
-    db::Connection* other = db::Session::defaultSession().openConnection(options);
+    db::sqlite::Connection* other = db::Session::defaultSession().openConnection(options);
     EXPECT_EQ(other->context().sequences->next("NORVA_MAT.SQ_TESTE"), 11);
     db::Session::defaultSession().closeConnection(other);
 

@@ -8,6 +8,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/Statement.h"
 #include "tests/support/TempFolder.h"
 
@@ -43,7 +44,7 @@ class DatabaseTest : public ::testing::Test {
 
     testsupport::TempFolder folder_{"norva-test"};
     std::filesystem::path dir_ = folder_.path();
-    db::Connection* host_ = nullptr;
+    db::sqlite::Connection* host_ = nullptr;
     std::unique_ptr<db::Database> database_;
 };
 

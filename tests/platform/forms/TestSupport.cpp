@@ -1,6 +1,7 @@
 #include "tests/platform/forms/TestSupport.h"
 
 #include "platform/db/Session.h"
+#include "platform/db/sqlite/Connection.h"
 
 namespace formstest {
 

@@ -6,6 +6,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/sqlite/Connection.h"
 #include "platform/forms/HeadlessApplication.h"
 #include "tests/support/TempFolder.h"
 
@@ -25,7 +26,7 @@ class Fixture {
 
   private:
     testsupport::TempFolder dir_{"norva-forms"};
-    db::Connection* connection_ = nullptr;
+    db::sqlite::Connection* connection_ = nullptr;
     std::unique_ptr<db::Database> database_;
     forms::ApplicationScope scope_{app};
 };

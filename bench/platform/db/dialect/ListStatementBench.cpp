@@ -56,7 +56,7 @@ constexpr int kRequisitions = 5000;
 
 struct BenchDatabase {
     std::filesystem::path dir;
-    db::Connection* connection = nullptr;
+    db::sqlite::Connection* connection = nullptr;
 
     BenchDatabase() {
         dir = std::filesystem::temp_directory_path() / ("norva-bench-dialect-" + std::to_string(::getpid()));

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/ConnectionContext.h"
 #include "platform/db/sqlite/SequenceStore.h"
 

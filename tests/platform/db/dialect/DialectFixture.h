@@ -9,6 +9,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/Statement.h"
 #include "tests/support/TempFolder.h"
 
@@ -41,7 +42,7 @@ class DialectFixture : public ::testing::Test {
 
     testsupport::TempFolder folder_{"norva-dialect"};
     std::filesystem::path dir_ = folder_.path();
-    db::Connection* host_ = nullptr;
+    db::sqlite::Connection* host_ = nullptr;
     std::unique_ptr<db::Database> database_;
 };
 

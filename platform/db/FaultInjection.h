@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "../Api.h"
+#include "Api.h"
 
-namespace db::sqlite {
+namespace db {
 
 // Tests only: makes a chosen statement or the next commit of one connection fail with a database
 // error, as a full disk or a broken file would, so that what the callers do then can be checked.
@@ -25,7 +25,7 @@ class DB_API FaultInjection {
     void statementStarting(std::string_view shownStatement);
     void commitStarting();
 
-    static constexpr int kCode = 10;  // SQLite's I/O error
+    static constexpr int kCode = 10;  // the embedded database's I/O error code
     static constexpr const char* kText = "disk I/O error (injected fault)";
 
   private:
@@ -34,4 +34,4 @@ class DB_API FaultInjection {
     bool failCommit_ = false;
 };
 
-}  // namespace db::sqlite
+}  // namespace db

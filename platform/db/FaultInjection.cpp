@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "../Error.h"
+#include "Error.h"
 
-namespace db::sqlite {
+namespace db {
 
 void FaultInjection::failStatement(int n) { failAt_ = n > 0 ? sent_ + static_cast<std::uint64_t>(n) : 0; }
 
@@ -22,4 +22,4 @@ void FaultInjection::commitStarting() {
     throw Error(ErrorKind::Database, std::string(kText) + "\nStatement:\nCOMMIT", kCode, kText);
 }
 
-}  // namespace db::sqlite
+}  // namespace db
