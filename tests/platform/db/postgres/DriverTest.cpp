@@ -196,4 +196,24 @@ TEST_F(PostgresDriver, ApplicationErrorsKeepTheirOracleNumber) {
     }
 }
 
+TEST_F(PostgresDriver, StatementsAreTracedAndFaultsInjected) {
+    std::vector<std::string> traced;
+    driver_->trace = [&traced](std::string_view statement) { traced.emplace_back(statement); };
+    run(kInsert, {{"ID", 1}});
+    driver_->faults.failStatement(1);
+    EXPECT_THROW(run(kInsert, {{"ID", 2}}), db::Error);
+    EXPECT_EQ(traced, (std::vector<std::string>{kInsert, kInsert}));
+    EXPECT_EQ(driver_->faults.statementsSent(), 2u);
+    EXPECT_EQ(count(), "1");
+
+    driver_->begin();
+    run(kInsert, {{"ID", 3}});
+    driver_->faults.failNextCommit();
+    EXPECT_THROW(driver_->commit(), db::Error);
+    // As when the database refuses a commit: the transaction stays open.
+    EXPECT_TRUE(driver_->inTransaction());
+    driver_->rollback();
+    EXPECT_EQ(count(), "1");
+}
+
 }  // namespace
