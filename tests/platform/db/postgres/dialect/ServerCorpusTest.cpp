@@ -217,7 +217,7 @@ class ServerSchema : public testing::Test {
     }
 
     void SetUp() override {
-        if (!std::getenv("NORVA_PG_CONNINFO")) GTEST_SKIP() << "NORVA_PG_CONNINFO names no server";
+        ASSERT_NE(std::getenv("NORVA_PG_CONNINFO"), nullptr) << "NORVA_PG_CONNINFO names no server";
         ASSERT_EQ(setupFailure, "");
     }
 };
