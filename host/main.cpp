@@ -25,6 +25,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Variant.h"
+#include "platform/db/postgres/Connection.h"
 #include "platform/db/sqlite/Connection.h"
 
 namespace {
@@ -40,6 +41,8 @@ struct Options {
     std::string script;
     std::string screenshots;
     std::string plugin;
+    // --server: the connection string of the ERP database on a PostgreSQL server, in place of --db.
+    std::string server;
     // --new-requisition: material, quantity, cost object, requester.
     std::optional<std::array<double, 4>> newRequisition;
 };
@@ -50,7 +53,7 @@ struct UsageError : std::runtime_error {
 };
 
 const char* const kUsage =
-    "usage: norva-host [--db DIR [--create-demo]] [--user NAME] [--lang 1|2|3] [--company N] [--modeless]\n"
+    "usage: norva-host [--db DIR [--create-demo] | --server CONNINFO] [--user NAME] [--lang 1|2|3] [--company N] [--modeless]\n"
     "                  [--script FILE] [--screenshot DIR] [--plugin PATH]\n"
     "                  [--new-requisition MATERIAL,QUANTITY,COST_OBJECT,REQUESTER]\n"
     "Exit status: 0 done (every line of a script passed), 1 a line of the script failed,\n"
@@ -93,6 +96,8 @@ Options parse(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--db")
             o.db = next(i), o.dbGiven = true;
+        else if (a == "--server")
+            o.server = next(i);
         else if (a == "--create-demo")
             o.createDemo = true;
         else if (a == "--user")
@@ -117,6 +122,8 @@ Options parse(int argc, char** argv) {
         } else
             throw UsageError("unknown option '" + a + "'");
     }
+    if (!o.server.empty() && (o.dbGiven || o.createDemo))
+        throw UsageError("--server takes the place of --db and --create-demo: give one or the other");
     if (o.newRequisition && o.modeless)
         throw UsageError("--new-requisition opens its own window: leave out --modeless");
     if (o.newRequisition && !o.screenshots.empty() && o.script.empty())
@@ -153,10 +160,14 @@ void run(db::Database& host, const std::string& text,
 void prepareSession(db::Database& host, const Options& o) {
     run(host, "BEGIN NORVA.SET_NLS_PARAMETERS; END;");
     run(host, "BEGIN NORVA.PKG_NORVA.SET_EMPRESA(:empresa); END;", {{"empresa", double(o.company)}});
-    const std::pair<const char*, std::string> rows[] = {{"SERVER NAME", o.db},
-                                                        {"USER NAME", o.user},
-                                                        {"LANGUAGE", std::to_string(o.language)},
-                                                        {"DEFAULT COMPANY", std::to_string(o.company)}};
+    // The server's connection string may hold a password: the session rows keep it masked.
+    const bool server = !o.server.empty();
+    const std::pair<const char*, std::string> rows[] = {
+        {"DRIVER NAME", server ? db::kPostgresDriver : db::kEmbeddedDriver},
+        {"SERVER NAME", server ? db::postgres::maskedConninfo(o.server) : o.db},
+        {"USER NAME", o.user},
+        {"LANGUAGE", std::to_string(o.language)},
+        {"DEFAULT COMPANY", std::to_string(o.company)}};
     int order = 0;
     for (const auto& [name, value] : rows)
         run(host, "insert into norva.norva_session (name, n_value, c_value) values (:name, :ordem, :valor)",
@@ -186,8 +197,8 @@ int saveOffscreenScreenshots(const Options& o, const std::string& dir) {
     // The list with every situation ticked, so that each situation's colour shows.
     std::string colours = (std::filesystem::path(exe).parent_path() / "colours.scenario").string();
     std::vector<std::string> args = {exe,
-                                     "--db",
-                                     o.db,
+                                     o.server.empty() ? "--db" : "--server",
+                                     o.server.empty() ? o.db : o.server,
                                      "--user",
                                      o.user,
                                      "--lang",
@@ -210,9 +221,25 @@ int saveOffscreenScreenshots(const Options& o, const std::string& dir) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
+// The embedded database in its folder, or the server the connection string names; on the server
+// the login of the connection string is the database user.
+db::Connection* openDatabase(const Options& o) {
+    if (!o.server.empty()) {
+        db::postgres::ConnectionOptions options;
+        options.conninfo = o.server;
+        return db::Session::defaultSession().openConnection(options);
+    }
+    db::sqlite::ConnectionOptions options;
+    options.directory = o.db;
+    options.user = o.user;
+    return db::Session::defaultSession().openConnection(options);
+}
+
 int runHost(Options o, int argc, char** argv) {
-    o.db = std::filesystem::absolute(o.db).string();
-    findDatabase(o);
+    if (o.server.empty()) {
+        o.db = std::filesystem::absolute(o.db).string();
+        findDatabase(o);
+    }
     // A script with screenshots runs on the desktop application; alone, without one.
     bool scripted = !o.script.empty() && o.screenshots.empty();
     if (o.newRequisition && o.script.empty() && !displayAvailable())
@@ -232,10 +259,7 @@ int runHost(Options o, int argc, char** argv) {
         app = std::make_unique<QApplication>(argc, argv);
     }
 
-    db::sqlite::ConnectionOptions options;
-    options.directory = o.db;
-    options.user = o.user;
-    db::Connection* connection = db::Session::defaultSession().openConnection(options);
+    db::Connection* connection = openDatabase(o);
     int status = 0;
     {
         db::Database host("Host_Base");

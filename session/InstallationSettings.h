@@ -9,13 +9,16 @@
 // password and the role password. Each comes from an environment variable, else from the file
 // "norva.conf" (NAME=value lines) next to the host executable. Nothing is built in.
 //
-//   NORVA_SERVER_NAME / SERVER NAME       the database folder of the embedded database
+//   NORVA_DRIVER_NAME / DRIVER NAME       EMBEDDED (the default) or POSTGRES
+//   NORVA_SERVER_NAME / SERVER NAME       the database folder of the embedded database, or the
+//                                         server's libpq connection string
 //   NORVA_USER_NAME   / USER NAME         the database user
 //   NORVA_PASSWORD    / PASSWORD          the user's password
 //   NORVA_ROLE_PASSWORD / ROLE PASSWORD   the password of the role NORVA_USER
 class InstallationSettings {
   public:
     static std::optional<std::string> value(const std::string& fileName, const char* environmentName);
+    static std::optional<std::string> driverName() { return value("DRIVER NAME", "NORVA_DRIVER_NAME"); }
     static std::optional<std::string> serverName() { return value("SERVER NAME", "NORVA_SERVER_NAME"); }
     static std::optional<std::string> userName() { return value("USER NAME", "NORVA_USER_NAME"); }
     static std::optional<std::string> password() { return value("PASSWORD", "NORVA_PASSWORD"); }

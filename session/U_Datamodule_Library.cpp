@@ -30,6 +30,7 @@ TDataModule_Library::~TDataModule_Library() = default;
 
 db::ParamList TDataModule_Library::designTimeParams() {
     db::ParamList p;
+    if (auto driver = InstallationSettings::driverName()) p.set("DRIVER NAME", *driver);
     p.set("SERVER NAME", InstallationSettings::serverName().value_or(""));
     for (auto [name, value] : {std::pair{"NET PROTOCOL", "TNS"},
                                {"OPEN MODE", "READ/WRITE"},

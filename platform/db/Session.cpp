@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "Error.h"
 #include "Text.h"
+#include "postgres/Connection.h"
 #include "sqlite/Connection.h"
 
 namespace db {
@@ -15,6 +16,17 @@ Session& Session::defaultSession() {
 }
 
 Connection* Session::openConnection(const ParamList& params) {
+    // DRIVER NAME chooses the database: the embedded one by default, or a PostgreSQL server whose
+    // connection string is the SERVER NAME.
+    const std::string driver = upperAscii(params.value("DRIVER NAME").value_or(""));
+    if (driver == kPostgresDriver) {
+        postgres::ConnectionOptions options;
+        options.conninfo = params.value("SERVER NAME").value_or("");
+        return openConnection(options);
+    }
+    if (!driver.empty() && driver != kEmbeddedDriver)
+        throw Error(ErrorKind::Connection, "Unknown database driver: " + driver + " (use " + kEmbeddedDriver +
+                                               " or " + kPostgresDriver + ")");
     sqlite::ConnectionOptions options;
     options.directory = params.value("SERVER NAME").value_or("");
     if (auto user = params.value("USER NAME"); user && !user->empty()) options.user = *user;
@@ -24,6 +36,13 @@ Connection* Session::openConnection(const ParamList& params) {
 sqlite::Connection* Session::openConnection(const sqlite::ConnectionOptions& options) {
     auto connection = std::make_unique<sqlite::Connection>(options);
     sqlite::Connection* raw = connection.get();
+    connections_.emplace(raw, std::move(connection));
+    return raw;
+}
+
+postgres::Connection* Session::openConnection(const postgres::ConnectionOptions& options) {
+    auto connection = std::make_unique<postgres::Connection>(options);
+    postgres::Connection* raw = connection.get();
     connections_.emplace(raw, std::move(connection));
     return raw;
 }

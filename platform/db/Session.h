@@ -17,6 +17,14 @@ namespace sqlite {
 struct ConnectionOptions;
 class Connection;
 }  // namespace sqlite
+namespace postgres {
+struct ConnectionOptions;
+class Connection;
+}  // namespace postgres
+
+// The values of the parameter DRIVER NAME.
+inline constexpr const char* kEmbeddedDriver = "EMBEDDED";
+inline constexpr const char* kPostgresDriver = "POSTGRES";
 
 // The process-wide database session. It owns the connections it opened (the handles a host
 // passes to the plug-in) and knows the database components by alias. Host and plug-in share it
@@ -25,10 +33,12 @@ class DB_API Session {
   public:
     static Session& defaultSession();
 
-    // Opens a connection from a parameter list: SERVER NAME is the database folder, USER NAME
+    // Opens a connection from a parameter list: DRIVER NAME picks the database (EMBEDDED, the
+    // default, or POSTGRES); SERVER NAME is the database folder, or the server's connection string; USER NAME
     // the database user. The session keeps it until closeConnection.
     Connection* openConnection(const ParamList& params);
     sqlite::Connection* openConnection(const sqlite::ConnectionOptions& options);
+    postgres::Connection* openConnection(const postgres::ConnectionOptions& options);
     void closeConnection(Connection* connection);
 
     // The connection behind a handle; a handle this session did not open is refused.
