@@ -158,8 +158,10 @@ void continueSequences(pg_conn* c, const std::string& embeddedFolder) {
     options.directory = embeddedFolder;
     db::sqlite::Connection embedded(options);
     for (const char* sequence : {kSequenceRequisition, kSequenceAttachment}) {
-        // The embedded database is thrown away: taking its next number costs nothing.
+        // Its store has no way to look without taking, so the number taken is given back (the
+        // builder's sequences step by one).
         const std::int64_t next = embedded.context().sequences->next(sequence);
+        embedded.context().sequences->create(sequence, next);
         exec(c, "SELECT setval($1::regclass, $2, false)",
              {Param::text(db::lowerAscii(sequence)), Param::text(std::to_string(next))});
     }
@@ -199,20 +201,14 @@ void createSchemaObjects(pg_conn* c, const SchemaStatements& schema) {
 
 }  // namespace
 
-ServerBuildResult createServerDatabase(const std::string& conninfo, const ServerContents& contents,
-                                       Overwrite overwrite) {
+ServerBuildResult copyToServer(const std::string& conninfo, const std::string& embeddedFolder,
+                               Overwrite overwrite) {
     const auto started = Clock::now();
     db::postgres::RawConnection connection(conninfo);
     pg_conn* c = connection.get();
-    // Refused before the slow part, so that a mistaken call costs nothing.
     if (overwrite == Overwrite::Refuse) refuseExisting(c);
-
-    TemporaryFolder folder;
-    const BuildResult embedded = buildEmbedded(folder.path(), contents);
     const SchemaStatements schema = schemaStatements();
     ServerBuildResult result;
-    result.requisitions = embedded.requisitions;
-
     exec(c, "BEGIN");
     try {
         exec(c, "SET LOCAL maintenance_work_mem = '256MB'");
@@ -221,13 +217,13 @@ ServerBuildResult createServerDatabase(const std::string& conninfo, const Server
         createSchemaObjects(c, schema);
         const std::vector<ForeignKey> keys = dropForeignKeys(c);
         const auto copyStarted = Clock::now();
-        result.rows = copyRows(c, folder.path());
+        result.rows = copyRows(c, embeddedFolder);
         result.copySeconds = secondsSince(copyStarted);
         db::postgres::ServerCatalogue none;
         for (const std::string& st : schema.indexes) runTranslated(c, st, none);
         restoreForeignKeys(c, keys);
         runScripts(c, "30_");
-        continueSequences(c, folder.path());
+        continueSequences(c, embeddedFolder);
         grantDemoUser(c);
         exec(c, "COMMIT");
     } catch (...) {
@@ -240,6 +236,19 @@ ServerBuildResult createServerDatabase(const std::string& conninfo, const Server
     }
     // Statistics, so that the planner picks the indexes at any size.
     exec(c, "ANALYZE");
+    result.seconds = secondsSince(started);
+    return result;
+}
+
+ServerBuildResult createServerDatabase(const std::string& conninfo, const ServerContents& contents,
+                                       Overwrite overwrite) {
+    const auto started = Clock::now();
+    // Refused before the slow part, so that a mistaken call costs nothing.
+    if (overwrite == Overwrite::Refuse) refuseExisting(db::postgres::RawConnection(conninfo).get());
+    TemporaryFolder folder;
+    const BuildResult embedded = buildEmbedded(folder.path(), contents);
+    ServerBuildResult result = copyToServer(conninfo, folder.path(), overwrite);
+    result.requisitions = embedded.requisitions;
     result.seconds = secondsSince(started);
     return result;
 }

@@ -33,4 +33,9 @@ struct ServerContents {
 ServerBuildResult createServerDatabase(const std::string& conninfo, const ServerContents& contents,
                                        Overwrite overwrite = Overwrite::Refuse);
 
+// The same with the rows of an embedded database that exists (made by hostdb/build/Builder.h):
+// every table and the sequences' next numbers. The embedded database is only read.
+ServerBuildResult copyToServer(const std::string& conninfo, const std::string& embeddedFolder,
+                               Overwrite overwrite = Overwrite::Refuse);
+
 }  // namespace hostdb::server
