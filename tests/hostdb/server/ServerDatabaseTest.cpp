@@ -239,6 +239,10 @@ TEST_F(ServerDemo, RoutinesGiveTheEmbeddedResults) {
     runCases(
         {
             {"default company", {"SELECT NORVA.PKG_NORVA.GET_EMPRESA FROM DUAL"}},
+            {"shifted clock",
+             {"INSERT INTO NORVA.CONFIG_BANCO_EMBUTIDO (PARAMETRO, VALOR) VALUES ('DESLOCAMENTO_RELOGIO_SEGUNDOS', "
+              "'-8640000')",
+              "SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY') FROM DUAL"}},
             {"company set, rounded",
              {"BEGIN NORVA.PKG_NORVA.SET_EMPRESA(2.6); END;",
               "SELECT NORVA.PKG_NORVA.GET_EMPRESA FROM DUAL"}},
