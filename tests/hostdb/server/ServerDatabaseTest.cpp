@@ -77,6 +77,15 @@ class ServerDemo : public ::testing::Test {
         }
     }
 
+    // The test database is left as it was found, for the other tests of the cluster.
+    static void TearDownTestSuite() {
+        if (conninfo().empty()) return;
+        db::postgres::RawConnection c(conninfo());
+        for (const char* schema : hostdb::kSchemas)
+            db::postgres::exec(c.get(), "DROP SCHEMA IF EXISTS " + db::lowerAscii(schema) + " CASCADE");
+        folder.reset();
+    }
+
     void SetUp() override {
         ASSERT_FALSE(conninfo().empty()) << "NORVA_PG_CONNINFO is not set: run these tests through ctest";
         ASSERT_EQ(setupFailure, "");
