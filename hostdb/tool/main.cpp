@@ -4,6 +4,9 @@
 //   norvadb create DIR --requisitions N [--days D] [--force]
 //                                                   N requisitions dated over the last D days
 //   norvadb create DIR --empty [--force]            schemas only
+//   norvadb create --server CONNINFO (--demo | --requisitions N [--days D] | --empty) [--force]
+//                                                   the same on a PostgreSQL server; --force drops
+//                                                   the ERP's schemas there first
 //   norvadb set-clock-shift DIR SECONDS             shift SYSDATE (0: off)
 //   norvadb set-role-password DIR                   password from NORVA_ROLE_PASSWORD or stdin
 //
@@ -18,8 +21,10 @@
 
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
+#include "hostdb/server/ServerBuilder.h"
 #include "platform/db/RolePassword.h"
 #include "platform/db/Variant.h"
+#include "platform/db/postgres/RawConnection.h"
 
 namespace {
 
@@ -31,10 +36,13 @@ struct UsageError : std::runtime_error {
 constexpr long long kMaxDays = 36500;
 
 int usage() {
-    std::cerr << "usage:\n"
-                 "  norvadb create DIR (--demo | --requisitions N [--days D] | --empty) [--force]\n"
-                 "  norvadb set-clock-shift DIR SECONDS\n"
-                 "  norvadb set-role-password DIR   (reads NORVA_ROLE_PASSWORD, else one line of stdin)\n";
+    std::cerr
+        << "usage:\n"
+           "  norvadb create DIR (--demo | --requisitions N [--days D] | --empty) [--force]\n"
+           "  norvadb create --server CONNINFO (--demo | --requisitions N [--days D] | --empty) [--force]\n"
+           "      (keep the password out of CONNINFO: PGPASSWORD or ~/.pgpass)\n"
+           "  norvadb set-clock-shift DIR SECONDS\n"
+           "  norvadb set-role-password DIR   (reads NORVA_ROLE_PASSWORD, else one line of stdin)\n";
     return 2;
 }
 
@@ -51,12 +59,21 @@ void report(const hostdb::BuildResult& r, const std::string& dir) {
               << r.bytes / (1024.0 * 1024.0) << " MiB\n";
 }
 
+void reportServer(const hostdb::server::ServerBuildResult& r, const std::string& conninfo) {
+    std::cout << "Created the ERP database on " << db::postgres::maskedConninfo(conninfo) << ": "
+              << r.requisitions << " requisitions, " << r.rows << " rows in " << r.seconds << " s (copy "
+              << r.copySeconds << " s)\n";
+}
+
 int create(const std::vector<std::string>& args) {
     if (args.size() < 2) return usage();
-    const std::string& dir = args[1];
+    const bool server = args[1] == "--server";
+    if (server && args.size() < 3) throw UsageError("--server needs a connection string");
+    // CONNINFO of --server takes the place of DIR.
+    const std::string& dir = args[server ? 2 : 1];
     bool force = false, demo = false, empty = false;
     long long requisitions = 0, days = 0;
-    for (std::size_t i = 2; i < args.size(); ++i) {
+    for (std::size_t i = server ? 3 : 2; i < args.size(); ++i) {
         const std::string& a = args[i];
         bool hasValue = i + 1 < args.size();
         if (a == "--force")
@@ -78,6 +95,15 @@ int create(const std::vector<std::string>& args) {
         throw UsageError("create needs exactly one of --demo, --requisitions N and --empty");
     if (days > 0 && requisitions == 0) throw UsageError("--days goes with --requisitions");
     auto overwrite = force ? hostdb::Overwrite::Replace : hostdb::Overwrite::Refuse;
+    if (server) {
+        using Kind = hostdb::server::ServerContents::Kind;
+        hostdb::server::ServerContents contents;
+        contents.kind = demo ? Kind::Demo : empty ? Kind::Empty : Kind::Generated;
+        contents.requisitions = requisitions;
+        contents.requisitionDays = static_cast<int>(days);
+        reportServer(hostdb::server::createServerDatabase(dir, contents, overwrite), dir);
+        return 0;
+    }
     if (demo)
         report(hostdb::createDemoDatabase(dir, overwrite), dir);
     else if (empty)
