@@ -165,6 +165,21 @@ void continueSequences(pg_conn* c, const std::string& embeddedFolder) {
         exec(c, "SELECT setval($1::regclass, $2, false)",
              {Param::text(db::lowerAscii(sequence)), Param::text(std::to_string(next))});
     }
+    // The identity columns (the embedded row ids) go on after the highest row copied.
+    RawResult ids =
+        exec(c,
+             "SELECT quote_ident(n.nspname) || '.' || quote_ident(t.relname), quote_ident(a.attname) "
+             "FROM pg_attribute a JOIN pg_class t ON t.oid = a.attrelid "
+             "JOIN pg_namespace n ON n.oid = t.relnamespace "
+             "WHERE a.attidentity <> '' AND n.nspname = ANY($1::text[])",
+             {schemaArray()});
+    for (int i = 0; i < ids.rows(); ++i) {
+        const std::string table(ids.value(i, 0)), column(ids.value(i, 1));
+        exec(c,
+             "SELECT setval(pg_get_serial_sequence($1, $2), COALESCE((SELECT max(" + column + ") FROM " +
+                 table + "), 0) + 1, false)",
+             {Param::text(table), Param::text(std::string(ids.value(i, 1)))});
+    }
 }
 
 // The demo user works with the data. Where it connects as the owner of what was created (the

@@ -1,14 +1,15 @@
-// Several processes save new requisitions into one embedded database at the same time, each
-// through the list's "Novo" and the detail window's "Grava", as users at several workstations
-// would. Afterwards every requisition must be stored, each under a number of its own, and no
-// user may have seen an error ("database is locked" least of all).
+// Several processes save new requisitions into one database at the same time, each through the
+// list's "Novo" and the detail window's "Grava", as users at several workstations would.
+// Afterwards every requisition must be stored, each under a number of its own, and no user may
+// have seen an error ("database is locked" least of all).
 //
-//   concurrent_saves [--processes N] [--requisitions M] [--db DIR]
+//   concurrent_saves [--processes N] [--requisitions M] [--db DIR | --server CONNINFO [--create-demo]]
 //
-// Without --db a demo database is made in a temporary folder. Exit status 0 when all is well.
+// Without --db or --server a demo database is made in a temporary folder. --server works on the
+// ERP database of a PostgreSQL server; --create-demo first replaces its ERP schemas with the demo.
+// Exit status 0 when all is well.
 
 #include <spawn.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,9 @@
 #include <vector>
 
 #include "hostdb/build/DemoFacts.h"
+#include "hostdb/server/ServerBuilder.h"
+#include "platform/db/Query.h"
+#include "platform/db/postgres/Connection.h"
 #include "platform/forms/HeadlessApplication.h"
 #include "platform/forms/UserInput.h"
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
@@ -41,6 +45,8 @@ struct Options {
     int processes = 4;
     int requisitions = 50;
     std::string db;
+    std::string server;
+    bool createDemo = false;
     bool child = false;
 };
 
@@ -56,6 +62,10 @@ std::optional<Options> parse(int argc, char** argv) {
                 o.requisitions = std::stoi(argv[++i]);
             else if (a == "--db" && hasValue)
                 o.db = argv[++i];
+            else if (a == "--server" && hasValue)
+                o.server = argv[++i];
+            else if (a == "--create-demo")
+                o.createDemo = true;
             else if (a == "--child")
                 o.child = true;
             else
@@ -66,18 +76,55 @@ std::optional<Options> parse(int argc, char** argv) {
     }
     if (o.processes < 1 || o.processes > 64 || o.requisitions < 1 || o.requisitions > 100000)
         return std::nullopt;
+    if (!o.server.empty() && !o.db.empty()) return std::nullopt;
+    if (o.createDemo && o.server.empty()) return std::nullopt;
     return o;
 }
 
-long long count(const reqtest::DemoSession& session, const std::string& sql) {
-    db::sqlite::RawStatement st(session.host->raw(), sql);
-    return st.step() ? sqlite3_column_int64(st.get(), 0) : -1;
-}
+// The database as a workstation opens it, as the demo user with "Data_Base" attached: the
+// embedded folder or the server.
+struct Station {
+    explicit Station(const Options& o) {
+        if (o.server.empty()) {
+            db::sqlite::ConnectionOptions options;
+            options.directory = o.db;
+            options.user = hostdb::kDemoUser;
+            connection = db::Session::defaultSession().openConnection(options);
+        } else {
+            db::postgres::ConnectionOptions options;
+            options.conninfo = o.server;
+            connection = db::Session::defaultSession().openConnection(options);
+        }
+        database = std::make_unique<db::Database>("Data_Base");
+        database->attachHandle(connection);
+    }
+    ~Station() {
+        database.reset();
+        db::Session::defaultSession().closeConnection(connection);
+    }
+    Station(const Station&) = delete;
+    Station& operator=(const Station&) = delete;
+
+    long long count(const std::string& sql) const {
+        db::Query q;
+        q.sql() << sql;
+        q.open();
+        return q.eof() || q.field(0).isNull() ? -1 : q.field(0).value().asInteger();
+    }
+    void exec(const std::string& sql) const {
+        db::Query q;
+        q.sql() << sql;
+        q.execSQL();
+    }
+
+    db::Connection* connection = nullptr;
+    std::unique_ptr<db::Database> database;
+};
 
 // One workstation: `requisitions` new requisitions saved one after another. Each error a user
 // would have seen is printed; the exit status counts the requisitions that were not saved.
 int workstation(const Options& o) {
-    reqtest::DemoSession session(o.db);
+    Station station(o);
     forms::HeadlessApplication app;
     forms::ApplicationScope scope(app);
     auto list = forms::createForm<TF_Solicitacao_Compra_Usuario>();
@@ -116,24 +163,32 @@ int workstation(const Options& o) {
 int run(const Options& o, const char* self) {
     std::unique_ptr<reqtest::DemoFolder> folder;
     Options child = o;
-    if (child.db.empty()) {
+    if (o.createDemo) {
+        hostdb::server::ServerContents demo;
+        hostdb::server::createServerDatabase(o.server, demo, hostdb::Overwrite::Replace);
+    } else if (child.db.empty() && child.server.empty()) {
         folder = std::make_unique<reqtest::DemoFolder>("norva-concurrent");
         child.db = folder->path.string();
     }
     long long before = 0, lastNumber = 0;
     {
-        reqtest::DemoSession session(child.db);
-        session.exec(
+        Station station(child);
+        station.exec(
             "UPDATE NORVA.CONFIG_NORVA SET PLANO_CONTAS_UNIFICADO = 0, UTILIZA_BAIXA_SOLICIT_COMPRA = 1, "
             "UTILIZA_GRUPO_CONTAS = 0");
-        before = count(session, "SELECT COUNT(*) FROM NORVA_MAT.SOLICITACAO_COMPRA");
-        lastNumber = count(session, "SELECT MAX(NUMERO_SOLICITACAO) FROM NORVA_MAT.SOLICITACAO_COMPRA");
+        before = station.count("SELECT COUNT(*) FROM NORVA_MAT.SOLICITACAO_COMPRA");
+        lastNumber = station.count("SELECT MAX(NUMERO_SOLICITACAO) FROM NORVA_MAT.SOLICITACAO_COMPRA");
     }
     const std::string requisitions = std::to_string(o.requisitions);
     std::vector<pid_t> children;
     const auto start = std::chrono::steady_clock::now();
     for (int p = 0; p < o.processes; ++p) {
-        std::vector<std::string> args = {self, "--child", "--db", child.db, "--requisitions", requisitions};
+        std::vector<std::string> args = {self,
+                                         "--child",
+                                         child.server.empty() ? "--db" : "--server",
+                                         child.server.empty() ? child.db : child.server,
+                                         "--requisitions",
+                                         requisitions};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -152,13 +207,13 @@ int run(const Options& o, const char* self) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    reqtest::DemoSession session(child.db);
+    Station station(child);
     const long long expected = static_cast<long long>(o.processes) * o.requisitions;
-    const long long added = count(session, "SELECT COUNT(*) FROM NORVA_MAT.SOLICITACAO_COMPRA") - before;
+    const long long added = station.count("SELECT COUNT(*) FROM NORVA_MAT.SOLICITACAO_COMPRA") - before;
     const std::string newRows =
         " FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO > " + std::to_string(lastNumber);
-    const long long rows = count(session, "SELECT COUNT(*)" + newRows);
-    const long long numbers = count(session, "SELECT COUNT(DISTINCT NUMERO_SOLICITACAO)" + newRows);
+    const long long rows = station.count("SELECT COUNT(*)" + newRows);
+    const long long numbers = station.count("SELECT COUNT(DISTINCT NUMERO_SOLICITACAO)" + newRows);
     std::printf(
         "%d processes x %d requisitions: %lld rows added (expected %lld), %s, %d process(es) failed, %.1f "
         "s\n",
@@ -171,8 +226,10 @@ int run(const Options& o, const char* self) {
 
 int main(int argc, char** argv) {
     const auto options = parse(argc, argv);
-    if (!options || (options->child && options->db.empty())) {
-        std::cerr << "usage: concurrent_saves [--processes N] [--requisitions M] [--db DIR]\n";
+    if (!options || (options->child && options->db.empty() && options->server.empty())) {
+        std::cerr
+            << "usage: concurrent_saves [--processes N] [--requisitions M] [--db DIR | --server CONNINFO "
+               "[--create-demo]]\n";
         return 2;
     }
     try {

@@ -82,15 +82,13 @@ BEGIN
     SELECT n.nspname, c.relname INTO sch, tname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
      WHERE c.oid = tab;
     qualified := quote_ident(sch) || '.' || quote_ident(tname);
-    -- An INTEGER PRIMARY KEY of the embedded database (numeric(38,0) on the server) left empty
-    -- takes the next row id, the highest plus one, as SQLite gives it.
-    FOR col IN SELECT a.attname::text AS name FROM pg_constraint pk
-                 JOIN pg_attribute a ON a.attrelid = pk.conrelid AND a.attnum = pk.conkey[1]
-                WHERE pk.conrelid = tab AND pk.contype = 'p' AND cardinality(pk.conkey) = 1
-                  AND a.atttypid = 'numeric'::regtype AND format_type(a.atttypid, a.atttypmod) = 'numeric(38,0)' LOOP
+    -- An embedded row id (an identity column on the server) given as NULL takes the next number,
+    -- as SQLite gives it; left out, the identity's default does the same.
+    FOR col IN SELECT a.attname::text AS name FROM pg_attribute a
+                WHERE a.attrelid = tab AND a.attnum > 0 AND NOT a.attisdropped AND a.attidentity <> '' LOOP
         ins := ins || '    IF NEW.' || quote_ident(col.name) || ' IS NULL THEN NEW.' || quote_ident(col.name)
-               || ' := (SELECT COALESCE(max(' || quote_ident(col.name) || '), 0) + 1 FROM ' || qualified
-               || E'); END IF;\n';
+               || ' := nextval(pg_get_serial_sequence(' || quote_literal(qualified) || ', '
+               || quote_literal(col.name) || E')); END IF;\n';
     END LOOP;
     FOR col IN SELECT a.attname::text AS name FROM pg_attribute a
                 WHERE a.attrelid = tab AND a.attnum > 0 AND NOT a.attisdropped AND a.attnotnull ORDER BY a.attnum LOOP

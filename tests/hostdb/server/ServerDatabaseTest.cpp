@@ -416,10 +416,13 @@ TEST_F(ServerDemo, TriggersRefuseWhatTheEmbeddedOnesRefuse) {
             {"a new requisition is accepted",
              {insert + "VALUES (2099, 1, 1, SYSDATE, " + material + ", 5)",
               "SELECT COUNT(*) FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE ANO_SOLICITACAO = 2099"}},
-            {"an empty INTEGER PRIMARY KEY takes the next row id",
+            // A number of its own after every earlier row; the server's identity, like a sequence,
+            // may leave gaps where a transaction was rolled back.
+            {"an empty INTEGER PRIMARY KEY takes a new row id",
              {insert + "VALUES (2099, 2, 1, SYSDATE, " + material + ", 5)",
-              "SELECT ID_SOLICITACAO_COMPRA - (SELECT MAX(ID_SOLICITACAO_COMPRA) FROM NORVA_MAT.SOLICITACAO_COMPRA "
-              "WHERE ANO_SOLICITACAO < 2099) FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE ANO_SOLICITACAO = 2099"}},
+              "SELECT CASE WHEN ID_SOLICITACAO_COMPRA > (SELECT MAX(ID_SOLICITACAO_COMPRA) FROM "
+              "NORVA_MAT.SOLICITACAO_COMPRA WHERE ANO_SOLICITACAO < 2099) THEN 1 ELSE 0 END FROM "
+              "NORVA_MAT.SOLICITACAO_COMPRA WHERE ANO_SOLICITACAO = 2099"}},
             {"duplicate requisition",
              {insert +
               "SELECT ANO_SOLICITACAO, NUMERO_SOLICITACAO, 1, SYSDATE, CODIGO_MATERIAL, 1 "

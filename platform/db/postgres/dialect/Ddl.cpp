@@ -99,7 +99,16 @@ std::string createTable(Nodes nodes, const NameScope& scope, const std::string& 
             if (piece.size() < 2) unsupported("a column of CREATE TABLE without a type");
             out.push_back(piece[0]);
             i = 1;
-            for (Node& n : serverType(piece, i)) out.push_back(std::move(n));
+            // INTEGER PRIMARY KEY: the embedded database numbers new rows itself; on the server an
+            // identity column does, safely for many sessions at once.
+            if (piece.size() >= 4 && piece[1].isWord("INTEGER") && piece[2].isWord("PRIMARY") &&
+                piece[3].isWord("KEY")) {
+                for (const char* w : {"bigint", "GENERATED", "BY", "DEFAULT", "AS", "IDENTITY"})
+                    out.push_back(Node::word(w));
+                i = 2;
+            } else {
+                for (Node& n : serverType(piece, i)) out.push_back(std::move(n));
+            }
         }
         for (size_t j = i; j + 1 < piece.size(); ++j)
             if (piece[j].isWord("REFERENCES") && isTableName(piece, j + 1)) qualify(piece[j + 1], schema);
