@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "../../Text.h"
+#include "../../dialect/Blocks.h"
 #include "../../dialect/Secrets.h"
 #include "../../dialect/SqlTree.h"
 #include "../ConnectionContext.h"
@@ -62,19 +63,8 @@ std::string translateCall(const Nodes& piece, const ConnectionContext& context) 
 
 // BEGIN call; DML; ... END; : each statement in order; procedures become SELECT calls.
 void translateBlock(const Nodes& nodes, const ConnectionContext& context, Translation& t) {
-    size_t n = nodes.size();
-    if (n && nodes[n - 1].isSymbol(";")) --n;
-    if (n < 2 || !nodes[n - 1].isWord("END")) unsupported("a block that does not end with END;");
-    static const char* const kPlsql[] = {"BEGIN",     "DECLARE", "IF",     "LOOP",     "FOR",       "WHILE",
-                                         "EXCEPTION", "RAISE",   "COMMIT", "ROLLBACK", "SAVEPOINT", "RETURN",
-                                         "EXECUTE",   "SELECT",  "GOTO",   "EXIT",     "CASE",      "OPEN",
-                                         "FETCH",     "CLOSE",   "WITH"};
-    for (const Nodes& piece :
-         splitAtSymbol(Nodes(nodes.begin() + 1, nodes.begin() + static_cast<long>(n) - 1), ";")) {
-        if (piece.empty() || (piece.size() == 1 && piece.front().isWord("NULL"))) continue;
+    for (const Nodes& piece : blockStatements(nodes)) {
         const Node& first = piece.front();
-        for (const char* k : kPlsql)
-            if (first.isWord(k)) unsupported("PL/SQL " + first.upper() + " inside a block");
         if (isDmlStart(first))
             t.statements.push_back(translateDml(piece, context));
         else

@@ -1,0 +1,25 @@
+#include "Blocks.h"
+
+namespace db::dialect {
+
+std::vector<Nodes> blockStatements(const Nodes& nodes) {
+    size_t n = nodes.size();
+    if (n && nodes[n - 1].isSymbol(";")) --n;
+    if (n < 2 || !nodes[n - 1].isWord("END")) unsupported("a block that does not end with END;");
+    static const char* const kPlsql[] = {"BEGIN",     "DECLARE", "IF",     "LOOP",     "FOR",       "WHILE",
+                                         "EXCEPTION", "RAISE",   "COMMIT", "ROLLBACK", "SAVEPOINT", "RETURN",
+                                         "EXECUTE",   "SELECT",  "GOTO",   "EXIT",     "CASE",      "OPEN",
+                                         "FETCH",     "CLOSE",   "WITH"};
+    std::vector<Nodes> out;
+    for (Nodes& piece :
+         splitAtSymbol(Nodes(nodes.begin() + 1, nodes.begin() + static_cast<long>(n) - 1), ";")) {
+        if (piece.empty() || (piece.size() == 1 && piece.front().isWord("NULL"))) continue;
+        const Node& first = piece.front();
+        for (const char* k : kPlsql)
+            if (first.isWord(k)) unsupported("PL/SQL " + first.upper() + " inside a block");
+        out.push_back(std::move(piece));
+    }
+    return out;
+}
+
+}  // namespace db::dialect
