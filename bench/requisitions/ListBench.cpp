@@ -39,13 +39,7 @@ std::string databaseFolder() {
 // The database, a headless application and the list screen shown once, then set to list every
 // company in every situation.
 struct ListFixture : benchsupport::GeneratedList {
-    ListFixture() : GeneratedList(databaseFolder()) {
-        list->DBComboBoxEmpresa.setKeyValue(db::Variant(0LL));
-        for (forms::CheckBox* box :
-             {&list->ckbAguardandoAprovacao, &list->ckbAprovadas, &list->ckbNaoAprovado, &list->ckbEmCompra,
-              &list->ckbCompradas, &list->ckbBaixadas})
-            box->setChecked(true);
-    }
+    ListFixture() : GeneratedList(databaseFolder()) { listEverything(); }
 };
 
 ListFixture& fixture() {
@@ -100,19 +94,6 @@ struct RawList {
     }
 };
 
-// The screen's own search: MainTable closed, parameters set, opened, every row read.
-long long searchAndReadAll(ListFixture& f) {
-    db::Query& table = f.list->MainTable;
-    f.list->B_LocalizaClick(f.list->B_Localiza);
-    table.fetchUpTo(std::numeric_limits<int>::max());
-    std::vector<db::Variant> values;
-    for (int i = 0; i < table.fetchedCount(); ++i) {
-        table.rowValues(i, values);
-        benchmark::DoNotOptimize(values.data());
-    }
-    return table.fetchedCount();
-}
-
 void ListRawSqlite(benchmark::State& state) {
     ListFixture& f = fixture();
     RawList raw(f);
@@ -125,7 +106,7 @@ void ListRawSqlite(benchmark::State& state) {
 void ListMainTable(benchmark::State& state) {
     ListFixture& f = fixture();
     long long rows = 0;
-    for (auto _ : state) rows += searchAndReadAll(f);
+    for (auto _ : state) rows += f.searchAndReadAll();
     state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
     state.counters["peak_MiB"] = benchsupport::peakMiB();
 }
@@ -141,7 +122,7 @@ void ListMainTableOverRaw(benchmark::State& state) {
         auto t0 = Clock::now();
         benchmark::DoNotOptimize(raw.run(f.list->MainTable));
         auto t1 = Clock::now();
-        benchmark::DoNotOptimize(searchAndReadAll(f));
+        benchmark::DoNotOptimize(f.searchAndReadAll());
         auto t2 = Clock::now();
         rawTime += t1 - t0;
         tableTime += t2 - t1;

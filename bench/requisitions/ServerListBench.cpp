@@ -1,0 +1,137 @@
+// The requisition list on a PostgreSQL server holding 1,000,000 requisitions: the list query
+// through the screen's MainTable with every row read (all boxes ticked, every company), against
+// the same translated statement run by raw libpq in the same run. Target: the record set at most
+// 1.3 times the raw cost ("ratio").
+// Run on a Release build with the server's connection string in NORVA_BENCH_PG_CONNINFO, for
+// example a cluster of scripts/pgcluster.sh:
+//   NORVA_BENCH_PG_CONNINFO="host=/tmp/norva-pg-bench port=5432 dbname=norva user=norva_demo"
+//   bench_list_server
+// The ERP's schemas are created there with the generated rows on first use (a few minutes) and
+// kept for later runs.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/requisitions/GeneratedList.h"
+#include "hostdb/HostDb.h"
+#include "hostdb/server/ServerBuilder.h"
+#include "platform/db/Database.h"
+#include "platform/db/Session.h"
+#include "platform/db/postgres/Connection.h"
+#include "platform/db/postgres/RawConnection.h"
+#include "platform/db/postgres/Values.h"
+
+namespace {
+
+constexpr long long kRequisitions = 1000000;
+constexpr int kHistoryDays = 3660;
+
+std::string conninfo() {
+    const char* env = std::getenv("NORVA_BENCH_PG_CONNINFO");
+    return env ? env : "";
+}
+
+// The server's requisitions, generated when the ERP's schemas are not there yet.
+void ensureGenerated(const std::string& info) {
+    db::postgres::RawConnection raw(info);
+    db::postgres::RawResult r =
+        db::postgres::exec(raw.get(), "SELECT count(*) FROM pg_namespace WHERE nspname = 'norva_mat'");
+    if (r.value(0, 0) != "0") return;
+    hostdb::server::ServerContents contents;
+    contents.kind = hostdb::server::ServerContents::Kind::Generated;
+    contents.requisitions = kRequisitions;
+    contents.requisitionDays = kHistoryDays;
+    hostdb::server::createServerDatabase(info, contents);
+}
+
+// The list screen on the server, set to list every company in every situation.
+struct ServerList : benchsupport::ListScreen<db::postgres::Connection> {
+    explicit ServerList(const std::string& info) : ListScreen(open(info)) { listEverything(); }
+
+  private:
+    static db::postgres::Connection* open(const std::string& info) {
+        ensureGenerated(info);
+        db::postgres::ConnectionOptions options;
+        options.conninfo = info;
+        return db::Session::defaultSession().openConnection(options);
+    }
+};
+
+ServerList* fixture(benchmark::State& state) {
+    const std::string info = conninfo();
+    if (info.empty()) {
+        state.SkipWithError("NORVA_BENCH_PG_CONNINFO names no server");
+        return nullptr;
+    }
+    static ServerList f(info);
+    return &f;
+}
+
+// The same statement as MainTable's, as the driver translates and numbers it, run on a
+// connection of its own with every value read.
+struct RawList {
+    db::postgres::RawConnection raw;
+    std::string sql;
+    std::vector<std::string> names;
+
+    explicit RawList(ServerList& f) : raw(conninfo()) {
+        f.list->B_LocalizaClick(f.list->B_Localiza);
+        auto translation = f.connection->translate(f.list->MainTable.sql().text());
+        const db::postgres::NumberedStatement& form = f.connection->numbered(translation->statements.back());
+        sql = form.text;
+        names = form.names;
+    }
+
+    long long run(db::Query& table) const {
+        std::vector<db::postgres::Param> params;
+        for (const std::string& name : names) {
+            db::Param* p = table.findParam(name);
+            params.push_back(db::postgres::paramOf(p ? p->value() : db::Variant()));
+        }
+        db::postgres::RawResult r = db::postgres::exec(raw.get(), sql, params);
+        const int rows = r.rows(), columns = r.columns();
+        for (int i = 0; i < rows; ++i)
+            for (int c = 0; c < columns; ++c) {
+                // What a caller holding the row would do: keep the text.
+                std::string value(r.value(i, c));
+                benchmark::DoNotOptimize(value.data());
+            }
+        return rows;
+    }
+};
+
+// Both in each iteration, so that the machine's slow spells fall on both alike: "ratio" is the
+// record set's time over the raw time.
+void ServerListMainTableOverRaw(benchmark::State& state) {
+    ServerList* f = fixture(state);
+    if (!f) return;
+    RawList raw(*f);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration rawTime{}, tableTime{};
+    long long rows = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        rows = raw.run(f->list->MainTable);
+        auto t1 = Clock::now();
+        benchmark::DoNotOptimize(f->searchAndReadAll());
+        auto t2 = Clock::now();
+        rawTime += t1 - t0;
+        tableTime += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["raw_ms"] = std::chrono::duration<double, std::milli>(rawTime).count() / n;
+    state.counters["table_ms"] = std::chrono::duration<double, std::milli>(tableTime).count() / n;
+    state.counters["ratio"] =
+        std::chrono::duration<double>(tableTime) / std::chrono::duration<double>(rawTime);
+}
+
+BENCHMARK(ServerListMainTableOverRaw)->Unit(benchmark::kMillisecond)->MinTime(6);
+
+}  // namespace
