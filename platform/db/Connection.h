@@ -8,6 +8,7 @@
 
 #include "Api.h"
 #include "FaultInjection.h"
+#include "RowArena.h"
 #include "Variant.h"
 
 namespace db {
@@ -50,6 +51,9 @@ class DB_API Connection {
     // Runs `body` so that either all it wrote stays or, when it raises, none of it.
     void atomically(const std::function<void()>& body);
 
+    // The blocks of closed results, kept for the next results of this connection.
+    const std::shared_ptr<RowBlockPool>& rowBlocks() const { return rowBlocks_; }
+
     void addPendingReader(PendingReader* reader);
     void removePendingReader(PendingReader* reader);
     void finishPendingReads();
@@ -72,6 +76,7 @@ class DB_API Connection {
 
   private:
     std::unordered_set<PendingReader*> readers_;
+    std::shared_ptr<RowBlockPool> rowBlocks_ = std::make_shared<RowBlockPool>();
 };
 
 }  // namespace db

@@ -81,6 +81,7 @@ void Dataset::open() {
     arena_.reset();
     deleted_ = 0;
     try {
+        arena_.usePool(rowBlockPool());
         openSource(defs_);
     } catch (...) {
         defs_.clear();

@@ -137,6 +137,8 @@ class DB_API Dataset {
   protected:
     // Starts the source; fills the field definitions.
     virtual void openSource(std::vector<FieldDef>& defs) = 0;
+    // Where the rows' memory comes from: a pool the source's connection keeps, or null.
+    virtual std::shared_ptr<RowBlockPool> rowBlockPool() { return nullptr; }
     // Appends the next row (packed, see RowCodec) to `out`; false when the source is done.
     virtual bool fetchRow(std::string& out) = 0;
     virtual void closeSource() = 0;

@@ -88,6 +88,8 @@ Param& Query::paramByName(std::string_view name) {
     throw Error(ErrorKind::Usage, "Parameter '" + std::string(name) + "' not found");
 }
 
+std::shared_ptr<RowBlockPool> Query::rowBlockPool() { return database().connection().rowBlocks(); }
+
 void Query::openSource(std::vector<FieldDef>& defs) {
     Database& db = database();
     Connection& connection = db.connection();

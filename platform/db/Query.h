@@ -71,6 +71,7 @@ class DB_API Query : public Dataset, private PendingReader {
 
   protected:
     void openSource(std::vector<FieldDef>& defs) override;
+    std::shared_ptr<RowBlockPool> rowBlockPool() override;
     bool fetchRow(std::string& out) override;
     void closeSource() override;
     void applyRow(UpdateKind kind, const RowValues& values) override;

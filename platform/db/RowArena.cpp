@@ -31,6 +31,49 @@ std::string_view RowArena::store(std::string_view bytes) {
 }
 
 RowArena::Block RowArena::allocate(size_t size) {
+    return pool_ ? pool_->take(size) : RowBlockPool::allocate(size);
+}
+
+void RowArena::release(Block& b) {
+    if (pool_)
+        pool_->give(b);
+    else
+        RowBlockPool::release(b);
+    b = Block{};
+}
+
+void RowArena::usePool(std::shared_ptr<RowBlockPool> pool) {
+    if (pool == pool_) return;
+    clear();
+    pool_ = std::move(pool);
+}
+
+RowBlockPool::~RowBlockPool() {
+    for (Block& b : kept_) release(b);
+}
+
+RowBlockPool::Block RowBlockPool::take(size_t size) {
+    for (size_t i = 0; i < kept_.size(); ++i) {
+        if (kept_[i].size < size || kept_[i].size / 2 > size) continue;
+        Block b = kept_[i];
+        kept_.erase(kept_.begin() + static_cast<long>(i));
+        keptBytes_ -= b.size;
+        b.used = 0;
+        return b;
+    }
+    return allocate(size);
+}
+
+void RowBlockPool::give(Block block) {
+    if (!block.data) return;
+    if (keptBytes_ + block.size > kRetained) return release(block);
+    keptBytes_ += block.size;
+    kept_.push_back(block);
+}
+
+// Large blocks are mapped with their pages populated in one call: faulting tens of megabytes in
+// page by page costs more than reading the rows.
+RowBlockPool::Block RowBlockPool::allocate(size_t size) {
     Block b;
     b.size = size;
 #if defined(__linux__)
@@ -63,7 +106,7 @@ RowArena::Block RowArena::allocate(size_t size) {
     return b;
 }
 
-void RowArena::release(Block& b) {
+void RowBlockPool::release(Block& b) {
 #if defined(__linux__)
     if (b.mapped) {
         munmap(b.data, b.size);

@@ -323,3 +323,33 @@ TEST_F(QueryTest, DateFunctionsGiveDateTimeFields) {
     EXPECT_EQ(q.fieldByName("M").asString(), "29/02/2024");
     EXPECT_EQ(q.fieldByName("NUMERO").kind(), db::FieldKind::Float);
 }
+
+// A query created anew for every search writes its rows into the memory the last one freed, and
+// what it reads there is its own rows, never the old ones.
+TEST_F(QueryTest, ANewQueryReusesTheRowMemoryOfAClosedOneWithItsOwnRows) {
+    exec("CREATE TABLE NORVA_MAT.MUITOS (N NUMBER(10), TEXTO VARCHAR2(200))");
+    exec(
+        "WITH RECURSIVE C(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM C WHERE N < 20000) "
+        "INSERT INTO NORVA_MAT.MUITOS SELECT N, printf('%0150d', N) FROM C");
+    const db::RowBlockPool& pool = *host_->rowBlocks();
+    auto readAll = [](const std::string& where) {
+        db::Query q;
+        q.sql() << "SELECT N, TEXTO FROM NORVA_MAT.MUITOS" << where;
+        q.open();
+        long long sum = 0;
+        int rows = 0;
+        for (; !q.eof(); q.next(), ++rows) {
+            sum += q.field(0).asInteger();
+            EXPECT_EQ(std::stoll(q.field(1).asString()), q.field(0).asInteger());
+        }
+        return std::pair{rows, sum};
+    };
+    EXPECT_EQ(pool.keptBytes(), 0u);
+    EXPECT_EQ(readAll(""), (std::pair{20000, 20000LL * 20001 / 2}));
+    const size_t kept = pool.keptBytes();
+    EXPECT_GT(kept, 3u * 1024 * 1024);  // 20,000 rows of 150 characters came back to the pool
+    EXPECT_EQ(readAll("WHERE N > 19990"), (std::pair{10, 19991LL * 10 + 45}));
+    EXPECT_LT(pool.keptBytes(), kept + 1);
+    EXPECT_EQ(readAll("WHERE MOD(N, 2) = 0"), (std::pair{10000, 2LL * 10000 * 10001 / 2}));
+    EXPECT_LE(pool.keptBytes(), db::RowBlockPool::kRetained);
+}
