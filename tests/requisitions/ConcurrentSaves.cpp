@@ -70,7 +70,7 @@ std::optional<Options> parse(int argc, char** argv) {
 }
 
 long long count(const reqtest::DemoSession& session, const std::string& sql) {
-    db::sqlite::RawStatement st(session.host->raw(), sql);
+    db::sqlite::RawStatement st(session.embedded->raw(), sql);
     return st.step() ? sqlite3_column_int64(st.get(), 0) : -1;
 }
 

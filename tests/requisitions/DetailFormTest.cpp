@@ -58,7 +58,7 @@ class DetailFormTest : public ::testing::Test {
         exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA");
         for (int numero : {1, 2}) insert(numero);
         rights(0, 0, 0);
-        sqlite3_trace_v2(session_->host->raw(), SQLITE_TRACE_STMT, recordTransactions, &transactions_);
+        sqlite3_trace_v2(session_->embedded->raw(), SQLITE_TRACE_STMT, recordTransactions, &transactions_);
 
         list_ = createForm<TF_Solicitacao_Compra_Usuario>();
         list_->show();
@@ -85,7 +85,7 @@ class DetailFormTest : public ::testing::Test {
 
     void TearDown() override {
         list_.reset();
-        sqlite3_trace_v2(session_->host->raw(), 0, nullptr, nullptr);
+        sqlite3_trace_v2(session_->embedded->raw(), 0, nullptr, nullptr);
         for (const char* t : {"TESTE_FALHA_APLICA", "TESTE_FALHA_COMMIT"})
             exec(std::string("DROP TRIGGER IF EXISTS NORVA_MAT.") + t);
         exec("DROP TABLE IF EXISTS NORVA_MAT.TESTE_FALHA_FILHO");

@@ -94,7 +94,7 @@ class FaultInjectionTest : public ::testing::TestWithParam<Action> {
     db::FaultInjection& faults() { return session_->host->faults; }
     // A count read past the engine: it is no statement of the action.
     long long count(const std::string& sql) {
-        db::sqlite::RawStatement st(session_->host->raw(), sql);
+        db::sqlite::RawStatement st(session_->embedded->raw(), sql);
         return st.step() ? sqlite3_column_int64(st.get(), 0) : 0;
     }
 
@@ -103,7 +103,7 @@ class FaultInjectionTest : public ::testing::TestWithParam<Action> {
     std::string rows() {
         std::string out;
         for (const char* table : {"NORVA_MAT.SOLICITACAO_COMPRA", "NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS"}) {
-            db::sqlite::RawStatement st(session_->host->raw(),
+            db::sqlite::RawStatement st(session_->embedded->raw(),
                                         std::string("SELECT * FROM ") + table + " ORDER BY rowid");
             while (st.step()) {
                 for (int i = 0; i < sqlite3_column_count(st.get()); ++i) {
@@ -363,10 +363,10 @@ const Trouble kTroubles[] = {
          options.directory = t.folder_->path.string();
          t.other_ = db::Session::defaultSession().openConnection(options);
          db::sqlite::execSimple(t.other_->raw(), "BEGIN IMMEDIATE");
-         sqlite3_busy_timeout(t.session_->host->raw(), 200);
+         sqlite3_busy_timeout(t.session_->embedded->raw(), 200);
      },
      [](FaultInjectionTest& t) {
-         sqlite3_busy_timeout(t.session_->host->raw(), 10000);
+         sqlite3_busy_timeout(t.session_->embedded->raw(), 10000);
          db::Session::defaultSession().closeConnection(t.other_);
          t.other_ = nullptr;
      },
