@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,7 +11,9 @@
 #include "hostdb/build/Builder.h"
 #include "hostdb/server/ServerBuilder.h"
 #include "platform/db/Database.h"
+#include "platform/db/DateTime.h"
 #include "platform/db/Session.h"
+#include "platform/db/Text.h"
 #include "platform/db/postgres/Connection.h"
 #include "platform/db/postgres/RawConnection.h"
 #include "platform/db/sqlite/Connection.h"
@@ -65,23 +68,67 @@ struct DemoDatabase {
     std::filesystem::path path;  // the embedded database's folder, or the server's files folder
 };
 
+// On the server a database user is a login role of the cluster: made for the tests when missing
+// (roles belong to the cluster, not to a database), with the demo user's rights in `conninfo`'s
+// database. Returns the connection string that logs in as it.
+inline std::string serverUser(const std::string& conninfo, const std::string& user) {
+    if (user == hostdb::kDemoUser) return conninfo;
+    const std::string role = db::lowerAscii(user);
+    db::postgres::RawConnection c(conninfo);
+    const std::string quoted = db::postgres::quotedIdentifier(c.get(), role);
+    const auto exists = [&] {
+        return db::postgres::exec(c.get(), "SELECT 1 FROM pg_roles WHERE rolname = $1",
+                                  {db::postgres::Param::text(role)})
+                   .rows() > 0;
+    };
+    if (!exists()) {
+        try {
+            db::postgres::exec(c.get(), "CREATE ROLE " + quoted + " LOGIN");
+        } catch (const db::Error&) {
+            if (!exists()) throw;  // not another test process making it at the same moment
+        }
+    }
+    for (const char* name : hostdb::kSchemas) {
+        const std::string schema = db::lowerAscii(name);
+        db::postgres::exec(c.get(), "GRANT USAGE ON SCHEMA " + schema + " TO " + quoted);
+        db::postgres::exec(c.get(), "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + schema +
+                                        " TO " + quoted);
+        db::postgres::exec(
+            c.get(), "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA " + schema + " TO " + quoted);
+        db::postgres::exec(c.get(), "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA " + schema + " TO " + quoted);
+    }
+    db::postgres::exec(c.get(), "GRANT SELECT ON public.dual TO " + quoted);
+    // The value is quoted for libpq: a backslash or a quote in the name is escaped.
+    std::string value;
+    for (char ch : role) {
+        if (ch == '\\' || ch == '\'') value += '\\';
+        value += ch;
+    }
+    return conninfo + " user='" + value + "'";
+}
+
 // A connection to it as the demo user (on the server: the login of the connection string) with
 // the "Data_Base" component attached, as the host hands it to the library.
 struct DemoSession {
+    // Another workstation's connection is not attached: the library's component is one.
+    enum class Attach { DataBase, None };
+
     explicit DemoSession(const std::filesystem::path& folder, const std::string& user = hostdb::kDemoUser) {
         openEmbedded(folder, user);
+        attach();
     }
-    explicit DemoSession(const DemoDatabase& demo, const std::string& user = hostdb::kDemoUser)
+    explicit DemoSession(const DemoDatabase& demo, const std::string& user = hostdb::kDemoUser,
+                         Attach attaching = Attach::DataBase)
         : backend(demo.backend) {
         if (demo.backend == Backend::Embedded) {
             openEmbedded(demo.path, user);
-            return;
+        } else {
+            db::postgres::ConnectionOptions options;
+            options.conninfo = serverUser(demo.conninfo(), user);
+            server = db::Session::defaultSession().openConnection(options);
+            host = server;
         }
-        db::postgres::ConnectionOptions options;
-        options.conninfo = demo.conninfo();
-        server = db::Session::defaultSession().openConnection(options);
-        host = server;
-        attach();
+        if (attaching == Attach::DataBase) attach();
     }
     ~DemoSession() {
         database.reset();
@@ -99,6 +146,46 @@ struct DemoSession {
             db::postgres::exec(server->raw(), sql);
     }
 
+    // A date in the native SQL of exec: the embedded database stores the day number, the server a
+    // timestamp (to the second, as Oracle's DATE).
+    std::string dateLiteral(double day) const {
+        char text[64];
+        if (embedded) {
+            std::snprintf(text, sizeof text, "%.8f", day);
+            return text;
+        }
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+        const db::DateTime at(day);
+        at.decode(y, mo, d);
+        at.decodeTime(h, mi, s, ms);
+        std::snprintf(text, sizeof text, "TIMESTAMP '%04d-%02d-%02d %02d:%02d:%02d'", y, mo, d, h, mi, s);
+        return text;
+    }
+    // Bytes given in hex digits, in the native SQL of exec.
+    std::string bytesLiteral(const std::string& hex) const {
+        return embedded ? "x'" + hex + "'" : "'\\x" + hex + "'::bytea";
+    }
+
+    // Makes every `event` (INSERT, UPDATE or DELETE) on the table of NORVA_MAT refuse with
+    // `message`, as a database refusing the statement would, until dropFailure(name).
+    void failOn(const std::string& name, const std::string& event, const std::string& table,
+                const std::string& message) const {
+        if (embedded) {
+            exec("CREATE TRIGGER NORVA_MAT." + name + " BEFORE " + event + " ON " + table +
+                 " BEGIN SELECT RAISE(ABORT, '" + message + "'); END");
+            return;
+        }
+        exec("CREATE FUNCTION norva_mat." + name +
+             "() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION USING MESSAGE = '" + message +
+             "'; END$$");
+        exec("CREATE TRIGGER " + name + " BEFORE " + event + " ON norva_mat." + table +
+             " FOR EACH ROW EXECUTE FUNCTION norva_mat." + name + "()");
+    }
+    void dropFailure(const std::string& name) const {
+        exec(embedded ? "DROP TRIGGER IF EXISTS NORVA_MAT." + name
+                      : "DROP FUNCTION IF EXISTS norva_mat." + name + "() CASCADE");
+    }
+
     Backend backend = Backend::Embedded;
     db::Connection* host = nullptr;
     db::sqlite::Connection* embedded = nullptr;  // one of the two
@@ -112,7 +199,6 @@ struct DemoSession {
         options.user = user;
         embedded = db::Session::defaultSession().openConnection(options);
         host = embedded;
-        attach();
     }
     void attach() {
         database = std::make_unique<db::Database>("Data_Base");

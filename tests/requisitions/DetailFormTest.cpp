@@ -42,6 +42,9 @@ int recordTransactions(unsigned, void* context, void*, void* statement) {
 
 }  // namespace
 
+// Embedded only: the tests watch the transactions through SQLite's statement trace
+// (sqlite3_trace_v2) and make the apply and commit steps fail with SQLite triggers and a
+// deferred foreign key of SQLite's own syntax.
 class DetailFormTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { folder_ = std::make_unique<reqtest::DemoFolder>("norva-detail"); }
