@@ -3,7 +3,8 @@
 #   pgcluster.sh start DIR   creates the cluster in DIR (run as the postgres system user, reachable
 #                            only through a Unix socket in DIR) and prints its connection string
 #   pgcluster.sh stop DIR    stops it and removes DIR
-# The login role norva_demo (the demo's database user) owns the database norva.
+# The login role norva_demo (the demo's database user) owns the database norva; it may create
+# databases, so that each test gets one of its own, and roles, for the ERP users the tests log in as.
 set -euo pipefail
 
 BIN="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
@@ -25,7 +26,7 @@ start() {
   as_postgres "$BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -s \
     -o "-c listen_addresses='' -c unix_socket_directories='$dir' -p $PORT -c fsync=off -c max_connections=60" start
   as_postgres "$BIN/psql" -h "$dir" -p "$PORT" -U postgres -d postgres -qAt -v ON_ERROR_STOP=1 \
-    -c "CREATE ROLE norva_demo LOGIN" -c "CREATE DATABASE norva OWNER norva_demo" >/dev/null
+    -c "CREATE ROLE norva_demo LOGIN CREATEDB CREATEROLE" -c "CREATE DATABASE norva OWNER norva_demo" >/dev/null
   # The socket folder must be reachable by the tests' own user.
   chmod 755 "$dir"
   echo "host=$dir port=$PORT dbname=norva user=norva_demo"

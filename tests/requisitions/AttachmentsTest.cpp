@@ -25,7 +25,7 @@
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
-#include "tests/requisitions/DemoSession.h"
+#include "tests/requisitions/Backends.h"
 
 namespace facts = hostdb::facts;
 namespace fs = std::filesystem;
@@ -54,17 +54,16 @@ db::Bytes text(const std::string& s) { return db::Bytes(s.begin(), s.end()); }
 
 }  // namespace
 
-class AttachmentsTest : public ::testing::Test {
+class AttachmentsTest : public ::testing::TestWithParam<reqtest::Backend> {
   protected:
-    static void SetUpTestSuite() { folder_ = std::make_unique<reqtest::DemoFolder>("norva-anexos"); }
-    static void TearDownTestSuite() { folder_.reset(); }
+    static void TearDownTestSuite() { demos_.reset(); }
 
     void SetUp() override {
         files_ = fs::temp_directory_path() / ("norva-anexos-files-" + std::to_string(getpid()));
         fs::remove_all(files_);
         fs::create_directories(files_ / "tmp");
         app_.setTempFolder((files_ / "tmp").string() + "/");
-        session_ = std::make_unique<reqtest::DemoSession>(folder_->path);
+        session_ = std::make_unique<reqtest::DemoSession>(demo());
         scope_ = std::make_unique<forms::ApplicationScope>(app_);
         exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS");
         last_ = static_cast<int>(
@@ -97,12 +96,13 @@ class AttachmentsTest : public ::testing::Test {
                      std::to_string(id));
     }
     // A stored attachment of the requisition, written as another workstation would have.
-    long long attach(int numero, const std::string& nome, const std::string& bytesSql = "x'41'") {
+    long long attach(int numero, const std::string& nome, const std::string& bytesHex = "41") {
         const long long id = ++nextId_;
         exec(
             "INSERT INTO NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS (ID_SOLICITACAO_COMPRA_ANEXOS, ANO_SOLICITACAO, "
             "NUMERO_SOLICITACAO, NOME_ARQUIVO, ANEXO, ENVIAR_FORNECEDOR, USUARIO) SELECT " +
-            std::to_string(id) + ", ANO_SOLICITACAO, NUMERO_SOLICITACAO, '" + nome + "', " + bytesSql +
+            std::to_string(id) + ", ANO_SOLICITACAO, NUMERO_SOLICITACAO, '" + nome + "', " +
+            session_->bytesLiteral(bytesHex) +
             ", 1, 'OUTRO' FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO = " +
             std::to_string(numero));
         return id;
@@ -193,7 +193,8 @@ class AttachmentsTest : public ::testing::Test {
     std::string temp() const { return (files_ / "tmp").string() + "/"; }
 
     static constexpr int kNovo = 990001;
-    static inline std::unique_ptr<reqtest::DemoFolder> folder_;
+    static inline reqtest::SharedDemos demos_{"norva-anexos"};
+    reqtest::DemoDatabase& demo() { return demos_.of(GetParam()); }
     std::unique_ptr<reqtest::DemoSession> session_;
     forms::HeadlessApplication app_;
     std::unique_ptr<forms::ApplicationScope> scope_;
@@ -203,7 +204,7 @@ class AttachmentsTest : public ::testing::Test {
     long long nextId_ = 880000;
 };
 
-TEST_F(AttachmentsTest, TheFirstFileOfANewRequisitionSavesItFirstAndOpensUnderItsOwnName) {
+TEST_P(AttachmentsTest, TheFirstFileOfANewRequisitionSavesItFirstAndOpensUnderItsOwnName) {
     const db::Bytes pdf = text("%PDF-1.4 orçamento");
     const fs::path chosen = file("pasta qualquer/sub/Orçamento final.pdf", pdf);
     const double today = std::floor(DataHoraServidor().days());
@@ -236,7 +237,7 @@ TEST_F(AttachmentsTest, TheFirstFileOfANewRequisitionSavesItFirstAndOpensUnderIt
     });
 }
 
-TEST_F(AttachmentsTest, NothingIsWrittenWithoutAFileButTheListIsReadAgainAndEdited) {
+TEST_P(AttachmentsTest, NothingIsWrittenWithoutAFileButTheListIsReadAgainAndEdited) {
     attach(awaiting_, "a.pdf");
     fs::create_directories(files_ / "pasta");
     const std::optional<fs::path> cases[] = {std::nullopt, files_ / "nao existe.pdf", files_ / "pasta",
@@ -254,7 +255,7 @@ TEST_F(AttachmentsTest, NothingIsWrittenWithoutAFileButTheListIsReadAgainAndEdit
     }
 }
 
-TEST_F(AttachmentsTest, TheGridWritesTheDescriptionAndTheCheckBoxAtOnceWithoutSavingTheRequisition) {
+TEST_P(AttachmentsTest, TheGridWritesTheDescriptionAndTheCheckBoxAtOnceWithoutSavingTheRequisition) {
     const long long a = attach(awaiting_, "a.pdf");
     const long long b = attach(awaiting_, "b.pdf");
     const std::string before =
@@ -295,19 +296,17 @@ TEST_F(AttachmentsTest, TheGridWritesTheDescriptionAndTheCheckBoxAtOnceWithoutSa
 
 // A change the database refuses is shown and dropped: the list shows what is stored and the
 // next change is written alone.
-TEST_F(AttachmentsTest, AGridChangeTheDatabaseRefusesLeavesTheListAsStored) {
+TEST_P(AttachmentsTest, AGridChangeTheDatabaseRefusesLeavesTheListAsStored) {
     const long long a = attach(awaiting_, "a.pdf");
     change(awaiting_, [&](Detail& d) {
-        exec(
-            "CREATE TRIGGER NORVA_MAT.TESTE_FALHA BEFORE UPDATE ON SOLICITACAO_COMPRA_ANEXOS BEGIN "
-            "SELECT RAISE(ABORT, 'falha do banco'); END");
+        session_->failOn("TESTE_FALHA", "UPDATE", "SOLICITACAO_COMPRA_ANEXOS", "falha do banco");
         forms::user::toggleCheck(grid(), 0, column("ENVIAR_FORNECEDOR"));
         const auto shown = messages();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_NE(shown[0].find("falha do banco"), std::string::npos);
         EXPECT_FALSE(d.Q_Anexos.updatesPending());
         EXPECT_EQ(d.Q_Anexos.fieldByName("ENVIAR_FORNECEDOR").asInteger(), 1);
-        exec("DROP TRIGGER NORVA_MAT.TESTE_FALHA");
+        session_->dropFailure("TESTE_FALHA");
         ASSERT_TRUE(forms::user::editCell(grid(), 0, column("OBSERVACAO"), "Cotação"));
         d.Q_Anexos.post();
     });
@@ -315,7 +314,7 @@ TEST_F(AttachmentsTest, AGridChangeTheDatabaseRefusesLeavesTheListAsStored) {
     EXPECT_EQ(stored(a, "ENVIAR_FORNECEDOR").asInteger(), 1);
 }
 
-TEST_F(AttachmentsTest, DeletingAsksAndOnlyYesRemovesTheRowAndAnEmptyListAsksNothing) {
+TEST_P(AttachmentsTest, DeletingAsksAndOnlyYesRemovesTheRowAndAnEmptyListAsksNothing) {
     const long long a = attach(awaiting_, "a.pdf");
     change(awaiting_, [&](Detail& d) {
         app_.answerMessage(ModalResult::No);
@@ -337,7 +336,7 @@ TEST_F(AttachmentsTest, DeletingAsksAndOnlyYesRemovesTheRowAndAnEmptyListAsksNot
     });
 }
 
-TEST_F(AttachmentsTest, TheGridsMenuAddsDeletesAndOpensAndHidesModifica) {
+TEST_P(AttachmentsTest, TheGridsMenuAddsDeletesAndOpensAndHidesModifica) {
     attach(awaiting_, "a.txt");
     change(awaiting_, [&](Detail& d) {
         EXPECT_EQ(grid().popupMenu(), &d.PopupMenu2);
@@ -358,7 +357,7 @@ TEST_F(AttachmentsTest, TheGridsMenuAddsDeletesAndOpensAndHidesModifica) {
     });
 }
 
-TEST_F(AttachmentsTest, TwoFilesOfOneNameAreTwoRowsAndEachOpeningReplacesTheCopy) {
+TEST_P(AttachmentsTest, TwoFilesOfOneNameAreTwoRowsAndEachOpeningReplacesTheCopy) {
     const fs::path first = file("um/planta.dwg", text("primeira")),
                    second = file("dois/planta.dwg", text("segunda"));
     change(awaiting_, [&](Detail& d) {
@@ -377,7 +376,7 @@ TEST_F(AttachmentsTest, TwoFilesOfOneNameAreTwoRowsAndEachOpeningReplacesTheCopy
     });
 }
 
-TEST_F(AttachmentsTest, AnApprovedRequisitionsPageIsDisabled) {
+TEST_P(AttachmentsTest, AnApprovedRequisitionsPageIsDisabled) {
     attach(approved_, "a.pdf");
     change(approved_, [&](Detail& d) {
         for (forms::Control* c : std::vector<forms::Control*>{&d.B_AdicionaAnexo, &d.B_ExcluiAnexo,
@@ -393,7 +392,7 @@ TEST_F(AttachmentsTest, AnApprovedRequisitionsPageIsDisabled) {
 
 // A refusal of the save (the save rules' abort, or the database's error) ends the add before
 // the file dialog; the requisition stays as typed.
-TEST_F(AttachmentsTest, ASaveThatFailsStopsTheAddBeforeTheFileDialog) {
+TEST_P(AttachmentsTest, ASaveThatFailsStopsTheAddBeforeTheFileDialog) {
     struct Case {
         const char* name;
         std::function<void()> install;
@@ -409,11 +408,7 @@ TEST_F(AttachmentsTest, ASaveThatFailsStopsTheAddBeforeTheFileDialog) {
          },
          {"warning: Recusada!"}},
         {"database error",
-         [&] {
-             exec(
-                 "CREATE TRIGGER NORVA_MAT.TESTE_FALHA BEFORE UPDATE ON SOLICITACAO_COMPRA BEGIN "
-                 "SELECT RAISE(ABORT, 'falha do banco'); END");
-         },
+         [&] { session_->failOn("TESTE_FALHA", "UPDATE", "SOLICITACAO_COMPRA", "falha do banco"); },
          {}},
     };
     for (const Case& c : cases) {
@@ -437,38 +432,44 @@ TEST_F(AttachmentsTest, ASaveThatFailsStopsTheAddBeforeTheFileDialog) {
             EXPECT_EQ(list_->MainTable.fieldByName("OBSERVACAO").asString(), "digitada");
         });
         list_->MainTable.beforePost = saved;
-        exec("DROP TRIGGER IF EXISTS NORVA_MAT.TESTE_FALHA");
+        session_->dropFailure("TESTE_FALHA");
         EXPECT_EQ(count(), 0);
     }
 }
 
-TEST_F(AttachmentsTest, AMissingSequenceWritesNothingAndSaysSo) {
+TEST_P(AttachmentsTest, AMissingSequenceWritesNothingAndSaysSo) {
     const fs::path chosen = file("a.pdf", text("a"));
-    const std::string sequences = (folder_->path / db::sqlite::SequenceStore::kFileName).string();
-    const long long next = [&] {
-        db::sqlite::SequenceStore store(folder_->path.string());
-        return store.next(hostdb::kSequenceAttachment) + 1;
-    }();
-    {
+    // The embedded database keeps its sequences in a store of their own; the server's sequence
+    // is renamed away and back.
+    const std::string sequences = (demo().path / db::sqlite::SequenceStore::kFileName).string();
+    long long next = 0;
+    if (GetParam() == reqtest::Backend::Embedded) {
+        db::sqlite::SequenceStore store(demo().path.string());
+        next = store.next(hostdb::kSequenceAttachment) + 1;
         sqlite3* raw = nullptr;
         ASSERT_EQ(sqlite3_open(sequences.c_str(), &raw), SQLITE_OK);
         sqlite3_exec(
             raw, "DELETE FROM SEQUENCE_VALUE WHERE UPPER(NAME) = 'NORVA_MAT.SQ_SOLICITACAO_COMPRA_ANEXOS'",
             nullptr, nullptr, nullptr);
         sqlite3_close(raw);
+    } else {
+        exec("ALTER SEQUENCE norva_mat.sq_solicitacao_compra_anexos RENAME TO sq_anexos_fora");
     }
     change(awaiting_, [&](Detail& d) {
         add(d, chosen);
         EXPECT_EQ(messages(), std::vector<std::string>{
                                   "error: Sequence NORVA_MAT.SQ_SOLICITACAO_COMPRA_ANEXOS não existe!"});
     });
-    db::sqlite::SequenceStore(folder_->path.string()).create(hostdb::kSequenceAttachment, next);
+    if (GetParam() == reqtest::Backend::Embedded)
+        db::sqlite::SequenceStore(demo().path.string()).create(hostdb::kSequenceAttachment, next);
+    else
+        exec("ALTER SEQUENCE norva_mat.sq_anexos_fora RENAME TO sq_solicitacao_compra_anexos");
     EXPECT_EQ(count(), 0);
 }
 
 // Files are stored whole and opened as they were: empty, every byte value, the largest allowed;
 // one byte more is refused with the limit named.
-TEST_F(AttachmentsTest, BytesComeBackAsTheyWentInUpToTheLimit) {
+TEST_P(AttachmentsTest, BytesComeBackAsTheyWentInUpToTheLimit) {
     db::Bytes every(256 * 3);
     for (std::size_t i = 0; i < every.size(); ++i) every[i] = static_cast<std::uint8_t>(i % 256);
     db::Bytes largest(Detail::kTamanhoMaximoAnexo);
@@ -503,7 +504,7 @@ TEST_F(AttachmentsTest, BytesComeBackAsTheyWentInUpToTheLimit) {
 // The stored name comes from whoever added the file: whatever it is, the copy is a plain file
 // of the temporary folder, and nothing outside it changes (a link there is replaced, not
 // followed).
-TEST_F(AttachmentsTest, HostileStoredNamesAreOpenedInsideTheTemporaryFolderOnly) {
+TEST_P(AttachmentsTest, HostileStoredNamesAreOpenedInsideTheTemporaryFolderOnly) {
     const fs::path outside = files_ / "fora.txt";
     writeFile(outside, text("intocado"));
     fs::create_symlink(outside, files_ / "tmp" / "link.pdf");
@@ -512,21 +513,27 @@ TEST_F(AttachmentsTest, HostileStoredNamesAreOpenedInsideTheTemporaryFolderOnly)
         std::string sql;  // the stored name as an SQL expression
         std::string copy;
     };
-    const std::vector<Case> cases{
+    const auto character = [&](int code) {
+        return (GetParam() == reqtest::Backend::Embedded ? "char(" : "chr(") + std::to_string(code) + ")";
+    };
+    std::vector<Case> cases{
         {"'../../x'", "x"},
         {"'../fora.txt'", "fora.txt"},
         {"'" + (files_ / "fora.txt").string() + "'", "fora.txt"},
         {"'C:\\Temp\\..\\proposta.doc'", "proposta.doc"},
-        {"'a' || char(0) || 'b.pdf'", "anexo_#.pdf"},
-        {"'linha' || char(10) || 'quebrada.txt'", "anexo_#.txt"},
+        {"'linha' || " + character(10) + " || 'quebrada.txt'", "anexo_#.txt"},
         {"'" + longName + ".pdf'", "anexo_#.pdf"},
         {"'..'", "anexo_#"},
         {"'link.pdf'", "link.pdf"},
     };
+    // A NUL inside a name: PostgreSQL's text cannot hold one, so only the embedded database can
+    // have stored it.
+    if (GetParam() == reqtest::Backend::Embedded)
+        cases.push_back({"'a' || " + character(0) + " || 'b.pdf'", "anexo_#.pdf"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
         exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS");
-        const long long id = attach(awaiting_, "x", "x'0102'");
+        const long long id = attach(awaiting_, "x", "0102");
         exec("UPDATE NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS SET NOME_ARQUIVO = " + c.sql);
         std::string expected = c.copy;
         if (auto hash = expected.find('#'); hash != std::string::npos)
@@ -562,3 +569,5 @@ TEST(CopiaAnexo, ANameThatCannotBeAPlainFileNameGetsOneWithItsExtension) {
     for (const auto& [stored, copy] : cases) EXPECT_EQ(NomeCopiaAnexo(stored, 7), copy) << stored;
     EXPECT_THROW(GravaCopiaAnexo("/tmp/", "../x", {}), db::Error);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, AttachmentsTest, reqtest::bothBackends(), reqtest::backendTestName);

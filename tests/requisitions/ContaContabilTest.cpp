@@ -14,7 +14,7 @@
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "requisitions/VerificaContaContabil.h"
-#include "tests/requisitions/DemoSession.h"
+#include "tests/requisitions/Backends.h"
 
 namespace facts = hostdb::facts;
 using Detail = TF_Detalhe_Solicitacao_Compra_Usuario;
@@ -35,17 +35,16 @@ std::string error(const std::string& text) { return "error: " + text; }
 
 // The list screen over the demo database, as `user`; the detail window is opened on a new
 // requisition with the defaults a case gives, or on one of the demo's requisitions of today.
-class ContaFixture : public ::testing::Test {
+class ContaFixture : public ::testing::TestWithParam<reqtest::Backend> {
   protected:
-    static void SetUpTestSuite() { folder_ = std::make_unique<reqtest::DemoFolder>("norva-conta"); }
-    static void TearDownTestSuite() { folder_.reset(); }
+    static void TearDownTestSuite() { demos_.reset(); }
 
     void SetUp() override { connect(hostdb::kDemoUser); }
     void TearDown() override { disconnect(); }
 
     void connect(const std::string& user) {
         disconnect();
-        session_ = std::make_unique<reqtest::DemoSession>(folder_->path, user);
+        session_ = std::make_unique<reqtest::DemoSession>(demo(), user);
         session_->host->trace = [this](std::string_view s) { sent_.emplace_back(s); };
         scope_ = std::make_unique<forms::ApplicationScope>(app_);
         search_ = forms::createForm<TF_PesquisaGlobal5>();
@@ -149,7 +148,8 @@ class ContaFixture : public ::testing::Test {
         return out;
     }
 
-    static std::unique_ptr<reqtest::DemoFolder> folder_;
+    static inline reqtest::SharedDemos demos_{"norva-conta"};
+    reqtest::DemoDatabase& demo() { return demos_.of(GetParam()); }
     std::unique_ptr<reqtest::DemoSession> session_;
     forms::HeadlessApplication app_;
     std::unique_ptr<forms::ApplicationScope> scope_;
@@ -158,13 +158,11 @@ class ContaFixture : public ::testing::Test {
     std::vector<std::string> sent_;
 };
 
-std::unique_ptr<reqtest::DemoFolder> ContaFixture::folder_;
-
 // ---- the statement ----
 
 using VerificaContaTest = ContaFixture;
 
-TEST_F(VerificaContaTest, CheckAndListFormsOverHeadBranchAndUnrelatedCompany) {
+TEST_P(VerificaContaTest, CheckAndListFormsOverHeadBranchAndUnrelatedCompany) {
     Detail& d = list_->Detalhe();
     db::Query& q = d.Q_Verifica_conta_contabil;
     PreparaVerificaContaContabil(q, Forma::Checagem);
@@ -245,7 +243,7 @@ TEST_F(VerificaContaTest, CheckAndListFormsOverHeadBranchAndUnrelatedCompany) {
     EXPECT_EQ(q.recordCount(), 0);  // 3301 is not the unrelated company's
 }
 
-TEST_F(VerificaContaTest, CostCentreFactsOfAnAccountInItsCompanyScope) {
+TEST_P(VerificaContaTest, CostCentreFactsOfAnAccountInItsCompanyScope) {
     Detail& d = list_->Detalhe();
     db::Query& q = d.Q_ContaContabil;
     struct Case {
@@ -290,7 +288,7 @@ TEST_F(VerificaContaTest, CostCentreFactsOfAnAccountInItsCompanyScope) {
 
 using AccountFieldTest = ContaFixture;
 
-TEST_F(AccountFieldTest, AStockRequisitionNeverRunsTheAccountCheck) {
+TEST_P(AccountFieldTest, AStockRequisitionNeverRunsTheAccountCheck) {
     for (int unificado : {0, 1}) {
         configure(unificado);
         create({{"TIPO", 1}, {"CODIGO_MATERIAL", facts::kMaterialPlain}, {"CODIGO_EMPENHO", 987654}},
@@ -303,7 +301,7 @@ TEST_F(AccountFieldTest, AStockRequisitionNeverRunsTheAccountCheck) {
     }
 }
 
-TEST_F(AccountFieldTest, EveryRefusalOfTheAccountInBothConfigurations) {
+TEST_P(AccountFieldTest, EveryRefusalOfTheAccountInBothConfigurations) {
     const int semContas = materialWithoutAccounts();
     struct Case {
         int unificado;
@@ -366,7 +364,7 @@ TEST_F(AccountFieldTest, EveryRefusalOfTheAccountInBothConfigurations) {
     }
 }
 
-TEST_F(AccountFieldTest, AValidAccountIsDescribedAndItsCostObjectRulesApplied) {
+TEST_P(AccountFieldTest, AValidAccountIsDescribedAndItsCostObjectRulesApplied) {
     configure(1);
     const int semContas = materialWithoutAccounts();
     create({{"CODIGO_MATERIAL", facts::kMaterialDirectApplication}}, [&](Detail& d) {
@@ -400,7 +398,7 @@ TEST_F(AccountFieldTest, AValidAccountIsDescribedAndItsCostObjectRulesApplied) {
     });
 }
 
-TEST_F(AccountFieldTest, WithCommitmentsTheGroupsPairedCostObjectIsFilledAndChecked) {
+TEST_P(AccountFieldTest, WithCommitmentsTheGroupsPairedCostObjectIsFilledAndChecked) {
     configure(0);
     create({{"CODIGO_MATERIAL", facts::kMaterialDirectApplication}}, [&](Detail& d) {
         typeAccount(d, std::to_string(facts::kAccountHeadOnly));  // group 4/3 pairs it with 131
@@ -417,7 +415,7 @@ TEST_F(AccountFieldTest, WithCommitmentsTheGroupsPairedCostObjectIsFilledAndChec
     });
 }
 
-TEST_F(AccountFieldTest, TheCostObjectMustExistAndBeActive) {
+TEST_P(AccountFieldTest, TheCostObjectMustExistAndBeActive) {
     configure(0);
     create({{"CODIGO_MATERIAL", facts::kMaterialPlain}}, [&](Detail& d) {
         struct Case {
@@ -444,7 +442,7 @@ TEST_F(AccountFieldTest, TheCostObjectMustExistAndBeActive) {
     });
 }
 
-TEST_F(AccountFieldTest, TheAccountSearchOffersCommitmentsOrTheGroupsValidAccounts) {
+TEST_P(AccountFieldTest, TheAccountSearchOffersCommitmentsOrTheGroupsValidAccounts) {
     const std::set<long long> commitments =
         codes("SELECT CODIGO_EMPENHO FROM NORVA_GER.EMPENHO WHERE ATIVO = 1 AND TIPO_EMPENHO_FINANCEIRO = 1");
     configure(0);
@@ -490,7 +488,7 @@ TEST_F(AccountFieldTest, TheAccountSearchOffersCommitmentsOrTheGroupsValidAccoun
     });
 }
 
-TEST_F(AccountFieldTest, TheCostObjectSearchOffersTheUsersOwnAndTheAccountsLinkedOnes) {
+TEST_P(AccountFieldTest, TheCostObjectSearchOffersTheUsersOwnAndTheAccountsLinkedOnes) {
     configure(1);
     const std::set<long long> own = {facts::kCostObjectDemoUser, 120, 121, 160};  // 199 is inactive
     const int semContas = materialWithoutAccounts();
@@ -523,7 +521,7 @@ TEST_F(AccountFieldTest, TheCostObjectSearchOffersTheUsersOwnAndTheAccountsLinke
            });
 }
 
-TEST_F(AccountFieldTest, AnApprovedRequisitionKeepsTheCostObjectLocked) {
+TEST_P(AccountFieldTest, AnApprovedRequisitionKeepsTheCostObjectLocked) {
     configure(1);
     const int last = static_cast<int>(
         value("SELECT MAX(NUMERO_SOLICITACAO) FROM NORVA_MAT.SOLICITACAO_COMPRA").asInteger());
@@ -549,7 +547,7 @@ TEST_F(AccountFieldTest, AnApprovedRequisitionKeepsTheCostObjectLocked) {
 
 // ---- who may type the account ----
 
-TEST_F(AccountFieldTest, OnlyAnEmployeeWithTheRightTypesOrSearchesTheAccount) {
+TEST_P(AccountFieldTest, OnlyAnEmployeeWithTheRightTypesOrSearchesTheAccount) {
     configure(0);
     create({{"CODIGO_MATERIAL", facts::kMaterialPlain}}, [&](Detail& d) {
         EXPECT_TRUE(d.DBEdit14.enabled());
@@ -577,7 +575,7 @@ TEST_F(AccountFieldTest, OnlyAnEmployeeWithTheRightTypesOrSearchesTheAccount) {
     }
 }
 
-TEST_F(AccountFieldTest, AUserNameWithAQuoteReachesTheCostObjectSearchAsText) {
+TEST_P(AccountFieldTest, AUserNameWithAQuoteReachesTheCostObjectSearchAsText) {
     exec("DELETE FROM NORVA_RH.FUNCIONARIO WHERE CODIGO_FUNCIONARIO = 990");
     exec("DELETE FROM NORVA_GER.OBJETO_CUSTO_FUNCIONARIO WHERE CODIGO_FUNCIONARIO = 990");
     exec("DELETE FROM NORVA.USUARIO_EMPRESA WHERE USUARIO = 'D''AVILA'");
@@ -608,3 +606,6 @@ TEST_F(AccountFieldTest, AUserNameWithAQuoteReachesTheCostObjectSearchAsText) {
     exec("DELETE FROM NORVA.USUARIO_EMPRESA WHERE USUARIO = 'D''AVILA'");
     exec("DELETE FROM NORVA.USUARIO WHERE USUARIO = 'D''AVILA'");
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, VerificaContaTest, reqtest::bothBackends(), reqtest::backendTestName);
+INSTANTIATE_TEST_SUITE_P(Backends, AccountFieldTest, reqtest::bothBackends(), reqtest::backendTestName);

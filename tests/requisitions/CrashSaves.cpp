@@ -279,7 +279,7 @@ std::map<long long, Stored> storedAfter(const reqtest::DemoSession& session, lon
                                         Findings& findings) {
     std::map<long long, Stored> out;
     {
-        db::sqlite::RawStatement st(session.host->raw(),
+        db::sqlite::RawStatement st(session.embedded->raw(),
                                     "SELECT NUMERO_SOLICITACAO, QUANTIDADE, CODIGO_MATERIAL FROM "
                                     "NORVA_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO > " +
                                         std::to_string(before));
@@ -292,7 +292,7 @@ std::map<long long, Stored> storedAfter(const reqtest::DemoSession& session, lon
         }
     }
     db::sqlite::RawStatement st(
-        session.host->raw(),
+        session.embedded->raw(),
         "SELECT A.NUMERO_SOLICITACAO, A.NOME_ARQUIVO, A.ANEXO, S.NUMERO_SOLICITACAO FROM "
         "NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS A LEFT JOIN NORVA_MAT.SOLICITACAO_COMPRA S ON "
         "S.ANO_SOLICITACAO = A.ANO_SOLICITACAO AND S.NUMERO_SOLICITACAO = A.NUMERO_SOLICITACAO WHERE "
@@ -441,7 +441,7 @@ int run(const Options& o, const char* self) {
         session.exec(
             "UPDATE NORVA.CONFIG_NORVA SET PLANO_CONTAS_UNIFICADO = 0, UTILIZA_BAIXA_SOLICIT_COMPRA = 1, "
             "UTILIZA_GRUPO_CONTAS = 0");
-        db::sqlite::RawStatement st(session.host->raw(),
+        db::sqlite::RawStatement st(session.embedded->raw(),
                                     "SELECT MAX(NUMERO_SOLICITACAO) FROM NORVA_MAT.SOLICITACAO_COMPRA");
         before = st.step() ? sqlite3_column_int64(st.get(), 0) : 0;
     }

@@ -18,7 +18,7 @@
 #include "platform/forms/UserInput.h"
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
-#include "tests/requisitions/DemoSession.h"
+#include "tests/requisitions/Backends.h"
 
 namespace facts = hostdb::facts;
 using Detail = TF_Detalhe_Solicitacao_Compra_Usuario;
@@ -46,13 +46,12 @@ int currentYear() {
 
 }  // namespace
 
-class CriaSolicitacaoTest : public ::testing::Test {
+class CriaSolicitacaoTest : public ::testing::TestWithParam<reqtest::Backend> {
   protected:
-    static void SetUpTestSuite() { folder_ = std::make_unique<reqtest::DemoFolder>("norva-cria"); }
-    static void TearDownTestSuite() { folder_.reset(); }
+    static void TearDownTestSuite() { demos_.reset(); }
 
     void SetUp() override {
-        session_ = std::make_unique<reqtest::DemoSession>(folder_->path);
+        session_ = std::make_unique<reqtest::DemoSession>(demo());
         scope_ = std::make_unique<forms::ApplicationScope>(app_);
         search_ = forms::createForm<TF_PesquisaGlobal5>();
         F_PesquisaGlobal5 = search_.get();
@@ -123,7 +122,8 @@ class CriaSolicitacaoTest : public ::testing::Test {
         return q.field(0).asInteger();
     }
 
-    static std::unique_ptr<reqtest::DemoFolder> folder_;
+    static inline reqtest::SharedDemos demos_{"norva-cria"};
+    reqtest::DemoDatabase& demo() { return demos_.of(GetParam()); }
     std::unique_ptr<reqtest::DemoSession> session_;
     forms::HeadlessApplication app_;
     std::unique_ptr<forms::ApplicationScope> scope_;
@@ -132,11 +132,9 @@ class CriaSolicitacaoTest : public ::testing::Test {
     std::vector<std::string> opening_;  // the messages shown while the window opened
 };
 
-std::unique_ptr<reqtest::DemoFolder> CriaSolicitacaoTest::folder_;
-
 // The account follows the material's group: the one it pairs with the record's account, else the
 // group's own commitment, else none; the given numbers and their names are in the record.
-TEST_F(CriaSolicitacaoTest, FillsTheNumbersTheirNamesAndTheGroupsAccount) {
+TEST_P(CriaSolicitacaoTest, FillsTheNumbersTheirNamesAndTheGroupsAccount) {
     struct Case {
         const char* name;
         int material;
@@ -188,7 +186,7 @@ TEST_F(CriaSolicitacaoTest, FillsTheNumbersTheirNamesAndTheGroupsAccount) {
     }
 }
 
-TEST_F(CriaSolicitacaoTest, TheMaterialsNamesAndUnitComeFromTheCatalogue) {
+TEST_P(CriaSolicitacaoTest, TheMaterialsNamesAndUnitComeFromTheCatalogue) {
     cria(facts::kMaterialGroupCommitment, 3, facts::kCostObjectDemoUser, 1, [&](Detail& d) {
         EXPECT_EQ(field("MATERIAL").asString(), "TINTA ACRÍLICA BRANCA FOSCA - GALÃO 3,6 L");
         EXPECT_EQ(field("FAMILIA").asString(), "MANUTENÇÃO PREDIAL");
@@ -204,7 +202,7 @@ TEST_F(CriaSolicitacaoTest, TheMaterialsNamesAndUnitComeFromTheCatalogue) {
 
 // A cost object without a row leaves its name empty; it is refused only when the user leaves
 // the field, or saves with the focus in it, and the record stays as typed.
-TEST_F(CriaSolicitacaoTest, AnUnknownCostObjectIsCheckedWhenTheUserLeavesItOrSaves) {
+TEST_P(CriaSolicitacaoTest, AnUnknownCostObjectIsCheckedWhenTheUserLeavesItOrSaves) {
     for (bool saving : {false, true}) {
         cria(facts::kMaterialGroupCommitment, 1, kUnknown, 1,
              [&](Detail& d) {
@@ -228,7 +226,7 @@ TEST_F(CriaSolicitacaoTest, AnUnknownCostObjectIsCheckedWhenTheUserLeavesItOrSav
 }
 
 // Closing without saving gives the new record up, and the next entry starts from its own numbers.
-TEST_F(CriaSolicitacaoTest, ClosingWithoutSavingLeavesNothingBehind) {
+TEST_P(CriaSolicitacaoTest, ClosingWithoutSavingLeavesNothingBehind) {
     const long long before = rows("1 = 1");
     cria(facts::kMaterialGroupCommitment, 4, facts::kCostObjectDemoUser, 1, [](Detail&) {});
     EXPECT_EQ(list_->MainTable.state(), db::DatasetState::Browse);
@@ -240,7 +238,7 @@ TEST_F(CriaSolicitacaoTest, ClosingWithoutSavingLeavesNothingBehind) {
     });
 }
 
-TEST_F(CriaSolicitacaoTest, AUserWhoMayNotInsertIsRefusedBeforeAnythingChanges) {
+TEST_P(CriaSolicitacaoTest, AUserWhoMayNotInsertIsRefusedBeforeAnythingChanges) {
     exec("UPDATE NORVA.USUARIO SET NO_INSERT = 1 WHERE USUARIO = '" + std::string(hostdb::kDemoUser) + "'");
     bool shown = false;
     app_.answerModal(kDetail, [&](forms::Form&) { shown = true; });
@@ -258,7 +256,7 @@ TEST_F(CriaSolicitacaoTest, AUserWhoMayNotInsertIsRefusedBeforeAnythingChanges) 
 
 // ---- the service order ----
 
-TEST_F(CriaSolicitacaoTest, TheSearchOffersOpenOrdersNewestFirstStartingOnTheDescription) {
+TEST_P(CriaSolicitacaoTest, TheSearchOffersOpenOrdersNewestFirstStartingOnTheDescription) {
     std::set<long long> open;
     {
         db::Query q("Data_Base");
@@ -308,7 +306,7 @@ TEST_F(CriaSolicitacaoTest, TheSearchOffersOpenOrdersNewestFirstStartingOnTheDes
 
 // A pre-closed, closed or unknown order is reported; the number stays in the record and the user
 // stays in the field. An open one is named and let go.
-TEST_F(CriaSolicitacaoTest, AnOrderThatIsNotOpenIsReportedAndKept) {
+TEST_P(CriaSolicitacaoTest, AnOrderThatIsNotOpenIsReportedAndKept) {
     direta([&](Detail& d) {
         for (int order : {facts::kServiceOrderPreClosed, facts::kServiceOrderClosed, kUnknown}) {
             typeOrder(d, std::to_string(facts::kServiceOrderOpen));
@@ -331,7 +329,7 @@ TEST_F(CriaSolicitacaoTest, AnOrderThatIsNotOpenIsReportedAndKept) {
 }
 
 // The report does not stop a save: the requisition is written with the number typed.
-TEST_F(CriaSolicitacaoTest, SavingWithAPreClosedOrderTypedGoesOn) {
+TEST_P(CriaSolicitacaoTest, SavingWithAPreClosedOrderTypedGoesOn) {
     const double today = std::floor(db::DateTime::now().days());
     const int year = currentYear();
     cria(facts::kMaterialGroupCommitment, 2, facts::kCostObjectDemoUser, 1,
@@ -355,7 +353,7 @@ TEST_F(CriaSolicitacaoTest, SavingWithAPreClosedOrderTypedGoesOn) {
               1);
 }
 
-TEST_F(CriaSolicitacaoTest, SwitchingToStockEmptiesTheOrderAndDisablesTheField) {
+TEST_P(CriaSolicitacaoTest, SwitchingToStockEmptiesTheOrderAndDisablesTheField) {
     direta([&](Detail& d) {
         typeOrder(d, std::to_string(facts::kServiceOrderOpen));
         ASSERT_EQ(field("SEQUENCIAL_ORDEM_SERVICO").asInteger(), facts::kServiceOrderOpen);
@@ -383,3 +381,5 @@ TEST_F(CriaSolicitacaoTest, SwitchingToStockEmptiesTheOrderAndDisablesTheField) 
         EXPECT_EQ(d.edtOrdemServico.color(), forms::colors::Window);
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, CriaSolicitacaoTest, reqtest::bothBackends(), reqtest::backendTestName);

@@ -4,11 +4,15 @@
 // defaults on the record set where it needs them.
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,7 +26,7 @@
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
 #include "session/windows/U_Erro.h"
-#include "tests/requisitions/DemoSession.h"
+#include "tests/requisitions/Backends.h"
 
 namespace facts = hostdb::facts;
 using namespace forms;
@@ -31,24 +35,67 @@ namespace {
 
 constexpr const char* kDetalhe = "F_Detalhe_Solicitacao_Compra_Usuario";
 
-// The transaction statements the connection runs (savepoints left out).
+bool isTransactionStatement(const std::string& sql) {
+    return sql.rfind("BEGIN", 0) == 0 || sql.rfind("COMMIT", 0) == 0 ||
+           (sql.rfind("ROLLBACK", 0) == 0 && sql.rfind("ROLLBACK TO", 0) != 0);
+}
+
+// The transaction statements the connection runs (savepoints left out), as SQLite's trace
+// shows them.
 int recordTransactions(unsigned, void* context, void*, void* statement) {
     const std::string sql = db::upperAscii(static_cast<const char*>(statement));
-    if (sql.rfind("BEGIN", 0) == 0 || sql.rfind("COMMIT", 0) == 0 ||
-        (sql.rfind("ROLLBACK", 0) == 0 && sql.rfind("ROLLBACK TO", 0) != 0))
-        static_cast<std::vector<std::string>*>(context)->push_back(sql);
+    if (isTransactionStatement(sql)) static_cast<std::vector<std::string>*>(context)->push_back(sql);
     return 0;
 }
 
+// The same on the server: libpq's trace of the messages the connection sends, from which the
+// simple queries (the driver's transaction commands) are read.
+class ServerTrace {
+  public:
+    explicit ServerTrace(pg_conn* conn) : conn_(conn), file_(open_memstream(&buffer_, &size_)) {
+        PQtrace(conn_, file_);
+        PQsetTraceFlags(conn_, PQTRACE_SUPPRESS_TIMESTAMPS);
+    }
+    ~ServerTrace() {
+        PQuntrace(conn_);
+        std::fclose(file_);
+        std::free(buffer_);
+    }
+    ServerTrace(const ServerTrace&) = delete;
+    ServerTrace& operator=(const ServerTrace&) = delete;
+
+    // The transaction statements sent since last asked.
+    std::vector<std::string> take() {
+        std::fflush(file_);
+        std::vector<std::string> out;
+        std::istringstream lines(std::string(buffer_ + read_, size_ - read_));
+        read_ = size_;
+        const std::string query = "\tQuery\t \"";
+        for (std::string line; std::getline(lines, line);) {
+            const auto at = line.find(query);
+            if (line.rfind("F\t", 0) != 0 || at == std::string::npos) continue;
+            std::string sql = db::upperAscii(line.substr(at + query.size()));
+            if (!sql.empty() && sql.back() == '"') sql.pop_back();
+            if (isTransactionStatement(sql)) out.push_back(sql);
+        }
+        return out;
+    }
+
+  private:
+    pg_conn* conn_;
+    char* buffer_ = nullptr;
+    std::size_t size_ = 0, read_ = 0;
+    std::FILE* file_;
+};
+
 }  // namespace
 
-class DetailFormTest : public ::testing::Test {
+class DetailFormTest : public ::testing::TestWithParam<reqtest::Backend> {
   protected:
-    static void SetUpTestSuite() { folder_ = std::make_unique<reqtest::DemoFolder>("norva-detail"); }
-    static void TearDownTestSuite() { folder_.reset(); }
+    static void TearDownTestSuite() { demos_.reset(); }
 
     void SetUp() override {
-        session_ = std::make_unique<reqtest::DemoSession>(folder_->path);
+        session_ = std::make_unique<reqtest::DemoSession>(demo());
         scope_ = std::make_unique<ApplicationScope>(app_);
         erro_ = createForm<TF_Erro>();
         F_Erro = erro_.get();
@@ -58,7 +105,11 @@ class DetailFormTest : public ::testing::Test {
         exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA");
         for (int numero : {1, 2}) insert(numero);
         rights(0, 0, 0);
-        sqlite3_trace_v2(session_->host->raw(), SQLITE_TRACE_STMT, recordTransactions, &transactions_);
+        if (session_->embedded)
+            sqlite3_trace_v2(session_->embedded->raw(), SQLITE_TRACE_STMT, recordTransactions,
+                             &transactions_);
+        else
+            serverTrace_ = std::make_unique<ServerTrace>(session_->server->raw());
 
         list_ = createForm<TF_Solicitacao_Compra_Usuario>();
         list_->show();
@@ -85,9 +136,9 @@ class DetailFormTest : public ::testing::Test {
 
     void TearDown() override {
         list_.reset();
-        sqlite3_trace_v2(session_->host->raw(), 0, nullptr, nullptr);
-        for (const char* t : {"TESTE_FALHA_APLICA", "TESTE_FALHA_COMMIT"})
-            exec(std::string("DROP TRIGGER IF EXISTS NORVA_MAT.") + t);
+        if (session_->embedded) sqlite3_trace_v2(session_->embedded->raw(), 0, nullptr, nullptr);
+        serverTrace_.reset();
+        for (const char* t : {"TESTE_FALHA_APLICA", "TESTE_FALHA_COMMIT"}) session_->dropFailure(t);
         exec("DROP TABLE IF EXISTS NORVA_MAT.TESTE_FALHA_FILHO");
         exec("DROP TABLE IF EXISTS NORVA_MAT.TESTE_FALHA_PAI");
         F_Erro = nullptr;
@@ -98,8 +149,7 @@ class DetailFormTest : public ::testing::Test {
 
     void exec(const std::string& sql) { session_->exec(sql); }
     void insert(int numero) {
-        char date[32];
-        std::snprintf(date, sizeof date, "%.8f", today_ - 10);
+        const std::string date = session_->dateLiteral(today_ - 10);
         exec(
             "INSERT INTO NORVA_MAT.SOLICITACAO_COMPRA (ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_EMPRESA, "
             "TIPO, "
@@ -169,9 +219,14 @@ class DetailFormTest : public ::testing::Test {
         const auto& t = app_.transcript();
         return std::find(t.begin(), t.end(), "modal " + name) != t.end();
     }
-    std::vector<std::string> takeTransactions() { return std::exchange(transactions_, {}); }
+    std::vector<std::string> takeTransactions() {
+        return serverTrace_ ? serverTrace_->take() : std::exchange(transactions_, {});
+    }
+    // How each backend's driver starts a transaction.
+    std::string begin() const { return session_->embedded ? "BEGIN IMMEDIATE" : "BEGIN"; }
 
-    static inline std::unique_ptr<reqtest::DemoFolder> folder_;
+    static inline reqtest::SharedDemos demos_{"norva-detail"};
+    reqtest::DemoDatabase& demo() { return demos_.of(GetParam()); }
     std::unique_ptr<reqtest::DemoSession> session_;
     HeadlessApplication app_;
     std::unique_ptr<ApplicationScope> scope_;
@@ -184,9 +239,10 @@ class DetailFormTest : public ::testing::Test {
     int numero_ = 100;
     int beforePosts_ = 0;
     std::vector<std::string> transactions_;
+    std::unique_ptr<ServerTrace> serverTrace_;
 };
 
-TEST_F(DetailFormTest, TheListsCommandsOpenTheWindowOnTheirRecordAndADoubleClickOnlyWhenAlteraIsOn) {
+TEST_P(DetailFormTest, TheListsCommandsOpenTheWindowOnTheirRecordAndADoubleClickOnlyWhenAlteraIsOn) {
     whenShown([&](TF_Detalhe_Solicitacao_Compra_Usuario& f) {
         EXPECT_EQ(&table(), f.MainTable);
         EXPECT_EQ(db::DatasetState::Insert, table().state());
@@ -215,7 +271,7 @@ TEST_F(DetailFormTest, TheListsCommandsOpenTheWindowOnTheirRecordAndADoubleClick
     ASSERT_TRUE(user::click(list_->B_Exclui));
     EXPECT_EQ("Deseja excluir registro?", app_.takeMessages().at(0).text);
     EXPECT_EQ("<none>", storedColumn(2, "NUMERO_SOLICITACAO"));
-    EXPECT_EQ((std::vector<std::string>{"BEGIN IMMEDIATE", "COMMIT"}), takeTransactions());
+    EXPECT_EQ((std::vector<std::string>{begin(), "COMMIT"}), takeTransactions());
     EXPECT_FALSE(table().updatesPending());
 
     // An empty list: "Altera" is off, and a double click opens nothing.
@@ -228,7 +284,7 @@ TEST_F(DetailFormTest, TheListsCommandsOpenTheWindowOnTheirRecordAndADoubleClick
     EXPECT_FALSE(modalShown(kDetalhe));
 }
 
-TEST_F(DetailFormTest, ARefusedCheckWritesNoRowRollsBackAndKeepsTheWindowOpenOnTheRecordAsTyped) {
+TEST_P(DetailFormTest, ARefusedCheckWritesNoRowRollsBackAndKeepsTheWindowOpenOnTheRecordAsTyped) {
     withDefaults();
     refusingLargeQuantities();
     const auto before = stored();
@@ -242,7 +298,7 @@ TEST_F(DetailFormTest, ARefusedCheckWritesNoRowRollsBackAndKeepsTheWindowOpenOnT
         EXPECT_EQ(500, table().fieldByName("QUANTIDADE").asFloat());
         EXPECT_EQ("urgente", table().fieldByName("OBSERVACAO").asString());
         EXPECT_EQ(before, stored());
-        EXPECT_EQ((std::vector<std::string>{"BEGIN IMMEDIATE", "ROLLBACK"}), takeTransactions());
+        EXPECT_EQ((std::vector<std::string>{begin(), "ROLLBACK"}), takeTransactions());
         EXPECT_FALSE(inTransaction());
 
         user::type(*quantidade_, "5");
@@ -250,7 +306,7 @@ TEST_F(DetailFormTest, ARefusedCheckWritesNoRowRollsBackAndKeepsTheWindowOpenOnT
         EXPECT_FALSE(f.visible());
     });
     user::click(list_->B_Novo);
-    EXPECT_EQ((std::vector<std::string>{"BEGIN IMMEDIATE", "COMMIT"}), takeTransactions());
+    EXPECT_EQ((std::vector<std::string>{begin(), "COMMIT"}), takeTransactions());
     EXPECT_EQ("urgente", storedColumn(101, "OBSERVACAO"));
     EXPECT_EQ("5", storedColumn(101, "QUANTIDADE"));
     EXPECT_EQ(before.size() + 1, stored().size());
@@ -259,7 +315,7 @@ TEST_F(DetailFormTest, ARefusedCheckWritesNoRowRollsBackAndKeepsTheWindowOpenOnT
 }
 
 // The questions are Portuguese whatever the language; the buttons speak the session's.
-TEST_F(DetailFormTest, FilledInDefaultsMakeClosingANewRecordAskAndTheQuestionsArePortugueseInEveryLanguage) {
+TEST_P(DetailFormTest, FilledInDefaultsMakeClosingANewRecordAskAndTheQuestionsArePortugueseInEveryLanguage) {
     LangDispatcher english;
     english.setActiveLanguage(English);
     app_.setDispatcher(&english);
@@ -284,7 +340,7 @@ TEST_F(DetailFormTest, FilledInDefaultsMakeClosingANewRecordAskAndTheQuestionsAr
     app_.setDispatcher(nullptr);
 }
 
-TEST_F(DetailFormTest,
+TEST_P(DetailFormTest,
        AUserDeniedUpdateSeesOnlySairAndReadOnlyGridsClosesWithoutAQuestionAndANewRecordGivesAllBack) {
     rights(0, 1, 0);
     list_->FormShow(*list_);  // the list reads the rights when shown
@@ -319,7 +375,7 @@ TEST_F(DetailFormTest,
     user::click(list_->B_Novo);
 }
 
-TEST_F(DetailFormTest, NovoInTheWindowSavesTheRecordAndShowsAnEmptyNewOne) {
+TEST_P(DetailFormTest, NovoInTheWindowSavesTheRecordAndShowsAnEmptyNewOne) {
     withDefaults();
     whenShown([&](TF_Detalhe_Solicitacao_Compra_Usuario& f) {
         user::type(*quantidade_, "3");
@@ -340,7 +396,7 @@ TEST_F(DetailFormTest, NovoInTheWindowSavesTheRecordAndShowsAnEmptyNewOne) {
     EXPECT_EQ(3, table().recordCount());
 }
 
-TEST_F(DetailFormTest, DecliningTheDeleteLeavesTheRecordAndTheCacheUntouched) {
+TEST_P(DetailFormTest, DecliningTheDeleteLeavesTheRecordAndTheCacheUntouched) {
     at(2);
     table().edit();
     table().fieldByName("OBSERVACAO").setAsString("pendente");
@@ -359,7 +415,7 @@ TEST_F(DetailFormTest, DecliningTheDeleteLeavesTheRecordAndTheCacheUntouched) {
     table().cancelUpdates();
 }
 
-TEST_F(DetailFormTest, AFailingExitCheckStopsTheSaveBeforeAnyTransactionAndTheFocusReturnsToTheEdit) {
+TEST_P(DetailFormTest, AFailingExitCheckStopsTheSaveBeforeAnyTransactionAndTheFocusReturnsToTheEdit) {
     refusingLargeQuantities();
     int checks = 0;
     quantidade_->onExit = [&](Control&) {
@@ -390,7 +446,7 @@ TEST_F(DetailFormTest, AFailingExitCheckStopsTheSaveBeforeAnyTransactionAndTheFo
     EXPECT_EQ("6", storedColumn(1, "QUANTIDADE"));
 }
 
-TEST_F(DetailFormTest, ATransactionTheCallerOpenedIsTheOneCommittedOrRolledBack) {
+TEST_P(DetailFormTest, ATransactionTheCallerOpenedIsTheOneCommittedOrRolledBack) {
     refusingLargeQuantities();
     for (bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "refused" : "saved");
@@ -410,8 +466,7 @@ TEST_F(DetailFormTest, ATransactionTheCallerOpenedIsTheOneCommittedOrRolledBack)
         });
         user::click(list_->B_Altera);
         EXPECT_FALSE(inTransaction());
-        EXPECT_EQ((std::vector<std::string>{"BEGIN IMMEDIATE", refused ? "ROLLBACK" : "COMMIT"}),
-                  takeTransactions());
+        EXPECT_EQ((std::vector<std::string>{begin(), refused ? "ROLLBACK" : "COMMIT"}), takeTransactions());
         EXPECT_EQ(refused ? "" : "do chamador", storedColumn(2, "MARCA"));
         EXPECT_EQ("7", storedColumn(1, "QUANTIDADE"));
         exec("UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET MARCA = NULL");
@@ -421,11 +476,12 @@ TEST_F(DetailFormTest, ATransactionTheCallerOpenedIsTheOneCommittedOrRolledBack)
 
 // A database error raised where the change is written, or where it is committed (a deferred
 // foreign key that the commit checks), for a change and for a delete.
-TEST_F(DetailFormTest, ADatabaseErrorAtTheApplyOrTheCommitStepLeavesTheDatabaseAsItWasAndTheRecordEditable) {
+TEST_P(DetailFormTest, ADatabaseErrorAtTheApplyOrTheCommitStepLeavesTheDatabaseAsItWasAndTheRecordEditable) {
+    const bool embedded = GetParam() == reqtest::Backend::Embedded;
     exec("CREATE TABLE NORVA_MAT.TESTE_FALHA_PAI (ID INTEGER PRIMARY KEY)");
-    exec(
-        "CREATE TABLE NORVA_MAT.TESTE_FALHA_FILHO (ID INTEGER REFERENCES TESTE_FALHA_PAI (ID) "
-        "DEFERRABLE INITIALLY DEFERRED)");
+    // SQLite names the parent of a foreign key in the child's own schema.
+    exec(std::string("CREATE TABLE NORVA_MAT.TESTE_FALHA_FILHO (ID INTEGER REFERENCES ") +
+         (embedded ? "" : "NORVA_MAT.") + "TESTE_FALHA_PAI (ID) DEFERRABLE INITIALLY DEFERRED)");
     struct Case {
         const char* operation;  // "INSERT", "UPDATE", "DELETE"
         bool atCommit;
@@ -436,23 +492,32 @@ TEST_F(DetailFormTest, ADatabaseErrorAtTheApplyOrTheCommitStepLeavesTheDatabaseA
         {"UPDATE", false, "falha injetada"}, {"UPDATE", true, "FOREIGN KEY"},
         {"DELETE", false, "falha injetada"}, {"DELETE", true, "FOREIGN KEY"},
     };
+    // The server words a foreign key refused at the commit its own way.
+    const auto rawText = [&](const Case& c) -> std::string {
+        return embedded || !c.atCommit ? c.raw : "violates foreign key constraint";
+    };
     withDefaults();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.operation) + (c.atCommit ? " at commit" : " at apply"));
         const std::string op = c.operation;
-        if (c.atCommit)
+        if (c.atCommit && embedded)
             exec("CREATE TRIGGER NORVA_MAT.TESTE_FALHA_COMMIT AFTER " + op +
                  " ON SOLICITACAO_COMPRA BEGIN INSERT INTO TESTE_FALHA_FILHO VALUES (-1); END");
-        else
-            exec("CREATE TRIGGER NORVA_MAT.TESTE_FALHA_APLICA BEFORE " + op +
-                 " ON SOLICITACAO_COMPRA BEGIN SELECT RAISE(ABORT, 'falha injetada'); END");
+        else if (c.atCommit) {
+            exec(
+                "CREATE FUNCTION norva_mat.teste_falha_commit() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+                "INSERT INTO norva_mat.teste_falha_filho VALUES (-1); RETURN NULL; END$$");
+            exec(
+                "CREATE TRIGGER teste_falha_commit AFTER " + op +
+                " ON norva_mat.solicitacao_compra FOR EACH ROW EXECUTE FUNCTION norva_mat.teste_falha_commit()");
+        } else
+            session_->failOn("TESTE_FALHA_APLICA", op, "SOLICITACAO_COMPRA", "falha injetada");
         const auto before = stored();
         const int rows = table().recordCount();
         at(1);
         app_.answerModal("F_Erro", ModalResult::Ok);
         auto dropTrigger = [&] {
-            exec(std::string("DROP TRIGGER NORVA_MAT.") +
-                 (c.atCommit ? "TESTE_FALHA_COMMIT" : "TESTE_FALHA_APLICA"));
+            session_->dropFailure(c.atCommit ? "TESTE_FALHA_COMMIT" : "TESTE_FALHA_APLICA");
         };
 
         if (op == "DELETE") {
@@ -484,12 +549,14 @@ TEST_F(DetailFormTest, ADatabaseErrorAtTheApplyOrTheCommitStepLeavesTheDatabaseA
             user::click(op == "INSERT" ? list_->B_Novo : list_->B_Altera);
         }
         EXPECT_TRUE(modalShown("F_Erro"));
-        EXPECT_NE(std::string::npos, F_Erro->sMensagemTecnica.find(c.raw)) << F_Erro->sMensagemTecnica;
+        EXPECT_NE(std::string::npos, F_Erro->sMensagemTecnica.find(rawText(c))) << F_Erro->sMensagemTecnica;
         EXPECT_FALSE(inTransaction());
         const auto transactions = takeTransactions();
-        // The failed attempt, rolled back, then the one that went through.
-        std::vector<std::string> expected = {"BEGIN IMMEDIATE", "ROLLBACK", "BEGIN IMMEDIATE", "COMMIT"};
-        if (c.atCommit) expected.insert(expected.begin() + 1, "COMMIT");
+        // The failed attempt, rolled back, then the one that went through. A COMMIT the server
+        // refuses has ended the transaction there, rolled back; SQLite's stays open for the ROLLBACK.
+        std::vector<std::string> expected = {begin(), "ROLLBACK", begin(), "COMMIT"};
+        if (c.atCommit && embedded) expected.insert(expected.begin() + 1, "COMMIT");
+        if (c.atCommit && !embedded) expected[1] = "COMMIT";
         EXPECT_EQ(expected, transactions);
         const auto after = stored();
         EXPECT_EQ(op == "INSERT" ? before.size() + 1 : before.size(), after.size());
@@ -501,3 +568,5 @@ TEST_F(DetailFormTest, ADatabaseErrorAtTheApplyOrTheCommitStepLeavesTheDatabaseA
         app_.takeMessages();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, DetailFormTest, reqtest::bothBackends(), reqtest::backendTestName);

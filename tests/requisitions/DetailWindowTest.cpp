@@ -12,7 +12,7 @@
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
-#include "tests/requisitions/DemoSession.h"
+#include "tests/requisitions/Backends.h"
 
 namespace facts = hostdb::facts;
 using Detail = TF_Detalhe_Solicitacao_Compra_Usuario;
@@ -36,13 +36,12 @@ std::vector<forms::Control*> controls(C&... c) {
 
 // The list screen over the demo database; its detail window is opened on the demo's three
 // requisitions of today (awaiting approval, approved, in purchase process 5) or on a new one.
-class DetailWindowTest : public ::testing::Test {
+class DetailWindowTest : public ::testing::TestWithParam<reqtest::Backend> {
   protected:
-    static void SetUpTestSuite() { folder_ = std::make_unique<reqtest::DemoFolder>("norva-detail"); }
-    static void TearDownTestSuite() { folder_.reset(); }
+    static void TearDownTestSuite() { demos_.reset(); }
 
     void SetUp() override {
-        session_ = std::make_unique<reqtest::DemoSession>(folder_->path);
+        session_ = std::make_unique<reqtest::DemoSession>(demo());
         session_->host->trace = [this](std::string_view s) { sent_.emplace_back(s); };
         scope_ = std::make_unique<forms::ApplicationScope>(app_);
         search_ = forms::createForm<TF_PesquisaGlobal5>();
@@ -136,7 +135,8 @@ class DetailWindowTest : public ::testing::Test {
         return false;
     }
 
-    static std::unique_ptr<reqtest::DemoFolder> folder_;
+    static inline reqtest::SharedDemos demos_{"norva-detail"};
+    reqtest::DemoDatabase& demo() { return demos_.of(GetParam()); }
     std::unique_ptr<reqtest::DemoSession> session_;
     forms::HeadlessApplication app_;
     std::unique_ptr<forms::ApplicationScope> scope_;
@@ -146,9 +146,7 @@ class DetailWindowTest : public ::testing::Test {
     int last_ = 0, awaiting_ = 0, approved_ = 0, inProcess_ = 0;
 };
 
-std::unique_ptr<reqtest::DemoFolder> DetailWindowTest::folder_;
-
-TEST_F(DetailWindowTest, TheWindowIsBoundToTheListThatCreatedIt) {
+TEST_P(DetailWindowTest, TheWindowIsBoundToTheListThatCreatedIt) {
     auto other = forms::createForm<TF_Solicitacao_Compra_Usuario>();
     other->show();
     EXPECT_NE(&other->Detalhe(), &detail());
@@ -164,7 +162,7 @@ TEST_F(DetailWindowTest, TheWindowIsBoundToTheListThatCreatedIt) {
     change(awaiting_, [&](Detail& d) { EXPECT_EQ(d.DBEdit7.text(), std::to_string(awaiting_)); });
 }
 
-TEST_F(DetailWindowTest, ChangeModeLocksTypeAndKeyAndStartsOnTheDate) {
+TEST_P(DetailWindowTest, ChangeModeLocksTypeAndKeyAndStartsOnTheDate) {
     change(awaiting_, [&](Detail& d) {
         EXPECT_EQ(d.caption(), "Detalhe Solicitação de Compra");
         EXPECT_EQ(d.PageControl1.activePage(), &d.TabSheet1);
@@ -191,7 +189,7 @@ TEST_F(DetailWindowTest, ChangeModeLocksTypeAndKeyAndStartsOnTheDate) {
     });
 }
 
-TEST_F(DetailWindowTest, AnApprovedRequisitionOpensWithNothingEditable) {
+TEST_P(DetailWindowTest, AnApprovedRequisitionOpensWithNothingEditable) {
     exec(
         "UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET TIPO = 2, SEQUENCIAL_ORDEM_SERVICO = "
         "(SELECT SEQUENCIAL_ORDEM_SERVICO FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO = " +
@@ -218,7 +216,7 @@ TEST_F(DetailWindowTest, AnApprovedRequisitionOpensWithNothingEditable) {
     });
 }
 
-TEST_F(DetailWindowTest, AProcessNumberOtherThanZeroLocksMaterialAndQuantity) {
+TEST_P(DetailWindowTest, AProcessNumberOtherThanZeroLocksMaterialAndQuantity) {
     const std::pair<const char*, bool> cases[] = {{"NULL", true}, {"0", true}, {"5", false}};
     for (const auto& testCase : cases) {
         // Named copies: a lambda may not capture a structured binding before clang 16.
@@ -238,7 +236,7 @@ TEST_F(DetailWindowTest, AProcessNumberOtherThanZeroLocksMaterialAndQuantity) {
     }
 }
 
-TEST_F(DetailWindowTest, ReplicatedDataLocksTheCompanyOfASavedRequisitionOnly) {
+TEST_P(DetailWindowTest, ReplicatedDataLocksTheCompanyOfASavedRequisitionOnly) {
     configure("UTILIZA_REPLICACAO_DADOS = 1");
     change(awaiting_, [&](Detail& d) {
         EXPECT_FALSE(d.DBEdit1.enabled());
@@ -256,7 +254,7 @@ TEST_F(DetailWindowTest, ReplicatedDataLocksTheCompanyOfASavedRequisitionOnly) {
     });
 }
 
-TEST_F(DetailWindowTest, TheRequisitionDateIsTypedOnlyWhenTheConfigurationAllowsIt) {
+TEST_P(DetailWindowTest, TheRequisitionDateIsTypedOnlyWhenTheConfigurationAllowsIt) {
     for (int allowed : {0, 1}) {
         configure("DATA_SOLICITACAO_COMPRA = " + std::to_string(allowed));
         create({{"DATA", db::DateTime::fromDate(2024, 3, 3)}}, [&](Detail& d) {
@@ -270,7 +268,7 @@ TEST_F(DetailWindowTest, TheRequisitionDateIsTypedOnlyWhenTheConfigurationAllows
     }
 }
 
-TEST_F(DetailWindowTest, NewModeStartsOnTheTypeAndNamesTheDefaults) {
+TEST_P(DetailWindowTest, NewModeStartsOnTheTypeAndNamesTheDefaults) {
     create({{"CODIGO_EMPRESA", facts::kCompanyHead}, {"CODIGO_FUNCIONARIO", 2}, {"TIPO", 1}}, [&](Detail& d) {
         EXPECT_TRUE(d.DBRadioGroupTipo.enabled());
         EXPECT_EQ(d.activeControl(), &d.DBRadioGroupTipo);
@@ -286,7 +284,7 @@ TEST_F(DetailWindowTest, NewModeStartsOnTheTypeAndNamesTheDefaults) {
     });
 }
 
-TEST_F(DetailWindowTest, WithTheUnifiedChartTheStockTypeHidesTheClassificationGroup) {
+TEST_P(DetailWindowTest, WithTheUnifiedChartTheStockTypeHidesTheClassificationGroup) {
     configure("PLANO_CONTAS_UNIFICADO = 1");
     create({{"TIPO", 2}}, [&](Detail& d) {
         EXPECT_EQ(d.Label15.caption(), "Conta Contábil");
@@ -322,7 +320,7 @@ TEST_F(DetailWindowTest, WithTheUnifiedChartTheStockTypeHidesTheClassificationGr
     });
 }
 
-TEST_F(DetailWindowTest, StockIsRefusedForADirectApplicationMaterialUnlessItIsAService) {
+TEST_P(DetailWindowTest, StockIsRefusedForADirectApplicationMaterialUnlessItIsAService) {
     configure("PLANO_CONTAS_UNIFICADO = 1");
     struct Case {
         int material;
@@ -356,7 +354,7 @@ TEST_F(DetailWindowTest, StockIsRefusedForADirectApplicationMaterialUnlessItIsAS
     }
 }
 
-TEST_F(DetailWindowTest, ACompanyTheUserMayNotUseIsRefusedAlsoWhenTheWindowOpens) {
+TEST_P(DetailWindowTest, ACompanyTheUserMayNotUseIsRefusedAlsoWhenTheWindowOpens) {
     create({{"CODIGO_EMPRESA", facts::kCompanyForbidden}, {"CODIGO_FUNCIONARIO", 1}}, [&](Detail& d) {
         // Shown once; the window opened on the company, with an empty name.
         EXPECT_EQ(messages(), std::vector<std::string>{std::string("warning: ") + kEmpresaSemPermissao});
@@ -380,7 +378,7 @@ TEST_F(DetailWindowTest, ACompanyTheUserMayNotUseIsRefusedAlsoWhenTheWindowOpens
     });
 }
 
-TEST_F(DetailWindowTest, AWarehouseMustBelongToTheCompanyAndKeepStock) {
+TEST_P(DetailWindowTest, AWarehouseMustBelongToTheCompanyAndKeepStock) {
     change(awaiting_, [&](Detail& d) {
         struct Case {
             std::string typed;
@@ -410,7 +408,7 @@ TEST_F(DetailWindowTest, AWarehouseMustBelongToTheCompanyAndKeepStock) {
     });
 }
 
-TEST_F(DetailWindowTest, TheRequesterMustExist) {
+TEST_P(DetailWindowTest, TheRequesterMustExist) {
     change(awaiting_, [&](Detail& d) {
         forms::user::type(d.DBEdit11, "987654");
         forms::user::press(d, {forms::vk::Tab});
@@ -427,7 +425,7 @@ TEST_F(DetailWindowTest, TheRequesterMustExist) {
     });
 }
 
-TEST_F(DetailWindowTest, ASearchChoiceIsStoredAndCheckedAndACancelledOneChangesNothing) {
+TEST_P(DetailWindowTest, ASearchChoiceIsStoredAndCheckedAndACancelledOneChangesNothing) {
     struct Case {
         const char* button;
         const char* field;
@@ -468,7 +466,7 @@ TEST_F(DetailWindowTest, ASearchChoiceIsStoredAndCheckedAndACancelledOneChangesN
     });
 }
 
-TEST_F(DetailWindowTest, TheSearchesListWhatTheFieldAccepts) {
+TEST_P(DetailWindowTest, TheSearchesListWhatTheFieldAccepts) {
     std::vector<long long> offered;
     auto take = [&](forms::Form& f) {
         auto& s = static_cast<TF_PesquisaGlobal5&>(f);
@@ -502,7 +500,7 @@ TEST_F(DetailWindowTest, TheSearchesListWhatTheFieldAccepts) {
     });
 }
 
-TEST_F(DetailWindowTest, TypedTextThatIsNotANumberIsRefusedWithAMessage) {
+TEST_P(DetailWindowTest, TypedTextThatIsNotANumberIsRefusedWithAMessage) {
     change(awaiting_, [&](Detail& d) {
         for (forms::DBEdit* edit : {&d.DBEdit13, &d.DBEdit11}) {
             forms::user::type(*edit, "1.5");
@@ -516,7 +514,7 @@ TEST_F(DetailWindowTest, TypedTextThatIsNotANumberIsRefusedWithAMessage) {
     });
 }
 
-TEST_F(DetailWindowTest, NovoSavesAndOpensANewRequisitionOnTheGeneralPage) {
+TEST_P(DetailWindowTest, NovoSavesAndOpensANewRequisitionOnTheGeneralPage) {
     const db::DateTime today = db::DateTime::fromDate(2024, 3, 3);
     const int before =
         static_cast<int>(db::Variant(value("SELECT COUNT(*) FROM NORVA_MAT.SOLICITACAO_COMPRA")).asInteger());
@@ -546,7 +544,7 @@ TEST_F(DetailWindowTest, NovoSavesAndOpensANewRequisitionOnTheGeneralPage) {
     exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO = 990001");
 }
 
-TEST_F(DetailWindowTest, ClosingPostsAPendingAttachmentEditAfterTheCloseQuestion) {
+TEST_P(DetailWindowTest, ClosingPostsAPendingAttachmentEditAfterTheCloseQuestion) {
     exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS WHERE ID_SOLICITACAO_COMPRA_ANEXOS = 990001");
     exec(
         "INSERT INTO NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS (ID_SOLICITACAO_COMPRA_ANEXOS, ANO_SOLICITACAO, "
@@ -561,3 +559,5 @@ TEST_F(DetailWindowTest, ClosingPostsAPendingAttachmentEditAfterTheCloseQuestion
     });
     EXPECT_EQ(detail().Q_Anexos.state(), db::DatasetState::Browse);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, DetailWindowTest, reqtest::bothBackends(), reqtest::backendTestName);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "hostdb/build/DemoFacts.h"
@@ -20,7 +21,7 @@
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
-#include "tests/requisitions/DemoSession.h"
+#include "tests/requisitions/Backends.h"
 
 namespace facts = hostdb::facts;
 namespace fs = std::filesystem;
@@ -49,11 +50,11 @@ struct Action {
 
 }  // namespace
 
-class FaultInjectionTest : public ::testing::TestWithParam<Action> {
+class FaultInjectionTest : public ::testing::TestWithParam<std::tuple<Action, reqtest::Backend>> {
   public:
     void SetUp() override {
-        folder_ = std::make_unique<reqtest::DemoFolder>("norva-faults");
-        session_ = std::make_unique<reqtest::DemoSession>(folder_->path);
+        folder_ = std::make_unique<reqtest::DemoDatabase>(std::get<1>(GetParam()), "norva-faults");
+        session_ = std::make_unique<reqtest::DemoSession>(*folder_);
         scope_ = std::make_unique<forms::ApplicationScope>(app_);
         app_.setTempFolder((folder_->path / "tmp").string() + "/");
         exec(
@@ -94,7 +95,11 @@ class FaultInjectionTest : public ::testing::TestWithParam<Action> {
     db::FaultInjection& faults() { return session_->host->faults; }
     // A count read past the engine: it is no statement of the action.
     long long count(const std::string& sql) {
-        db::sqlite::RawStatement st(session_->host->raw(), sql);
+        if (session_->server) {
+            session_->host->finishPendingReads();
+            return std::stoll(std::string(db::postgres::exec(session_->server->raw(), sql).value(0, 0)));
+        }
+        db::sqlite::RawStatement st(session_->embedded->raw(), sql);
         return st.step() ? sqlite3_column_int64(st.get(), 0) : 0;
     }
 
@@ -102,8 +107,19 @@ class FaultInjectionTest : public ::testing::TestWithParam<Action> {
     // reading counts no statement.
     std::string rows() {
         std::string out;
+        if (session_->server) {
+            // Each row as the server writes a row value, in the order of those texts.
+            session_->host->finishPendingReads();
+            for (const char* table :
+                 {"norva_mat.solicitacao_compra", "norva_mat.solicitacao_compra_anexos"}) {
+                const db::postgres::RawResult r = db::postgres::exec(
+                    session_->server->raw(), std::string("SELECT t::text FROM ") + table + " t ORDER BY 1");
+                for (int row = 0; row < r.rows(); ++row) out += std::string(r.value(row, 0)) + "\n";
+            }
+            return out;
+        }
         for (const char* table : {"NORVA_MAT.SOLICITACAO_COMPRA", "NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS"}) {
-            db::sqlite::RawStatement st(session_->host->raw(),
+            db::sqlite::RawStatement st(session_->embedded->raw(),
                                         std::string("SELECT * FROM ") + table + " ORDER BY rowid");
             while (st.step()) {
                 for (int i = 0; i < sqlite3_column_count(st.get()); ++i) {
@@ -149,7 +165,8 @@ class FaultInjectionTest : public ::testing::TestWithParam<Action> {
         exec(
             "INSERT INTO NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS (ID_SOLICITACAO_COMPRA_ANEXOS, ANO_SOLICITACAO, "
             "NUMERO_SOLICITACAO, NOME_ARQUIVO, ANEXO, ENVIAR_FORNECEDOR) SELECT " +
-            std::to_string(++anexo_) + ", ANO_SOLICITACAO, NUMERO_SOLICITACAO, 'a.pdf', x'4142', 1 FROM " +
+            std::to_string(++anexo_) + ", ANO_SOLICITACAO, NUMERO_SOLICITACAO, 'a.pdf', " +
+            session_->bytesLiteral("4142") + ", 1 FROM " +
             "NORVA_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO = " + std::to_string(numero));
     }
     // A copy of the demo's awaiting requisition under a new number, with two attachments.
@@ -186,7 +203,7 @@ class FaultInjectionTest : public ::testing::TestWithParam<Action> {
         field("PREVISAO_ENTREGA").setValue(db::DateTime(today + 10));
     }
 
-    std::unique_ptr<reqtest::DemoFolder> folder_;
+    std::unique_ptr<reqtest::DemoDatabase> folder_;
     std::unique_ptr<reqtest::DemoSession> session_;
     forms::HeadlessApplication app_;
     std::unique_ptr<forms::ApplicationScope> scope_;
@@ -281,7 +298,7 @@ const Action kActions[] = {
 }  // namespace
 
 TEST_P(FaultInjectionTest, EachFailingStatementLeavesTheDatabaseAsItWasAndTheActionThenSucceeds) {
-    const Action& action = GetParam();
+    const Action& action = std::get<0>(GetParam());
     // A first run counts the statements of the action.
     std::uint64_t statements = 0;
     std::vector<std::string> sent;  // the first line of each, to name the one that fails
@@ -363,10 +380,10 @@ const Trouble kTroubles[] = {
          options.directory = t.folder_->path.string();
          t.other_ = db::Session::defaultSession().openConnection(options);
          db::sqlite::execSimple(t.other_->raw(), "BEGIN IMMEDIATE");
-         sqlite3_busy_timeout(t.session_->host->raw(), 200);
+         sqlite3_busy_timeout(t.session_->embedded->raw(), 200);
      },
      [](FaultInjectionTest& t) {
-         sqlite3_busy_timeout(t.session_->host->raw(), 10000);
+         sqlite3_busy_timeout(t.session_->embedded->raw(), 10000);
          db::Session::defaultSession().closeConnection(t.other_);
          t.other_ = nullptr;
      },
@@ -375,8 +392,12 @@ const Trouble kTroubles[] = {
 
 }  // namespace
 
-TEST_P(FaultInjectionTest, AFullReadOnlyOrLockedDatabaseIsNamedRolledBackAndTheActionThenSucceeds) {
-    const Action& action = GetParam();
+// Embedded only: the troubles are SQLite's own (a file at its page limit, PRAGMA query_only, a
+// second connection's write lock outlasting the busy timeout) and the test names SQLite's texts.
+class DatabaseTroubleTest : public FaultInjectionTest {};
+
+TEST_P(DatabaseTroubleTest, AFullReadOnlyOrLockedDatabaseIsNamedRolledBackAndTheActionThenSucceeds) {
+    const Action& action = std::get<0>(GetParam());
     // A first run stores what a save derives, so that a later one writes what is stored.
     action.prepare(*this);
     action.inWindow(*this, [&] { ASSERT_TRUE(action.act(*this)) << ::testing::PrintToString(errors()); });
@@ -404,5 +425,18 @@ TEST_P(FaultInjectionTest, AFullReadOnlyOrLockedDatabaseIsNamedRolledBackAndTheA
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, FaultInjectionTest, ::testing::ValuesIn(kActions),
-                         [](const ::testing::TestParamInfo<Action>& info) { return info.param.name; });
+namespace {
+
+std::string actionOnBackend(const ::testing::TestParamInfo<std::tuple<Action, reqtest::Backend>>& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + reqtest::backendName(std::get<1>(info.param));
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Actions, FaultInjectionTest,
+                         ::testing::Combine(::testing::ValuesIn(kActions), reqtest::bothBackends()),
+                         actionOnBackend);
+INSTANTIATE_TEST_SUITE_P(Actions, DatabaseTroubleTest,
+                         ::testing::Combine(::testing::ValuesIn(kActions),
+                                            ::testing::Values(reqtest::Backend::Embedded)),
+                         actionOnBackend);

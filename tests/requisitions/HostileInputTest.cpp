@@ -18,7 +18,7 @@
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
-#include "tests/requisitions/DemoSession.h"
+#include "tests/requisitions/Backends.h"
 #include "tests/support/HostileValues.h"
 
 namespace facts = hostdb::facts;
@@ -64,11 +64,11 @@ std::vector<Campo> campos() {
 
 }  // namespace
 
-class HostileInputTest : public ::testing::Test {
+class HostileInputTest : public ::testing::TestWithParam<reqtest::Backend> {
   protected:
     void SetUp() override {
-        folder_ = std::make_unique<reqtest::DemoFolder>("norva-hostile");
-        session_ = std::make_unique<reqtest::DemoSession>(folder_->path);
+        folder_ = std::make_unique<reqtest::DemoDatabase>(GetParam(), "norva-hostile");
+        session_ = std::make_unique<reqtest::DemoSession>(*folder_);
         scope_ = std::make_unique<forms::ApplicationScope>(app_);
         search_ = forms::createForm<TF_PesquisaGlobal5>();
         F_PesquisaGlobal5 = search_.get();
@@ -247,7 +247,7 @@ class HostileInputTest : public ::testing::Test {
         EXPECT_EQ(skipped, notOffered);
     }
 
-    std::unique_ptr<reqtest::DemoFolder> folder_;
+    std::unique_ptr<reqtest::DemoDatabase> folder_;
     std::unique_ptr<reqtest::DemoSession> session_;
     forms::HeadlessApplication app_;
     std::unique_ptr<forms::ApplicationScope> scope_;
@@ -255,9 +255,9 @@ class HostileInputTest : public ::testing::Test {
     forms::FormPtr<TF_Solicitacao_Compra_Usuario> list_;
 };
 
-TEST_F(HostileInputTest, EveryFieldOfANewRequisition) { everyFieldAndValue(0, {}); }
+TEST_P(HostileInputTest, EveryFieldOfANewRequisition) { everyFieldAndValue(0, {}); }
 
-TEST_F(HostileInputTest, EveryFieldOfARequisitionBeingChanged) {
+TEST_P(HostileInputTest, EveryFieldOfARequisitionBeingChanged) {
     const long long id = savedRequisition();
     // Its key is fixed, and a stock requisition has no service order.
     everyFieldAndValue(id, {"ANO_SOLICITACAO", "NUMERO_SOLICITACAO", "SEQUENCIAL_ORDEM_SERVICO"});
@@ -266,14 +266,15 @@ TEST_F(HostileInputTest, EveryFieldOfARequisitionBeingChanged) {
 // The description of an attachment, typed into its cell on the page "Anexos" and written when
 // the row is left: refused with the user's words and the row as stored, or stored as the cell
 // kept it, within the column's 400 characters.
-TEST_F(HostileInputTest, EveryValueAsTheDescriptionOfAnAttachment) {
+TEST_P(HostileInputTest, EveryValueAsTheDescriptionOfAnAttachment) {
     const long long requisition = savedRequisition();
     constexpr long long kAnexo = 770001;
     exec(
         "INSERT INTO NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS (ID_SOLICITACAO_COMPRA_ANEXOS, ANO_SOLICITACAO, "
         "NUMERO_SOLICITACAO, NOME_ARQUIVO, ANEXO, ENVIAR_FORNECEDOR, USUARIO) SELECT " +
-        std::to_string(kAnexo) +
-        ", ANO_SOLICITACAO, NUMERO_SOLICITACAO, 'a.pdf', x'41', 1, 'OUTRO' FROM NORVA_MAT.SOLICITACAO_COMPRA "
+        std::to_string(kAnexo) + ", ANO_SOLICITACAO, NUMERO_SOLICITACAO, 'a.pdf', " +
+        session_->bytesLiteral("41") +
+        ", 1, 'OUTRO' FROM NORVA_MAT.SOLICITACAO_COMPRA "
         "WHERE ID_SOLICITACAO_COMPRA = " +
         std::to_string(requisition));
     const std::string anexo = "ID_SOLICITACAO_COMPRA_ANEXOS = " + std::to_string(kAnexo);
@@ -312,3 +313,5 @@ TEST_F(HostileInputTest, EveryValueAsTheDescriptionOfAnAttachment) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, HostileInputTest, reqtest::bothBackends(), reqtest::backendTestName);

@@ -11,7 +11,7 @@
 #include "platform/forms/UserInput.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
-#include "tests/requisitions/DemoSession.h"
+#include "tests/requisitions/Backends.h"
 
 namespace facts = hostdb::facts;
 using forms::Color;
@@ -55,13 +55,12 @@ constexpr Req kSet[] = {
 }  // namespace
 
 // The list screen over a demo database whose requisitions are replaced by the known set above.
-class ListScreenTest : public ::testing::Test {
+class ListScreenTest : public ::testing::TestWithParam<reqtest::Backend> {
   protected:
-    static void SetUpTestSuite() { folder_ = std::make_unique<reqtest::DemoFolder>("norva-list"); }
-    static void TearDownTestSuite() { folder_.reset(); }
+    static void TearDownTestSuite() { demos_.reset(); }
 
     void SetUp() override {
-        session_ = std::make_unique<reqtest::DemoSession>(folder_->path);
+        session_ = std::make_unique<reqtest::DemoSession>(demo());
         scope_ = std::make_unique<forms::ApplicationScope>(app_);
         today_ = std::floor(DataHoraServidor().days());
         exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS");
@@ -76,7 +75,8 @@ class ListScreenTest : public ::testing::Test {
              hostdb::kDemoUser + "', 1), ('" + hostdb::kDemoUser + "', 2), ('" + hostdb::kDemoUser + "', 3)");
         exec(
             "INSERT INTO NORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA, DATA_EMISSAO) "
-            "VALUES (2024, 990000, 1, 45300)");
+            "VALUES (2024, 990000, 1, " +
+            session_->dateLiteral(45300) + ")");
         for (const Req& r : kSet) insert(r);
         configure(1, 1);
     }
@@ -100,8 +100,7 @@ class ListScreenTest : public ::testing::Test {
                 "QUANTIDADE, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA) VALUES (" +
                 item + ", 2024, 56, " + std::to_string(facts::kMaterialPlain) + ", 1, 2024, 990000)");
         }
-        char date[32];
-        std::snprintf(date, sizeof date, "%.8f", today_ - r.daysAgo);
+        const std::string date = session_->dateLiteral(today_ - r.daysAgo);
         const std::string aprovado = r.aprovado ? std::string("'") + r.aprovado + "'" : "NULL";
         exec(
             "INSERT INTO NORVA_MAT.SOLICITACAO_COMPRA (ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_EMPRESA, TIPO, "
@@ -111,8 +110,8 @@ class ListScreenTest : public ::testing::Test {
             std::to_string(r.numero) + ", " + std::to_string(r.empresa) + ", 1, " + date + ", " +
             std::to_string(facts::kMaterialPlain) + ", 2, " +
             std::to_string(r.empresa == 1 ? facts::kWarehouseCentral : facts::kWarehouseBranch) + ", " +
-            aprovado + ", 2024, " + r.processo + ", " + (r.baixada ? std::to_string(today_ - 2) : "NULL") +
-            ", " + item +
+            aprovado + ", 2024, " + r.processo + ", " +
+            (r.baixada ? session_->dateLiteral(today_ - 2) : "NULL") + ", " + item +
             // Requisition 2 names a cost object, an account and a requester that do not exist.
             (r.numero == 2 ? ", 987654, 987654, 987654)"
                            : ", " + std::to_string(facts::kCostObjectDemoUser) + ", " +
@@ -164,7 +163,8 @@ class ListScreenTest : public ::testing::Test {
         return -1;
     }
 
-    static std::unique_ptr<reqtest::DemoFolder> folder_;
+    static inline reqtest::SharedDemos demos_{"norva-list"};
+    reqtest::DemoDatabase& demo() { return demos_.of(GetParam()); }
     std::unique_ptr<reqtest::DemoSession> session_;
     forms::HeadlessApplication app_;
     std::unique_ptr<forms::ApplicationScope> scope_;
@@ -172,9 +172,7 @@ class ListScreenTest : public ::testing::Test {
     double today_ = 0;
 };
 
-std::unique_ptr<reqtest::DemoFolder> ListScreenTest::folder_;
-
-TEST_F(ListScreenTest, ShowSetsCompanyPeriodAndBoxesAndListsTheDefaultSituations) {
+TEST_P(ListScreenTest, ShowSetsCompanyPeriodAndBoxesAndListsTheDefaultSituations) {
     auto& f = open();
     EXPECT_EQ(f.caption(), "Solicitação de Compra Usuário");
     // Every company the user may see as "( n) name", then "<Todos>".
@@ -193,7 +191,7 @@ TEST_F(ListScreenTest, ShowSetsCompanyPeriodAndBoxesAndListsTheDefaultSituations
     EXPECT_FALSE(f.B_Pesquisa_Principal.visible());
 }
 
-TEST_F(ListScreenTest, SituationBoxesSelectTheirRequisitions) {
+TEST_P(ListScreenTest, SituationBoxesSelectTheirRequisitions) {
     struct Case {
         std::vector<int> boxes;  // indexes into the six boxes
         std::vector<int> expected;
@@ -213,7 +211,7 @@ TEST_F(ListScreenTest, SituationBoxesSelectTheirRequisitions) {
     }
 }
 
-TEST_F(ListScreenTest, WithoutWriteOffsBaixadasIsHiddenAndWrittenOffRowsKeepTheirSituation) {
+TEST_P(ListScreenTest, WithoutWriteOffsBaixadasIsHiddenAndWrittenOffRowsKeepTheirSituation) {
     configure(0, 0);
     auto& f = open();
     EXPECT_FALSE(f.ckbBaixadas.visible());
@@ -225,7 +223,7 @@ TEST_F(ListScreenTest, WithoutWriteOffsBaixadasIsHiddenAndWrittenOffRowsKeepThei
     EXPECT_EQ(colourOf(6), kGreen);  // written off, drawn as the approved requisition it is
 }
 
-TEST_F(ListScreenTest, AWriteOffValueOtherThanOneHidesBaixadas) {
+TEST_P(ListScreenTest, AWriteOffValueOtherThanOneHidesBaixadas) {
     configure(2, 1);
     auto& f = open();
     EXPECT_FALSE(f.ckbBaixadas.visible());
@@ -234,7 +232,7 @@ TEST_F(ListScreenTest, AWriteOffValueOtherThanOneHidesBaixadas) {
     EXPECT_EQ(f.MainTable.paramByName("UTILIZA_BAIXA").value().asInteger(), 2);
 }
 
-TEST_F(ListScreenTest, CompanyBoxReloadsWithTheLastSearchAndTodosListsEveryCompany) {
+TEST_P(ListScreenTest, CompanyBoxReloadsWithTheLastSearchAndTodosListsEveryCompany) {
     auto& f = open();
     // Changed after the last search: the company choice ignores both.
     tick({});
@@ -254,7 +252,7 @@ TEST_F(ListScreenTest, CompanyBoxReloadsWithTheLastSearchAndTodosListsEveryCompa
     EXPECT_EQ(f.MainTable.paramByName("CODIGO_EMPRESA").value().asInteger(), 2);
 }
 
-TEST_F(ListScreenTest, RowsAreDrawnInTheColourOfTheirFirstSituation) {
+TEST_P(ListScreenTest, RowsAreDrawnInTheColourOfTheirFirstSituation) {
     auto& f = open();
     tick({&f.ckbAguardandoAprovacao, &f.ckbAprovadas, &f.ckbNaoAprovado, &f.ckbEmCompra, &f.ckbCompradas,
           &f.ckbBaixadas});
@@ -277,7 +275,7 @@ TEST_F(ListScreenTest, RowsAreDrawnInTheColourOfTheirFirstSituation) {
     EXPECT_EQ(grid.cellStyle(grid.currentRow(), f.cxGridPrincipalDBTVDATA).text, forms::colors::White);
 }
 
-TEST_F(ListScreenTest, DescriptionsAreOuterJoined) {
+TEST_P(ListScreenTest, DescriptionsAreOuterJoined) {
     auto& f = open();
     const char* descriptions[] = {"DESC_OBJETO_CUSTO_ORCAMENTO", "DESCRICAO_EMPENHO", "NOME_FUNCIONARIO"};
     ASSERT_TRUE(f.MainTable.locate("NUMERO_SOLICITACAO", db::Variant(2LL)));  // listed all the same
@@ -288,7 +286,7 @@ TEST_F(ListScreenTest, DescriptionsAreOuterJoined) {
     EXPECT_FALSE(f.MainTable.fieldByName("NOME_ALMOXARIFADO").isNull());
 }
 
-TEST_F(ListScreenTest, AnInvalidDateKeepsTheLastListAndIsToldInTheScreensLanguage) {
+TEST_P(ListScreenTest, AnInvalidDateKeepsTheLastListAndIsToldInTheScreensLanguage) {
     auto& f = open();
     const std::vector<int> before = listed();
     f.edtDataFinal.setTextFromUser("31/02/2026");
@@ -308,7 +306,7 @@ TEST_F(ListScreenTest, AnInvalidDateKeepsTheLastListAndIsToldInTheScreensLanguag
     app_.setDispatcher(nullptr);
 }
 
-TEST_F(ListScreenTest, APeriodTypedWithTwoDigitYearsIsThisCentury) {
+TEST_P(ListScreenTest, APeriodTypedWithTwoDigitYearsIsThisCentury) {
     auto& f = open();
     const std::vector<int> before = listed();
     auto twoDigitYear = [](double days) {
@@ -325,7 +323,7 @@ TEST_F(ListScreenTest, APeriodTypedWithTwoDigitYearsIsThisCentury) {
 
 // The view lists the requisitions of the companies the connected user may see; "<Todos>" is all
 // of those, not every company of the database.
-TEST_F(ListScreenTest, OnlyTheCompaniesTheUserMaySeeAreListed) {
+TEST_P(ListScreenTest, OnlyTheCompaniesTheUserMaySeeAreListed) {
     auto rights = [&](std::initializer_list<int> companies) {
         exec(std::string("DELETE FROM NORVA.USUARIO_EMPRESA WHERE USUARIO = '") + hostdb::kDemoUser + "'");
         for (int c : companies)
@@ -359,7 +357,7 @@ TEST_F(ListScreenTest, OnlyTheCompaniesTheUserMaySeeAreListed) {
 
 // A failing rights query or list statement while the window shows is raised and the buttons keep
 // the state they had, even though the user may not insert or delete.
-TEST_F(ListScreenTest, AFailureWhileShowingLeavesTheButtonsAsTheyWere) {
+TEST_P(ListScreenTest, AFailureWhileShowingLeavesTheButtonsAsTheyWere) {
     exec(std::string("UPDATE NORVA.USUARIO SET NO_INSERT = 1, NO_DELETE = 1 WHERE USUARIO = '") +
          hostdb::kDemoUser + "'");
     for (const char* failing : {"get_NO_INSERT", "V_SOLICITACAO_COMPRA_USUARIO"}) {
@@ -381,7 +379,7 @@ TEST_F(ListScreenTest, AFailureWhileShowingLeavesTheButtonsAsTheyWere) {
     }
 }
 
-TEST_F(ListScreenTest, MenuLegendAndPrint) {
+TEST_P(ListScreenTest, MenuLegendAndPrint) {
     auto& f = open();
     std::vector<std::string> names;
     for (const auto& item : f.PopupMenu1.items()) names.push_back(item->name());
@@ -400,7 +398,7 @@ TEST_F(ListScreenTest, MenuLegendAndPrint) {
     EXPECT_EQ(f.cxGridTV, &f.cxGridPrincipalDBTV);
 }
 
-TEST_F(ListScreenTest, MaterialBloqueadoFollowsTheNewestHistoryEntryOrTheMaterial) {
+TEST_P(ListScreenTest, MaterialBloqueadoFollowsTheNewestHistoryEntryOrTheMaterial) {
     auto& f = open();
     const std::pair<int, bool> cases[] = {{facts::kMaterialPlain, false},
                                           {facts::kMaterialBlockedByHistory, true},
@@ -409,3 +407,5 @@ TEST_F(ListScreenTest, MaterialBloqueadoFollowsTheNewestHistoryEntryOrTheMateria
                                           {999999, false}};
     for (auto [material, blocked] : cases) EXPECT_EQ(f.Material_Bloqueado(material), blocked) << material;
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ListScreenTest, reqtest::bothBackends(), reqtest::backendTestName);

@@ -17,7 +17,7 @@
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_SolicitacoesPendentes.h"
-#include "tests/requisitions/DemoSession.h"
+#include "tests/requisitions/Backends.h"
 
 namespace facts = hostdb::facts;
 using Detail = TF_Detalhe_Solicitacao_Compra_Usuario;
@@ -109,14 +109,9 @@ class App : public forms::HeadlessApplication {
 
 }  // namespace
 
-class MaterialFieldTest : public ::testing::Test {
+class MaterialFieldTest : public ::testing::TestWithParam<reqtest::Backend> {
   protected:
-    static void SetUpTestSuite() {
-        folder_ = std::make_unique<reqtest::DemoFolder>("norva-material");
-        reqtest::DemoSession session(folder_->path);
-        addPanelMaterial(session);
-    }
-    static void TearDownTestSuite() { folder_.reset(); }
+    static void TearDownTestSuite() { demos_.reset(); }
 
     // Movements: a receipt of 100 at the start of the month before last, an issue of 7 at 23:00
     // on the last day of last month, an issue of 3 at the start of this month, and an issue of
@@ -127,29 +122,30 @@ class MaterialFieldTest : public ::testing::Test {
         const db::DateTime now = db::DateTime::now();
         const double today = std::floor(now.days());
         const std::string year = std::to_string(yearOf(now));
+        auto day = [&](double d) { return s.dateLiteral(d); };
         s.exec(
             "INSERT INTO NORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_FAMILIA, CODIGO_GRUPO, "
             "CODIGO_ALMOXARIFADO, CODIGO_UNIDADE_MEDIDA, CODIGO_IDENTIFICACAO, APLICACAO_DIRETA, "
             "TIPO_MATERIAL, "
             "DATA_VISTO, SITUACAO, LEAD_TIME, ESTOQUE_MINIMO, ESTOQUE_MAXIMO) VALUES (9901, "
             "'PARAFUSO SEXTAVADO M10 X 40', 1, 2, 13, 'UN', 1, 0, 'M', " +
-            num(today - 100) + ", 'A', 10, 1, 2)");
+            day(today - 100) + ", 'A', 10, 1, 2)");
         s.exec(
             "INSERT INTO NORVA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, ESTOQUE_MINIMO, "
             "ESTOQUE_MAXIMO, ATIVO) VALUES (13, 9901, 5, 1234.5, 1)");
         const std::string mv =
             "INSERT INTO NORVA_MAT.MOVIMENTO_ESTOQUE (ID_MOVIMENTO_ESTOQUE, CODIGO_EMPRESA, "
             "CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, DATA, TIPO, QUANTIDADE) VALUES ";
-        s.exec(mv + "(990001, 1, 13, 9901, " + num(monthStart(now, 2) + 8.0 / 24) + ", 'E', 100)," +
-               "(990002, 1, 13, 9901, " + num(monthStart(now, 0) - 1.0 / 24) + ", 'S', 7)," +
-               "(990003, 1, 13, 9901, " + num(monthStart(now, 0)) + ", 'S', 3)," + "(990004, 2, 21, 9901, " +
-               num(monthStart(now, 1) + 9) + ", 'S', 40)");
+        s.exec(mv + "(990001, 1, 13, 9901, " + day(monthStart(now, 2) + 8.0 / 24) + ", 'E', 100)," +
+               "(990002, 1, 13, 9901, " + day(monthStart(now, 0) - 1.0 / 24) + ", 'S', 7)," +
+               "(990003, 1, 13, 9901, " + day(monthStart(now, 0)) + ", 'S', 3)," + "(990004, 2, 21, 9901, " +
+               day(monthStart(now, 1) + 9) + ", 'S', 40)");
         s.exec(
             "INSERT INTO NORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA, "
             "DATA_EMISSAO, SITUACAO) VALUES (" +
-            year + ", 990001, 1, " + num(today - 1) + ", 'A'), (" + year + ", 990002, 1, " + num(today - 30) +
-            ", 'E'), (" + year + ", 990003, 1, " + num(today) + ", 'C'), (" + year + ", 990004, 2, " +
-            num(today - 1) + ", 'A')");
+            year + ", 990001, 1, " + day(today - 1) + ", 'A'), (" + year + ", 990002, 1, " + day(today - 30) +
+            ", 'E'), (" + year + ", 990003, 1, " + day(today) + ", 'C'), (" + year + ", 990004, 2, " +
+            day(today - 1) + ", 'A')");
         s.exec(
             "INSERT INTO NORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_PROCESSO, NUMERO_PROCESSO, "
             "CODIGO_MATERIAL, "
@@ -166,17 +162,21 @@ class MaterialFieldTest : public ::testing::Test {
             "APROVADO, DATA_BAIXA, ID_ITEM_COMPRA) VALUES ";
         auto row = [&](int number, double quantity, int warehouse, const char* approved,
                        const std::string& writtenOff, const char* item) {
-            return "(" + year + ", " + std::to_string(number) + ", 1, 1, " + num(today) + ", 9901, " +
-                   num(quantity) + ", 'UN', " + num(today + 10) + ", 1, " + std::to_string(warehouse) +
+            return "(" + year + ", " + std::to_string(number) + ", 1, 1, " + day(today) + ", 9901, " +
+                   num(quantity) + ", 'UN', " + day(today + 10) + ", 1, " + std::to_string(warehouse) +
                    ", 1, 3201, '" + approved + "', " + writtenOff + ", " + item + ")";
         };
         s.exec(rq + row(kA, 4, 13, "P", "NULL", "NULL") + "," + row(kB, 6, 13, "P", "NULL", "NULL") + "," +
                row(kC, 100, 13, "N", "NULL", "NULL") + "," + row(kD, 300, 13, "S", "NULL", "990001") + "," +
-               row(kE, 50, 13, "S", num(today), "NULL") + "," + row(kF, 8, 11, "P", "NULL", "NULL"));
+               row(kE, 50, 13, "S", day(today), "NULL") + "," + row(kF, 8, 11, "P", "NULL", "NULL"));
     }
 
     void SetUp() override {
-        session_ = std::make_unique<reqtest::DemoSession>(folder_->path);
+        session_ =
+            std::make_unique<reqtest::DemoSession>(demos_.of(GetParam(), [](reqtest::DemoDatabase& demo) {
+                reqtest::DemoSession session(demo);
+                addPanelMaterial(session);
+            }));
         scope_ = std::make_unique<forms::ApplicationScope>(app_);
         search_ = forms::createForm<TF_PesquisaGlobal5>();
         F_PesquisaGlobal5 = search_.get();
@@ -274,7 +274,7 @@ class MaterialFieldTest : public ::testing::Test {
         return out;
     }
 
-    static std::unique_ptr<reqtest::DemoFolder> folder_;
+    static inline reqtest::SharedDemos demos_{"norva-material"};
     std::unique_ptr<reqtest::DemoSession> session_;
     App app_;
     std::unique_ptr<forms::ApplicationScope> scope_;
@@ -282,10 +282,8 @@ class MaterialFieldTest : public ::testing::Test {
     forms::FormPtr<TF_Solicitacao_Compra_Usuario> list_;
 };
 
-std::unique_ptr<reqtest::DemoFolder> MaterialFieldTest::folder_;
-
 // Each check of the field in turn, with its message; the focus stays on the material.
-TEST_F(MaterialFieldTest, EveryRefusalShowsItsMessageAndKeepsTheFocus) {
+TEST_P(MaterialFieldTest, EveryRefusalShowsItsMessageAndKeepsTheFocus) {
     struct Case {
         int material;
         int tipo;   // 1 stock, 2 direct application
@@ -314,7 +312,7 @@ TEST_F(MaterialFieldTest, EveryRefusalShowsItsMessageAndKeepsTheFocus) {
     }
 }
 
-TEST_F(MaterialFieldTest, AnAcceptedMaterialIsNamedAndLetGo) {
+TEST_P(MaterialFieldTest, AnAcceptedMaterialIsNamedAndLetGo) {
     create({{"TIPO", 1}, {"CODIGO_ALMOXARIFADO", facts::kWarehouseCentral}}, [&](Detail& d) {
         typeMaterial(d, std::to_string(facts::kMaterialPlain));
         EXPECT_TRUE(messages().empty());
@@ -337,7 +335,7 @@ TEST_F(MaterialFieldTest, AnAcceptedMaterialIsNamedAndLetGo) {
 
 // The names always follow the last material checked: one without unit or identification row
 // leaves them empty, and is refused.
-TEST_F(MaterialFieldTest, AMaterialWithoutUnitOrIdentificationGetsEmptyNames) {
+TEST_P(MaterialFieldTest, AMaterialWithoutUnitOrIdentificationGetsEmptyNames) {
     for (int material : {facts::kMaterialNoUnit, facts::kMaterialNoIdentification}) {
         create({{"TIPO", 1}, {"CODIGO_ALMOXARIFADO", facts::kWarehouseCentral}}, [&](Detail& d) {
             typeMaterial(d, std::to_string(facts::kMaterialPlain));
@@ -350,7 +348,7 @@ TEST_F(MaterialFieldTest, AMaterialWithoutUnitOrIdentificationGetsEmptyNames) {
     }
 }
 
-TEST_F(MaterialFieldTest, AnEmptyMaterialClearsTheNameAndANewRequisitionsDeliveryDate) {
+TEST_P(MaterialFieldTest, AnEmptyMaterialClearsTheNameAndANewRequisitionsDeliveryDate) {
     create({{"TIPO", 1}, {"CODIGO_ALMOXARIFADO", facts::kWarehouseCentral}, {"DATA", db::DateTime::now()}},
            [&](Detail& d) {
                typeMaterial(d, std::to_string(facts::kMaterialPlain));
@@ -374,7 +372,7 @@ TEST_F(MaterialFieldTest, AnEmptyMaterialClearsTheNameAndANewRequisitionsDeliver
 }
 
 // Material 9015 is kept in warehouse 12 only.
-TEST_F(MaterialFieldTest, TheWarehouseTypedNarrowsTheStockLookedIn) {
+TEST_P(MaterialFieldTest, TheWarehouseTypedNarrowsTheStockLookedIn) {
     for (int baixa : {0, 1}) {
         configure("UTILIZA_BAIXA_SOLICIT_COMPRA = " + std::to_string(baixa));
         create({{"TIPO", 1}}, [&](Detail& d) {
@@ -399,7 +397,7 @@ TEST_F(MaterialFieldTest, TheWarehouseTypedNarrowsTheStockLookedIn) {
     }
 }
 
-TEST_F(MaterialFieldTest, TheTwoSearchesAreTheStatementsOfTheScreen) {
+TEST_P(MaterialFieldTest, TheTwoSearchesAreTheStatementsOfTheScreen) {
     // Stock-based, for a stock requisition: only the warehouse's stock, never a direct-application
     // material nor a blocked one.
     create({{"TIPO", 1}, {"CODIGO_ALMOXARIFADO", facts::kWarehouseCentral}}, [&](Detail& d) {
@@ -439,7 +437,7 @@ TEST_F(MaterialFieldTest, TheTwoSearchesAreTheStatementsOfTheScreen) {
 
 // With write-offs in use and no warehouse the search offers nothing, while a typed code is still
 // looked for in every warehouse.
-TEST_F(MaterialFieldTest, WithoutAWarehouseTheStockSearchIsEmptyButATypedCodeIsFound) {
+TEST_P(MaterialFieldTest, WithoutAWarehouseTheStockSearchIsEmptyButATypedCodeIsFound) {
     create({{"TIPO", 1}}, [&](Detail& d) {
         std::string sql;
         EXPECT_TRUE(searchOffers(d, &sql).empty());
@@ -450,7 +448,7 @@ TEST_F(MaterialFieldTest, WithoutAWarehouseTheStockSearchIsEmptyButATypedCodeIsF
     });
 }
 
-TEST_F(MaterialFieldTest, AChosenMaterialIsStoredAndCheckedAndF3OpensTheSearch) {
+TEST_P(MaterialFieldTest, AChosenMaterialIsStoredAndCheckedAndF3OpensTheSearch) {
     create({{"TIPO", 1}, {"CODIGO_ALMOXARIFADO", facts::kWarehouseCentral}}, [&](Detail& d) {
         app_.answerModal(kSearch, [&](forms::Form& f) {
             auto& s = static_cast<TF_PesquisaGlobal5&>(f);
@@ -486,7 +484,7 @@ TEST_F(MaterialFieldTest, AChosenMaterialIsStoredAndCheckedAndF3OpensTheSearch) 
 // Material 9004 (group 8/1) has three valid accounts: the group's 3101 and 3301 and its own 3301.
 // Material 9016's group names none, so every account of the company is valid; 9001's group has
 // only its own 3201.
-TEST_F(MaterialFieldTest, TheDefaultAccountFollowsTheMaterial) {
+TEST_P(MaterialFieldTest, TheDefaultAccountFollowsTheMaterial) {
     struct Case {
         int tipo;
         int material;
@@ -508,7 +506,7 @@ TEST_F(MaterialFieldTest, TheDefaultAccountFollowsTheMaterial) {
             });
 }
 
-TEST_F(MaterialFieldTest, ANewRequisitionIsDueAfterTheMaterialsLeadTime) {
+TEST_P(MaterialFieldTest, ANewRequisitionIsDueAfterTheMaterialsLeadTime) {
     const db::DateTime data = db::DateTime::fromParts(2024, 3, 3, 14, 20, 0);
     create({{"TIPO", 1}, {"CODIGO_ALMOXARIFADO", facts::kWarehouseCentral}, {"DATA", data}}, [&](Detail& d) {
         typeMaterial(d, std::to_string(facts::kMaterialPlain));  // lead time 10
@@ -530,7 +528,7 @@ TEST_F(MaterialFieldTest, ANewRequisitionIsDueAfterTheMaterialsLeadTime) {
     });
 }
 
-TEST_F(MaterialFieldTest, WithoutAMaterialThePanelShowsNineZerosAndNoButton) {
+TEST_P(MaterialFieldTest, WithoutAMaterialThePanelShowsNineZerosAndNoButton) {
     create({{"TIPO", 1}}, [&](Detail& d) {
         EXPECT_EQ(panel(d), std::vector<std::string>(9, "0.00"));
         EXPECT_FALSE(d.B_SolicitacoesPendentes.visible());
@@ -538,7 +536,7 @@ TEST_F(MaterialFieldTest, WithoutAMaterialThePanelShowsNineZerosAndNoButton) {
 }
 
 // The figures worked out above for requisition A: A itself is not pending, B is.
-TEST_F(MaterialFieldTest, ThePanelShowsTheMaterialsFigures) {
+TEST_P(MaterialFieldTest, ThePanelShowsTheMaterialsFigures) {
     change(kA, [&](Detail& d) {
         EXPECT_EQ(panel(d), (std::vector<std::string>{"90.00", "5.00", "1,234.50", "3.00", "7.00", "2.33",
                                                       "6.00", "15.00", "12.50"}));
@@ -557,7 +555,7 @@ TEST_F(MaterialFieldTest, ThePanelShowsTheMaterialsFigures) {
     });
 }
 
-TEST_F(MaterialFieldTest, ThePanelWritesNumbersAsTheWorkstationDoes) {
+TEST_P(MaterialFieldTest, ThePanelWritesNumbersAsTheWorkstationDoes) {
     app_.numberSeparators = {",", "."};
     change(kA, [&](Detail& d) {
         EXPECT_EQ(panel(d), (std::vector<std::string>{"90,00", "5,00", "1.234,50", "3,00", "7,00", "2,33",
@@ -571,7 +569,7 @@ TEST_F(MaterialFieldTest, ThePanelWritesNumbersAsTheWorkstationDoes) {
     });
 }
 
-TEST_F(MaterialFieldTest, ThePendingButtonListsTheRequisitionsOfTheRecordsMaterialCompanyAndWarehouse) {
+TEST_P(MaterialFieldTest, ThePendingButtonListsTheRequisitionsOfTheRecordsMaterialCompanyAndWarehouse) {
     change(kA, [&](Detail& d) {
         std::vector<long long> listed;
         std::vector<double> quantities;
@@ -602,7 +600,7 @@ TEST_F(MaterialFieldTest, ThePendingButtonListsTheRequisitionsOfTheRecordsMateri
     });
 }
 
-TEST_F(MaterialFieldTest, ThePendingWindowIsReleasedAlsoWhenFillingItFails) {
+TEST_P(MaterialFieldTest, ThePendingWindowIsReleasedAlsoWhenFillingItFails) {
     change(kA, [&](Detail& d) {
         exec("ALTER TABLE NORVA.CONFIG_NORVA RENAME TO CONFIG_NORVA_FORA");
         app_.destroyed.clear();
@@ -615,3 +613,5 @@ TEST_F(MaterialFieldTest, ThePendingWindowIsReleasedAlsoWhenFillingItFails) {
         for (const auto& line : app_.takeTranscript()) EXPECT_NE(line, std::string("modal ") + kPendentes);
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, MaterialFieldTest, reqtest::bothBackends(), reqtest::backendTestName);

@@ -5,12 +5,12 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "requisitions/RequisitionUpdates.h"
-#include "tests/requisitions/DemoSession.h"
+#include "tests/requisitions/Backends.h"
 
 namespace facts = hostdb::facts;
 
 // The list's record set over the demo database, writing through the requisition statements.
-class RequisitionUpdatesTest : public ::testing::Test {
+class RequisitionUpdatesTest : public ::testing::TestWithParam<reqtest::Backend> {
   protected:
     void SetUp() override {
         preencheUPD_MainTable(upd_);
@@ -37,13 +37,13 @@ class RequisitionUpdatesTest : public ::testing::Test {
         main_.commitUpdates();
     }
 
-    reqtest::DemoFolder folder_{"norva-req"};
-    reqtest::DemoSession session_{folder_.path};
+    reqtest::DemoDatabase folder_{GetParam(), "norva-req"};
+    reqtest::DemoSession session_{folder_};
     db::UpdateSQL upd_;
     db::Query main_;
 };
 
-TEST_F(RequisitionUpdatesTest, InsertChangeAndDeleteARequisitionByItsKeyAsRead) {
+TEST_P(RequisitionUpdatesTest, InsertChangeAndDeleteARequisitionByItsKeyAsRead) {
     const long long numero = 900001;
     main_.paramByName("N") = numero;
     main_.open();
@@ -88,10 +88,12 @@ TEST_F(RequisitionUpdatesTest, InsertChangeAndDeleteARequisitionByItsKeyAsRead) 
     EXPECT_EQ(stored("QUANTIDADE", numero + 1).asString(), "<no row>");
 }
 
-TEST_F(RequisitionUpdatesTest, TheStatementsBeginAndSelectAsTheListExpects) {
+TEST_P(RequisitionUpdatesTest, TheStatementsBeginAndSelectAsTheListExpects) {
     EXPECT_EQ(upd_.insertSQL[0], "insert into /*PRG# 2076*/ NORVA_MAT.SOLICITACAO_COMPRA(");
     EXPECT_EQ(upd_.modifySQL[0], "update /*PRG# 2076*/ NORVA_MAT.SOLICITACAO_COMPRA");
     EXPECT_EQ(upd_.deleteSQL[0], "delete from /*PRG# 2076*/ NORVA_MAT.SOLICITACAO_COMPRA");
     EXPECT_NE(upd_.deleteSQL.text().find("ANO_SOLICITACAO = :OLD_ANO_SOLICITACAO and"), std::string::npos);
     EXPECT_EQ(upd_.modifySQL.text().find("DATA_APROVACAO"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, RequisitionUpdatesTest, reqtest::bothBackends(), reqtest::backendTestName);

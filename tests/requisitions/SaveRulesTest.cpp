@@ -17,7 +17,7 @@
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
-#include "tests/requisitions/DemoSession.h"
+#include "tests/requisitions/Backends.h"
 
 namespace facts = hostdb::facts;
 using Detail = TF_Detalhe_Solicitacao_Compra_Usuario;
@@ -66,11 +66,11 @@ const std::vector<std::pair<const char*, const char*>>& steps() {
 
 }  // namespace
 
-class SaveRulesTest : public ::testing::Test {
+class SaveRulesTest : public ::testing::TestWithParam<reqtest::Backend> {
   protected:
     // Each test on a database of its own: saves and deletes change the demo's rows.
     void SetUp() override {
-        folder_ = std::make_unique<reqtest::DemoFolder>("norva-saverules");
+        folder_ = std::make_unique<reqtest::DemoDatabase>(GetParam(), "norva-saverules");
         open(hostdb::kDemoUser);
     }
     void TearDown() override {
@@ -79,7 +79,7 @@ class SaveRulesTest : public ::testing::Test {
     }
 
     void open(const std::string& user) {
-        session_ = std::make_unique<reqtest::DemoSession>(folder_->path, user);
+        session_ = std::make_unique<reqtest::DemoSession>(*folder_, user);
         session_->host->trace = [this](std::string_view s) {
             if (tracing_) sent_.emplace_back(s);
         };
@@ -193,7 +193,7 @@ class SaveRulesTest : public ::testing::Test {
         return out;
     }
 
-    std::unique_ptr<reqtest::DemoFolder> folder_;
+    std::unique_ptr<reqtest::DemoDatabase> folder_;
     std::unique_ptr<reqtest::DemoSession> session_;
     forms::HeadlessApplication app_;
     std::unique_ptr<forms::ApplicationScope> scope_;
@@ -204,7 +204,7 @@ class SaveRulesTest : public ::testing::Test {
     int last_ = 0;
 };
 
-TEST_F(SaveRulesTest, ANewRequisitionTakesItsDefaultsAndTheNextNumber) {
+TEST_P(SaveRulesTest, ANewRequisitionTakesItsDefaultsAndTheNextNumber) {
     const long long year = [] {
         int y = 0, m = 0, d = 0;
         db::DateTime::now().decode(y, m, d);
@@ -240,7 +240,7 @@ TEST_F(SaveRulesTest, ANewRequisitionTakesItsDefaultsAndTheNextNumber) {
     }
 }
 
-TEST_F(SaveRulesTest, ARequesterWithoutEmployeeRowLeavesRequesterAndCostObjectEmpty) {
+TEST_P(SaveRulesTest, ARequesterWithoutEmployeeRowLeavesRequesterAndCostObjectEmpty) {
     exec("UPDATE NORVA_RH.FUNCIONARIO SET USERNAME = 'OUTRO' WHERE CODIGO_FUNCIONARIO = 1");
     novo([&](Detail&) {
         EXPECT_TRUE(field("CODIGO_FUNCIONARIO").isNull());
@@ -251,7 +251,7 @@ TEST_F(SaveRulesTest, ARequesterWithoutEmployeeRowLeavesRequesterAndCostObjectEm
 
 // The two runs between them pass every step: a new stock requisition on the account of the
 // group, and a change of a direct-application one with the unified chart of accounts.
-TEST_F(SaveRulesTest, ASaveThatPassesRunsTheStepsInTheirOrder) {
+TEST_P(SaveRulesTest, ASaveThatPassesRunsTheStepsInTheirOrder) {
     std::vector<std::string> run;
     novo([&](Detail& d) {
         set(valid());
@@ -294,7 +294,7 @@ struct Refusal {
     const char* focus;  // the field that takes the focus; null: it stays
 };
 
-TEST_F(SaveRulesTest, EachRefusalShowsItsMessageMovesTheFocusAndWritesNothing) {
+TEST_P(SaveRulesTest, EachRefusalShowsItsMessageMovesTheFocusAndWritesNothing) {
     const std::string direta =
         "Material imcompatível com o tipo de solicitação\rPara o tipo de soliticação:\r1) ESTOQUE: somente "
         "serão "
@@ -433,7 +433,7 @@ TEST_F(SaveRulesTest, EachRefusalShowsItsMessageMovesTheFocusAndWritesNothing) {
     }
 }
 
-TEST_F(SaveRulesTest, ADirectApplicationMaterialIsAcceptedWithTheDirectType) {
+TEST_P(SaveRulesTest, ADirectApplicationMaterialIsAcceptedWithTheDirectType) {
     novo([&](Detail& d) {
         fill(d, {{"TIPO", 2},
                  {"CODIGO_MATERIAL", facts::kMaterialDirectApplication},
@@ -446,7 +446,7 @@ TEST_F(SaveRulesTest, ADirectApplicationMaterialIsAcceptedWithTheDirectType) {
               std::to_string(facts::kMaterialDirectApplication));
 }
 
-TEST_F(SaveRulesTest, ARefusedSaveKeepsWhatWasTypedAndWhatEarlierStepsSet) {
+TEST_P(SaveRulesTest, ARefusedSaveKeepsWhatWasTypedAndWhatEarlierStepsSet) {
     novo([&](Detail& d) {
         set(valid());
         set({{"QUANTIDADE", 0.0}, {"CODIGO_UNIDADE_MEDIDA", "XX"}, {"MARCA", "ACME"}});
@@ -463,7 +463,7 @@ TEST_F(SaveRulesTest, ARefusedSaveKeepsWhatWasTypedAndWhatEarlierStepsSet) {
     EXPECT_EQ(stored(field("NUMERO_SOLICITACAO").asInteger(), "QUANTIDADE"), "4");
 }
 
-TEST_F(SaveRulesTest, TheIdentificationDecidesTheApprovalCodeOfANewRequisition) {
+TEST_P(SaveRulesTest, TheIdentificationDecidesTheApprovalCodeOfANewRequisition) {
     const double today = std::floor(DataHoraServidor().days());
     struct Case {
         int material;
@@ -503,7 +503,7 @@ TEST_F(SaveRulesTest, TheIdentificationDecidesTheApprovalCodeOfANewRequisition) 
 
 // What the approver and purchasing store after the list was loaded survives a change saved
 // from the list; the list then shows the row as stored, on the same row.
-TEST_F(SaveRulesTest, AChangeKeepsWhatApproverAndPurchasingStoredMeanwhile) {
+TEST_P(SaveRulesTest, AChangeKeepsWhatApproverAndPurchasingStoredMeanwhile) {
     const long long awaiting = last_ - 2;
     exec(
         "UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET CODIGO_OBJETO_CUSTO_ORCAMENTO = 120 WHERE "
@@ -515,17 +515,12 @@ TEST_F(SaveRulesTest, AChangeKeepsWhatApproverAndPurchasingStoredMeanwhile) {
     const int row = list_->MainTable.recNo();
     {
         // The approver and purchasing, on a connection of their own.
-        db::sqlite::ConnectionOptions options;
-        options.directory = folder_->path.string();
-        options.user = "CARLOS.SOUZA";
-        db::sqlite::Connection* other = db::Session::defaultSession().openConnection(options);
-        db::sqlite::execSimple(
-            other->raw(),
+        reqtest::DemoSession other(*folder_, "CARLOS.SOUZA", reqtest::DemoSession::Attach::None);
+        other.exec(
             "UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET APROVADO = 'N', AUTORIZANTE = 'CARLOS.SOUZA', "
             "ANO_PROCESSO = "
             "2025, NUMERO_PROCESSO = 77, CODIGO_USUARIO = 'COMPRAS' WHERE NUMERO_SOLICITACAO = " +
-                std::to_string(awaiting));
-        db::Session::defaultSession().closeConnection(other);
+            std::to_string(awaiting));
     }
     altera(awaiting, [&](Detail& d) {
         field("MARCA").setValue(std::string("SIEMENS"));
@@ -546,7 +541,7 @@ TEST_F(SaveRulesTest, AChangeKeepsWhatApproverAndPurchasingStoredMeanwhile) {
     EXPECT_FALSE(list_->MainTable.updatesPending());
 }
 
-TEST_F(SaveRulesTest, TheListShowsANewRequisitionAsStoredAndStaysOnIt) {
+TEST_P(SaveRulesTest, TheListShowsANewRequisitionAsStoredAndStaysOnIt) {
     novo([&](Detail& d) {
         set(valid());
         EXPECT_TRUE(grava(d));
@@ -566,7 +561,7 @@ TEST_F(SaveRulesTest, TheListShowsANewRequisitionAsStoredAndStaysOnIt) {
     EXPECT_EQ(field("DESC_OBJETO_CUSTO_ORCAMENTO").asString(), "ALMOXARIFADO");
 }
 
-TEST_F(SaveRulesTest, DeliveryDatesAreComparedByCalendarDay) {
+TEST_P(SaveRulesTest, DeliveryDatesAreComparedByCalendarDay) {
     const db::DateTime day = db::DateTime::fromDate(2026, 3, 10);
     struct Case {
         db::Variant previsao;
@@ -597,7 +592,7 @@ TEST_F(SaveRulesTest, DeliveryDatesAreComparedByCalendarDay) {
     }
 }
 
-TEST_F(SaveRulesTest, TheMaterialWithoutLeadTimeIsExpectedTheDayItIsAskedFor) {
+TEST_P(SaveRulesTest, TheMaterialWithoutLeadTimeIsExpectedTheDayItIsAskedFor) {
     novo([&](Detail& d) {
         set(valid());
         field("PREVISAO_ENTREGA").clear();
@@ -609,7 +604,7 @@ TEST_F(SaveRulesTest, TheMaterialWithoutLeadTimeIsExpectedTheDayItIsAskedFor) {
     });
 }
 
-TEST_F(SaveRulesTest, PendingPurchasesAreAskedAboutOnlyForANewRequisition) {
+TEST_P(SaveRulesTest, PendingPurchasesAreAskedAboutOnlyForANewRequisition) {
     // No abandons the save silently.
     novo([&](Detail& d) {
         set(valid());
@@ -648,7 +643,7 @@ TEST_F(SaveRulesTest, PendingPurchasesAreAskedAboutOnlyForANewRequisition) {
     });
 }
 
-TEST_F(SaveRulesTest, DeletingRemovesTheAttachmentsInTheSameTransactionWhateverTheSituation) {
+TEST_P(SaveRulesTest, DeletingRemovesTheAttachmentsInTheSameTransactionWhateverTheSituation) {
     auto attach = [&](long long numero) {
         for (int i = 0; i < 2; ++i)
             exec(
@@ -674,16 +669,14 @@ TEST_F(SaveRulesTest, DeletingRemovesTheAttachmentsInTheSameTransactionWhateverT
     for (long long n : {awaiting, approved, inProcess}) attach(n);
 
     // A failing delete of the requisition brings its attachments back.
-    exec(
-        "CREATE TRIGGER NORVA_MAT.TESTE_RECUSA_EXCLUSAO BEFORE DELETE ON SOLICITACAO_COMPRA BEGIN SELECT "
-        "RAISE(ABORT, 'exclusão recusada'); END");
+    session_->failOn("TESTE_RECUSA_EXCLUSAO", "DELETE", "SOLICITACAO_COMPRA", "exclusão recusada");
     list_->B_Localiza.click();
     remove(awaiting);
     EXPECT_EQ(attachments(awaiting), 2);
     EXPECT_EQ(stored(awaiting, "APROVADO"), "P");
     EXPECT_FALSE(session_->database->inTransaction());
     EXPECT_FALSE(list_->MainTable.updatesPending());
-    exec("DROP TRIGGER NORVA_MAT.TESTE_RECUSA_EXCLUSAO");
+    session_->dropFailure("TESTE_RECUSA_EXCLUSAO");
     EXPECT_EQ(messages(),
               (std::vector<std::string>{"confirmation: Deseja excluir registro?",
                                         "error: exclusão recusada\nStatement:\ndelete from /*PRG# 2076*/ "
@@ -710,7 +703,7 @@ TEST_F(SaveRulesTest, DeletingRemovesTheAttachmentsInTheSameTransactionWhateverT
 // The demo's user without the account right and without a cost object of her own: her new
 // requisition names her, the account is hers to leave as the group gives it, and with a cost
 // centre on the account the save asks for her cost object.
-TEST_F(SaveRulesTest, TheDemoUserWithoutCostObjectIsToldSo) {
+TEST_P(SaveRulesTest, TheDemoUserWithoutCostObjectIsToldSo) {
     close();
     open(facts::kUserWithoutCostObject);
     configure("PLANO_CONTAS_UNIFICADO = 1");
@@ -725,3 +718,5 @@ TEST_F(SaveRulesTest, TheDemoUserWithoutCostObjectIsToldSo) {
                       "error: ATENÇÃO: Objeto de custo não informado para o usuário corrente. Verifique!"});
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, SaveRulesTest, reqtest::bothBackends(), reqtest::backendTestName);

@@ -1,13 +1,13 @@
 // The statements the library sends are those of the corpus tests/fixtures/oracle_corpus.sql,
 // which CorpusTest translates and runs on the demo database, so that the corpus cannot drift
-// from the code. The screens' work is replayed through the plug-in on fresh demo databases (the
-// host's scenario scripts, a script of this test for the filter, every field check, the saves
-// and the attachments, and the creation entry) while the host connection's trace records every
-// statement sent.
+// from the code. The screens' work is replayed through the plug-in on fresh demo databases,
+// embedded and on the server (the host's scenario scripts, a script of this test for the filter,
+// every field check, the saves and the attachments, and the creation entry) while the host
+// connection's trace records every statement sent.
 //
 // What is compared: the trace shows each statement as the library hands it to the engine (Oracle
 // SQL, parameters as :NAME, before translation); the engine's own commands (transactions,
-// savepoints, pragmas) and this test's set-up, which goes to SQLite directly, never pass it, so
+// savepoints, pragmas) and this test's set-up, which goes to the database directly, never pass it, so
 // every traced text is checked. Texts are compared token by token: blanks and line breaks count
 // only where they separate two words. Three kinds of statement are built at run time:
 // - those edited around the WHERE marker (the list's filter conditions and ordering, a search
@@ -39,8 +39,10 @@
 #include "hostdb/build/DemoFacts.h"
 #include "platform/db/Session.h"
 #include "platform/db/SqlLexer.h"
+#include "platform/db/postgres/Connection.h"
 #include "platform/db/sqlite/Connection.h"
 #include "plugin/Library.h"
+#include "tests/requisitions/Backends.h"
 #include "tests/support/OracleCorpus.h"
 #include "tests/support/TempFolder.h"
 
@@ -131,16 +133,22 @@ class CorpusIndex {
     std::map<std::string, std::vector<std::string>> fixed_, masked_;
 };
 
-// A fresh demo database and a host connection to it as the demo user; `sent` gathers the
-// distinct statements the connection's trace shows.
+// A fresh demo database on the backend and a host connection to it as the demo user; `sent`
+// gathers the distinct statements the connection's trace shows.
 class TracedDemoDatabase {
   public:
-    explicit TracedDemoDatabase(std::set<std::string>& sent) {
-        hostdb::createDemoDatabase(folder_.path().string());
-        db::sqlite::ConnectionOptions options;
-        options.directory = folder_.path().string();
-        options.user = hostdb::kDemoUser;
-        host = db::Session::defaultSession().openConnection(options);
+    TracedDemoDatabase(reqtest::Backend backend, std::set<std::string>& sent)
+        : demo_(backend, "norva-corpus-db") {
+        if (backend == reqtest::Backend::Embedded) {
+            db::sqlite::ConnectionOptions options;
+            options.directory = demo_.path.string();
+            options.user = hostdb::kDemoUser;
+            host = db::Session::defaultSession().openConnection(options);
+        } else {
+            db::postgres::ConnectionOptions options;
+            options.conninfo = demo_.conninfo();
+            host = db::Session::defaultSession().openConnection(options);
+        }
         host->trace = [&sent](std::string_view s) { sent.emplace(s); };
     }
     ~TracedDemoDatabase() {
@@ -150,10 +158,10 @@ class TracedDemoDatabase {
     TracedDemoDatabase(const TracedDemoDatabase&) = delete;
     TracedDemoDatabase& operator=(const TracedDemoDatabase&) = delete;
 
-    db::sqlite::Connection* host = nullptr;
+    db::Connection* host = nullptr;
 
   private:
-    testsupport::TempFolder folder_{"norva-corpus-db"};
+    reqtest::DemoDatabase demo_;
 };
 
 // The screen's work that the host's scenarios leave out: the list searched with every
@@ -293,11 +301,11 @@ const char* const kReached[] = {
     "conta.checagem3",
 };
 
-class StatementCorpusTest : public ::testing::Test {
+class StatementCorpusTest : public ::testing::TestWithParam<reqtest::Backend> {
   protected:
     // Runs `work` with a new library attached to a fresh demo database, as the host loads it.
     void withLibrary(const std::function<void(Library&)>& work) {
-        TracedDemoDatabase database(sent_);
+        TracedDemoDatabase database(GetParam(), sent_);
         Library library;
         library.guarded([&] { library.DBSync(database.host); });
         ASSERT_EQ(library.lastError, "");
@@ -325,7 +333,7 @@ class StatementCorpusTest : public ::testing::Test {
     std::set<std::string> sent_;
 };
 
-TEST_F(StatementCorpusTest, EveryStatementTheScreensSendIsInTheCorpus) {
+TEST_P(StatementCorpusTest, EveryStatementTheScreensSendIsInTheCorpus) {
     std::ofstream(files_.path() / "Orçamento.pdf") << "%PDF-1.4 orçamento";
     std::vector<fs::path> scripts;
     for (const auto& entry : fs::directory_iterator(fs::path(NORVA_SOURCE_DIR) / "host" / "scenarios"))
@@ -370,3 +378,5 @@ TEST_F(StatementCorpusTest, EveryStatementTheScreensSendIsInTheCorpus) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Backends, StatementCorpusTest, reqtest::bothBackends(), reqtest::backendTestName);

@@ -24,6 +24,7 @@
 #include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/OracleDialect.h"
 #include "platform/db/sqlite/Statement.h"
+#include "tests/support/ServerDatabase.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -36,11 +37,6 @@ struct Outcome {
     Rows rows;
     std::string error;
 };
-
-std::string conninfo() {
-    const char* c = std::getenv("NORVA_PG_CONNINFO");
-    return c ? c : "";
-}
 
 // "ORA-nnnnn: ..." up to the end of its line, wherever the engine put it in its message.
 std::string oracleLine(const std::string& message) {
@@ -57,18 +53,21 @@ std::string freshPassword() {
     return out;
 }
 
-// The embedded demo database and its copy on the server, made once for the tests of a process.
+// The embedded demo database and its copy on the server, in a database of its own, made once for
+// the tests of a process.
 class ServerDemo : public ::testing::Test {
   protected:
     static inline std::unique_ptr<testsupport::TempFolder> folder;
+    static inline std::unique_ptr<testsupport::ServerDatabase> database;
     static inline std::string password;
     static inline std::string setupFailure;
 
     static void SetUpTestSuite() {
-        if (conninfo().empty() || folder) return;
+        if (testsupport::clusterConninfo().empty() || folder) return;
         folder = std::make_unique<testsupport::TempFolder>("norva-server-test");
         password = freshPassword();
         try {
+            database = std::make_unique<testsupport::ServerDatabase>();
             hostdb::createDemoDatabase(folder->string(), hostdb::Overwrite::Replace);
             hostdb::setRolePassword(folder->string(), password);
             hostdb::server::copyToServer(conninfo(), folder->string(), hostdb::Overwrite::Replace);
@@ -77,17 +76,16 @@ class ServerDemo : public ::testing::Test {
         }
     }
 
-    // The test database is left as it was found, for the other tests of the cluster.
     static void TearDownTestSuite() {
-        if (conninfo().empty()) return;
-        db::postgres::RawConnection c(conninfo());
-        for (const char* schema : hostdb::kSchemas)
-            db::postgres::exec(c.get(), "DROP SCHEMA IF EXISTS " + db::lowerAscii(schema) + " CASCADE");
+        database.reset();
         folder.reset();
     }
 
+    static std::string conninfo() { return database ? database->conninfo() : std::string(); }
+
     void SetUp() override {
-        ASSERT_FALSE(conninfo().empty()) << "NORVA_PG_CONNINFO is not set: run these tests through ctest";
+        ASSERT_FALSE(testsupport::clusterConninfo().empty())
+            << "NORVA_PG_CONNINFO is not set: run these tests through ctest";
         ASSERT_EQ(setupFailure, "");
     }
 

@@ -19,6 +19,7 @@
 #include "platform/db/Text.h"
 #include "platform/db/postgres/OracleDialect.h"
 #include "tests/support/OracleCorpus.h"
+#include "tests/support/ServerDatabase.h"
 
 namespace {
 
@@ -137,10 +138,11 @@ const Routine kRoutines[] = {
 
 const char* const kSchemas[] = {"NORVA", "NORVA_FIS", "NORVA_GER", "NORVA_RH", "NORVA_MAN", "NORVA_MAT"};
 
-// The translated schema on the server, made once per test suite inside a transaction that the
-// suite's end rolls back.
+// The translated schema on the server, made once per test suite in a database of its own, inside
+// a transaction that the suite's end rolls back.
 class ServerSchema : public testing::Test {
   protected:
+    static inline std::unique_ptr<testsupport::ServerDatabase> database;
     static inline Conn conn;
     static inline ServerCatalogue catalogue;
     static inline std::string setupFailure;
@@ -151,7 +153,13 @@ class ServerSchema : public testing::Test {
         if (!info) return;
         catalogue = {};
         failedSoFar.clear();
-        conn.reset(PQconnectdb(info));
+        try {
+            database = std::make_unique<testsupport::ServerDatabase>();
+        } catch (const std::exception& e) {
+            setupFailure = std::string("cannot create the test database: ") + e.what();
+            return;
+        }
+        conn.reset(PQconnectdb(database->conninfo().c_str()));
         if (PQstatus(conn.get()) != CONNECTION_OK) {
             setupFailure = std::string("cannot connect: ") + PQerrorMessage(conn.get());
             return;
@@ -162,6 +170,7 @@ class ServerSchema : public testing::Test {
     static void TearDownTestSuite() {
         if (conn) run(conn.get(), "ROLLBACK");
         conn.reset();
+        database.reset();
     }
 
     static std::string createSchema() {
