@@ -66,8 +66,7 @@ class PostgresDriver : public testpg::ServerTest {
             "nome varchar(40), criado timestamp(0), foto bytea, qtd numeric);"
             "CREATE FUNCTION driver_teste.pkg_teste__falhar(p text) RETURNS void LANGUAGE plpgsql "
             "AS $$BEGIN RAISE EXCEPTION 'ORA-20001: %', p; END$$");
-        driver_ = std::make_unique<db::postgres::Connection>(
-            db::postgres::ConnectionOptions{testpg::serverConninfo()});
+        driver_ = std::make_unique<db::postgres::Connection>(db::postgres::ConnectionOptions{conninfo()});
     }
     void TearDown() override {
         driver_.reset();

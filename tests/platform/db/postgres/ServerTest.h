@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/db/postgres/RawConnection.h"
+#include "tests/support/ServerDatabase.h"
 
 namespace testpg {
 
@@ -16,16 +17,20 @@ inline std::string serverConninfo() {
     return conninfo ? conninfo : "";
 }
 
-// One connection to the test cluster per test.
+// A database of its own on the test cluster per test, and one connection to it: tests running
+// at once never see each other's schemas.
 class ServerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_FALSE(serverConninfo().empty())
             << "NORVA_PG_CONNINFO is not set: run these tests through ctest";
-        connection_.emplace(serverConninfo());
+        database_.emplace();
+        connection_.emplace(database_->conninfo());
     }
 
     pg_conn* conn() const { return connection_->get(); }
+    // The connection string of the test's database.
+    const std::string& conninfo() const { return database_->conninfo(); }
 
     // The first value of a query's result, which must not be NULL.
     std::string scalar(const std::string& sql) {
@@ -36,6 +41,7 @@ class ServerTest : public ::testing::Test {
     }
 
   private:
+    std::optional<testsupport::ServerDatabase> database_;
     std::optional<db::postgres::RawConnection> connection_;
 };
 
