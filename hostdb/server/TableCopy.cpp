@@ -1,6 +1,5 @@
 #include "hostdb/server/TableCopy.h"
 
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <charconv>
@@ -10,6 +9,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Text.h"
 #include "platform/db/Variant.h"
+#include "platform/db/postgres/CopyIn.h"
 #include "platform/db/postgres/RawConnection.h"
 #include "platform/db/postgres/Values.h"
 #include "platform/db/sqlite/Statement.h"
@@ -17,6 +17,7 @@
 namespace hostdb::server {
 namespace {
 
+using db::postgres::CopyIn;
 using db::postgres::RawResult;
 
 struct ServerColumn {
@@ -87,59 +88,6 @@ void appendValue(std::string& out, sqlite3_stmt* st, int i, bool isDate) {
             appendEscaped(out, text);
     }
 }
-
-[[noreturn]] void serverFailure(pg_conn* server, const std::string& what) {
-    throw db::Error(db::ErrorKind::Database, what + ": " + db::trimBlanks(PQerrorMessage(server)));
-}
-
-// The COPY the server is waiting for: ended on every path, so the connection takes statements
-// again; ending it without finish() makes the server refuse the rows sent.
-class CopyIn {
-  public:
-    CopyIn(pg_conn* server, const std::string& sql, std::string what)
-        : server_(server), what_(std::move(what)) {
-        RawResult started(PQexec(server, sql.c_str()));
-        if (PQresultStatus(started.get()) != PGRES_COPY_IN)
-            throw db::Error(db::ErrorKind::Database,
-                            what_ + ": " + db::trimBlanks(PQresultErrorMessage(started.get())));
-    }
-    ~CopyIn() {
-        if (open_) {
-            PQputCopyEnd(server_, "the copy was abandoned");
-            drain();
-        }
-    }
-    CopyIn(const CopyIn&) = delete;
-    CopyIn& operator=(const CopyIn&) = delete;
-
-    void send(const std::string& data) {
-        if (PQputCopyData(server_, data.data(), static_cast<int>(data.size())) != 1)
-            serverFailure(server_, what_);
-    }
-
-    void finish() {
-        open_ = false;
-        if (PQputCopyEnd(server_, nullptr) != 1) serverFailure(server_, what_);
-        std::string failure = drain();
-        if (!failure.empty()) throw db::Error(db::ErrorKind::Database, what_ + ": " + failure);
-    }
-
-  private:
-    // Reads the results to the end; the first failure's text.
-    std::string drain() {
-        std::string failure;
-        while (PGresult* raw = PQgetResult(server_)) {
-            RawResult r(raw);
-            if (PQresultStatus(raw) != PGRES_COMMAND_OK && failure.empty())
-                failure = db::trimBlanks(PQresultErrorMessage(raw));
-        }
-        return failure;
-    }
-
-    pg_conn* server_;
-    std::string what_;
-    bool open_ = true;
-};
 
 }  // namespace
 
