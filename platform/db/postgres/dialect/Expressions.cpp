@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "../../Text.h"
+#include "../../dialect/Calls.h"
 #include "../../dialect/Operands.h"
 #include "../../dialect/OuterJoin.h"
 
@@ -26,27 +27,6 @@ const std::map<std::string, std::string>& renamedFunctions() {
 // meaning or fail with a message the user cannot act on.
 const char* const kUnsupportedWords[] = {"ROWNUM",  "CONNECT", "PRIOR",     "SYSTIMESTAMP", "PIVOT",
                                          "UNPIVOT", "MERGE",   "RETURNING", "LEVEL",        "INTERVAL"};
-
-template <typename... N>
-Nodes nodesOf(N&&... nodes) {
-    Nodes out;
-    out.reserve(sizeof...(nodes));
-    (out.push_back(std::forward<N>(nodes)), ...);
-    return out;
-}
-
-std::vector<Nodes> callArguments(Node&& group) {
-    if (group.kids.empty()) return {};
-    return splitAtSymbol(std::move(group.kids), ",");
-}
-
-size_t argumentCount(const Node& group) {
-    if (group.kids.empty()) return 0;
-    return 1 + static_cast<size_t>(std::count_if(group.kids.begin(), group.kids.end(),
-                                                 [](const Node& n) { return n.isSymbol(","); }));
-}
-
-Node parenthesised(Nodes&& nodes) { return Node::group(std::move(nodes)); }
 
 bool readsSequence(const Nodes& nodes) {
     return std::any_of(nodes.begin(), nodes.end(), [](const Node& n) {
@@ -88,24 +68,7 @@ Nodes nvlCall(Node&& args) {
     return nodesOf(Node::word("COALESCE"), std::move(args));
 }
 
-Nodes nvl2Call(Node&& args) {
-    auto a = callArguments(std::move(args));
-    if (a.size() != 3) unsupported("NVL2 with other than three arguments");
-    return nodesOf(Node::group(nodesOf(Node::word("CASE"), Node::word("WHEN"), parenthesised(std::move(a[0])),
-                                       Node::word("IS"), Node::word("NOT"), Node::word("NULL"),
-                                       Node::word("THEN"), parenthesised(std::move(a[1])), Node::word("ELSE"),
-                                       parenthesised(std::move(a[2])), Node::word("END"))));
-}
-
 Node take(Node& n) { return n.isGroup() ? std::move(n) : n; }
-
-bool tableNameFollows(const Nodes& level, size_t i) {
-    if (i == 0) return false;
-    const Node& p = level[i - 1];
-    return p.isWord("INTO") || p.isWord("TABLE") || p.isWord("ON") || p.isWord("REFERENCES") ||
-           p.isWord("FROM") || p.isWord("JOIN") || p.isWord("UPDATE") || p.isWord("VIEW") ||
-           p.isWord("INDEX") || p.isWord("EXISTS");
-}
 
 void checkWord(const Nodes& level, size_t i) {
     const Node& n = level[i];
@@ -249,10 +212,6 @@ void rewriteNames(Nodes& level, const NameScope& scope) {
         out.push_back(serverNode(n));
     }
     level = std::move(out);
-}
-
-bool isOp(const Nodes& level, const Span& s, std::string_view op) {
-    return !s.operand && level[s.begin].isSymbol(op);
 }
 
 bool isBinary(const Nodes& level, const Span& s) {
@@ -445,14 +404,6 @@ void rewriteLevel(Nodes& level, const NameScope& scope) {
     rewriteNames(level, scope);
     level = foldDateDifferences(std::move(level));
     level = foldConcatenations(std::move(level));
-}
-
-void rejectOuterMarks(const Nodes& level) {
-    for (const Node& n : level) {
-        if (n.kind == NodeKind::OuterMark)
-            unsupported("outer join operator (+) outside the WHERE condition of a query with FROM");
-        if (n.isGroup()) rejectOuterMarks(n.kids);
-    }
 }
 
 }  // namespace db::postgres::dialect

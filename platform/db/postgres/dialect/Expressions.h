@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "../../dialect/Calls.h"
 #include "../../dialect/SqlTree.h"
 #include "../ServerCatalogue.h"
 
@@ -21,9 +22,6 @@ struct NameScope {
 // Translates one statement's nodes, every nesting level from the inside out: outer joins, then
 // names (quoted names, sequences, SYSDATE, USER, DUAL, routines, Oracle functions), then ||.
 void rewriteLevel(Nodes& level, const NameScope& scope);
-
-// Refuses a (+) that no query block took (in a DELETE, a select list, a function argument).
-void rejectOuterMarks(const Nodes& level);
 
 // The server's call of a routine given its dotted Oracle name ("schema.package__name"), or ""
 // when the catalogue holds none of that name.

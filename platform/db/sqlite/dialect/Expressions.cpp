@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "../../Text.h"
+#include "../../dialect/Calls.h"
 #include "../../dialect/Operands.h"
 #include "../../dialect/OuterJoin.h"
 #include "../ConnectionContext.h"
@@ -52,27 +53,6 @@ const char* const kUnsupportedWords[] = {
     "LEVEL",        "INTERVAL"};
 
 // A node list built by moving the nodes in: a braced list would copy each group with all it holds.
-template <typename... N>
-Nodes nodesOf(N&&... nodes) {
-    Nodes out;
-    out.reserve(sizeof...(nodes));
-    (out.push_back(std::forward<N>(nodes)), ...);
-    return out;
-}
-
-std::vector<Nodes> callArguments(Node&& group) {
-    if (group.kids.empty()) return {};
-    return splitAtSymbol(std::move(group.kids), ",");
-}
-
-size_t argumentCount(const Node& group) {
-    if (group.kids.empty()) return 0;
-    return 1 + static_cast<size_t>(std::count_if(group.kids.begin(), group.kids.end(),
-                                                 [](const Node& n) { return n.isSymbol(","); }));
-}
-
-Node parenthesised(Nodes&& nodes) { return Node::group(std::move(nodes)); }
-
 // Counts the nodes of a list and everything inside it, stopping once past `limit`.
 size_t sizeUpTo(const Nodes& nodes, size_t limit) {
     size_t n = 0;
@@ -139,26 +119,9 @@ Nodes nvlCall(Node&& args, const std::string& name) {
     return nodesOf(Node::word("COALESCE"), Node::group(std::move(inner)));
 }
 
-Nodes nvl2Call(Node&& args) {
-    auto a = callArguments(std::move(args));
-    if (a.size() != 3) unsupported("NVL2 with other than three arguments");
-    return nodesOf(Node::group(nodesOf(Node::word("CASE"), Node::word("WHEN"), parenthesised(std::move(a[0])),
-                                       Node::word("IS"), Node::word("NOT"), Node::word("NULL"),
-                                       Node::word("THEN"), parenthesised(std::move(a[1])), Node::word("ELSE"),
-                                       parenthesised(std::move(a[2])), Node::word("END"))));
-}
-
 // Groups move into the new level; the other nodes are small and are copied, so that a look back
 // at the node before still sees it as written.
 Node take(Node& n) { return n.isGroup() ? std::move(n) : n; }
-
-bool tableNameFollows(const Nodes& level, size_t i) {
-    if (i == 0) return false;
-    const Node& p = level[i - 1];
-    return p.isWord("INTO") || p.isWord("TABLE") || p.isWord("ON") || p.isWord("REFERENCES") ||
-           p.isWord("FROM") || p.isWord("JOIN") || p.isWord("UPDATE") || p.isWord("VIEW") ||
-           p.isWord("INDEX") || p.isWord("EXISTS");
-}
 
 void checkWord(const Nodes& level, size_t i) {
     const Node& n = level[i];
@@ -301,10 +264,6 @@ Nodes take(Nodes& level, const Span& s) {
 
 void append(Nodes& out, Nodes&& nodes) {
     for (Node& n : nodes) out.push_back(std::move(n));
-}
-
-bool isOp(const Nodes& level, const Span& s, std::string_view op) {
-    return !s.operand && level[s.begin].isSymbol(op);
 }
 
 bool isArithmetic(const Nodes& level, const Span& s) {
@@ -471,14 +430,6 @@ void numberSequenceReads(Nodes& nodes) {
             args.push_back(Node::symbol(","));
             args.push_back(Node{NodeKind::Number, std::to_string(site), {}, 0});
         }
-    }
-}
-
-void rejectOuterMarks(const Nodes& level) {
-    for (const Node& n : level) {
-        if (n.kind == NodeKind::OuterMark)
-            unsupported("outer join operator (+) outside the WHERE condition of a query with FROM");
-        if (n.isGroup()) rejectOuterMarks(n.kids);
     }
 }
 

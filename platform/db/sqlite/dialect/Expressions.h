@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../../dialect/Calls.h"
 #include "../../dialect/SqlTree.h"
 
 namespace db::sqlite {
@@ -20,9 +21,6 @@ void rewriteLevel(Nodes& level, const ConnectionContext& context);
 // translated statement reads one sequence more than once, each read gets the statement's key and
 // its own number, so that ORA_NEXTVAL gives the reads of one row the same value.
 void numberSequenceReads(Nodes& nodes);
-
-// Refuses a (+) that no query block took (in a DELETE, a select list, a function argument).
-void rejectOuterMarks(const Nodes& level);
 
 // The SQLite call of a database routine given its dotted name, or "" when there is none.
 std::string routineCall(const std::vector<std::string>& parts, const ConnectionContext& context);
