@@ -7,8 +7,13 @@
 namespace hostdb::server {
 namespace {
 
-// The statements of a script: split at ';', a trigger running to its END;.
-std::vector<std::string> statementsOf(const std::string& script) {
+bool startsWith(const std::string& statement, const char* words) {
+    return db::upperAscii(statement).rfind(words, 0) == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> scriptStatements(const std::string& script) {
     std::vector<std::string> out;
     std::string current, lastWord;
     bool trigger = false;
@@ -32,16 +37,10 @@ std::vector<std::string> statementsOf(const std::string& script) {
     return out;
 }
 
-bool startsWith(const std::string& statement, const char* words) {
-    return db::upperAscii(statement).rfind(words, 0) == 0;
-}
-
-}  // namespace
-
 SchemaStatements schemaStatements() {
     SchemaStatements out;
     for (const SchemaScript& script : schemaScripts()) {
-        for (std::string& st : statementsOf(script.sql)) {
+        for (std::string& st : scriptStatements(script.sql)) {
             // A foreign key may need the unique index made right after its parent table.
             if (startsWith(st, "CREATE TABLE") || startsWith(st, "CREATE SEQUENCE") ||
                 startsWith(st, "CREATE UNIQUE INDEX"))

@@ -16,6 +16,9 @@ struct SchemaStatements {
     // seed rows (INSERT), which come with every other row from the embedded database.
 };
 
+// The statements of one schema script in order: split at ';', a trigger running to its END;.
+std::vector<std::string> scriptStatements(const std::string& script);
+
 // Every statement of the embedded schema scripts, in script order within each phase.
 SchemaStatements schemaStatements();
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hostdb/HostDb.h"
+#include "hostdb/server/SchemaStatements.h"
 #include "platform/db/Error.h"
 #include "platform/db/SqlLexer.h"
 #include "platform/db/Text.h"
@@ -63,32 +64,6 @@ std::string numberedParameters(const std::string& sql, int& count) {
         out += "$" + std::to_string(it->second);
     }
     count = static_cast<int>(numbers.size());
-    return out;
-}
-
-// The statements of a schema script: split at ';', a trigger running to its END;.
-std::vector<std::string> scriptStatements(const std::string& script) {
-    std::vector<std::string> out;
-    std::string current;
-    bool trigger = false;
-    std::string lastWord;
-    for (const db::Token& t : db::tokenizeSql(script)) {
-        if (t.kind == db::TokenKind::Comment) continue;
-        if (t.kind == db::TokenKind::Word) {
-            if (db::trimBlanks(current).empty() || lastWord == "CREATE")
-                trigger = trigger || db::equalsNoCase(t.text, "TRIGGER");
-            lastWord = db::upperAscii(t.text);
-        }
-        if (t.kind == db::TokenKind::Symbol && t.text == ";" && (!trigger || lastWord == "END")) {
-            if (!db::trimBlanks(current).empty()) out.push_back(db::trimBlanks(current));
-            current.clear();
-            trigger = false;
-            lastWord.clear();
-            continue;
-        }
-        current += script.substr(t.offset, t.length);
-    }
-    if (!db::trimBlanks(current).empty()) out.push_back(db::trimBlanks(current));
     return out;
 }
 
@@ -191,8 +166,8 @@ class ServerSchema : public testing::Test {
         // then the rows.
         std::vector<std::string> views, rest;
         for (const char* s : kSchemas) {
-            for (const std::string& st :
-                 scriptStatements(readFile(std::string(NORVA_SOURCE_DIR "/hostdb/schema/") + s + ".sql"))) {
+            for (const std::string& st : hostdb::server::scriptStatements(
+                     readFile(std::string(NORVA_SOURCE_DIR "/hostdb/schema/") + s + ".sql"))) {
                 if (startsWith(st, "CREATE TRIGGER")) continue;  // the server's are PL/pgSQL
                 if (startsWith(st, "CREATE VIEW") || startsWith(st, "CREATE OR REPLACE VIEW"))
                     views.push_back(st);
