@@ -22,4 +22,13 @@ std::vector<Nodes> blockStatements(const Nodes& nodes) {
     return out;
 }
 
+ProcedureCall procedureCall(const Nodes& piece) {
+    size_t end = chainEnd(piece, 0);
+    bool call = end < piece.size() && piece[end].isGroup();
+    size_t stop = call ? end + 1 : end;
+    if (end == 0 || stop != piece.size())
+        unsupported("PL/SQL statement inside a block: " + emit(piece).substr(0, 60));
+    return {chainParts(piece, 0, end), call ? piece[end] : Node::group({})};
+}
+
 }  // namespace db::dialect

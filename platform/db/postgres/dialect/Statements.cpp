@@ -25,16 +25,10 @@ std::string translateDml(Nodes nodes, const NameScope& scope) {
 
 // A procedure called in a block: a function returning void on the server, run by a SELECT.
 std::string translateCall(const Nodes& piece, const NameScope& scope) {
-    size_t end = chainEnd(piece, 0);
-    bool call = end < piece.size() && piece[end].isGroup();
-    size_t stop = call ? end + 1 : end;
-    if (end == 0 || stop != piece.size())
-        unsupported("PL/SQL statement inside a block: " + emit(piece).substr(0, 60));
-    auto parts = chainParts(piece, 0, end);
+    auto [parts, args] = procedureCall(piece);
     std::string fn = routineCall(parts, scope);
     if (fn.empty())
         unsupported("procedure " + joinParts(parts, parts.size()) + " (not defined on the server)");
-    Node args = call ? piece[end] : Node::group({});
     rewriteLevel(args.kids, scope);
     rejectOuterMarks(args.kids);
     return emit({Node::word("SELECT"), Node::word(fn), args});

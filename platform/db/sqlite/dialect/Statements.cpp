@@ -45,17 +45,11 @@ std::string translateDml(Nodes nodes, const ConnectionContext& context) {
 }
 
 std::string translateCall(const Nodes& piece, const ConnectionContext& context) {
-    size_t end = chainEnd(piece, 0);
-    bool call = end < piece.size() && piece[end].isGroup();
-    size_t stop = call ? end + 1 : end;
-    if (end == 0 || stop != piece.size())
-        unsupported("PL/SQL statement inside a block: " + emit(piece).substr(0, 60));
-    auto parts = chainParts(piece, 0, end);
+    auto [parts, args] = procedureCall(piece);
     std::string fn = routineCall(parts, context);
     if (fn.empty())
         unsupported("procedure " + joinParts(parts, parts.size()) +
                     " (not defined in the embedded database)");
-    Node args = call ? piece[end] : Node::group({});
     rewriteLevel(args.kids, context);
     rejectOuterMarks(args.kids);
     return emit({Node::word("SELECT"), Node::word(fn), args});
