@@ -111,17 +111,16 @@ TEST_F(PostgresDriver, WritesAndReadsBackEveryKind) {
     ASSERT_TRUE(st->returnsRows());
     const auto columns = st->columns();
     ASSERT_EQ(columns.size(), 6u);
-    const std::vector<FieldKind> declared = {FieldKind::Integer, FieldKind::Float, FieldKind::Text,
-                                             FieldKind::DateTime, FieldKind::Blob};
-    for (size_t i = 0; i < declared.size(); ++i) {
+    // QTD, a numeric without a scale, declares no kind; it is read as a float.
+    const std::vector<FieldKind> kinds = {FieldKind::Integer,  FieldKind::Float, FieldKind::Text,
+                                          FieldKind::DateTime, FieldKind::Blob,  FieldKind::Float};
+    for (size_t i = 0; i + 1 < kinds.size(); ++i) {
         EXPECT_TRUE(columns[i].kindKnown) << i;
-        EXPECT_EQ(columns[i].kind, declared[i]) << i;
+        EXPECT_EQ(columns[i].kind, kinds[i]) << i;
     }
     EXPECT_FALSE(columns[5].kindKnown);
     EXPECT_EQ(columns[2].name, "nome");
 
-    std::vector<FieldKind> kinds = declared;
-    kinds.push_back(FieldKind::Float);
     const std::vector<std::vector<Variant>> expected = {
         {Variant(1), Variant(12.5), Variant("Válvula 'A'"), Variant(criado), Variant(foto), Variant(3)},
         {Variant(2), Variant(), Variant(), Variant(), Variant(), Variant(0.25)},
