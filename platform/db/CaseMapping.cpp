@@ -1,5 +1,8 @@
 #include "CaseMapping.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace db {
 namespace {
 
@@ -153,16 +156,51 @@ char asciiLower(unsigned char c) {
     return static_cast<char>(static_cast<unsigned>(c - 'A') < 26u ? c + 32 : c);
 }
 
-// Most text is ASCII: a run of it is changed byte by byte without decoding; a letter beyond it
-// is decoded, mapped and encoded again.
+// Eight ASCII bytes at once, without a branch per byte: each byte from `first` to `last` gets its
+// high bit set in the mask (no byte is above 0x7F, so no sum carries into the next byte), and that
+// bit shifted down to 0x20 flips the letter's case.
+template <unsigned char First, unsigned char Last>
+std::uint64_t flipCaseOfRange(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const std::uint64_t fromFirst = word + (0x80 - First) * kOnes;
+    const std::uint64_t pastLast = word + (0x80 - Last - 1) * kOnes;
+    return word ^ (((fromFirst & ~pastLast) & kHigh) >> 2);
+}
+
+template <LetterCase To>
+std::uint64_t asciiWordCase(std::uint64_t word) {
+    if constexpr (To == LetterCase::Upper) return flipCaseOfRange<'a', 'z'>(word);
+    return flipCaseOfRange<'A', 'Z'>(word);
+}
+
+// Changes the ASCII bytes from `i` on, eight at a time while they last; returns where the first
+// byte that is not ASCII stands, or `size`.
+template <LetterCase To>
+std::size_t changeAsciiRun(const unsigned char* p, std::size_t size, std::size_t i, char* out,
+                           std::size_t& written) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    for (; i + 8 <= size; i += 8, written += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (word & kHigh) break;
+        word = asciiWordCase<To>(word);
+        std::memcpy(out + written, &word, 8);
+    }
+    for (; i < size && p[i] < 0x80; ++i)
+        out[written++] = To == LetterCase::Upper ? asciiUpper(p[i]) : asciiLower(p[i]);
+    return i;
+}
+
+// Most text is ASCII: a run of it is changed without decoding; a letter beyond it is decoded,
+// mapped and encoded again.
 template <LetterCase To>
 std::size_t changeCaseTo(const unsigned char* p, std::size_t size, char* out) {
     std::size_t written = 0;
     bool inWord = false;
     for (std::size_t i = 0; i < size;) {
         if constexpr (To != LetterCase::InitCap) {
-            for (; i < size && p[i] < 0x80; ++i)
-                out[written++] = To == LetterCase::Upper ? asciiUpper(p[i]) : asciiLower(p[i]);
+            i = changeAsciiRun<To>(p, size, i, out, written);
             if (i == size) break;
         }
         const unsigned char b = p[i];

@@ -89,3 +89,35 @@ TEST(CaseMapping, BytesThatAreNotUtf8StayAndTheTextNeverGrows) {
     }
     EXPECT_EQ(upperCase(""), "");
 }
+
+// ASCII is changed eight bytes at a time: every ASCII byte, at every place of texts of every
+// length around those eight, and a letter that is not ASCII at every place, give what changing
+// each character alone gives.
+TEST(CaseMapping, EveryAsciiByteAtEveryPlaceOfAText) {
+    const auto byteWise = [](const std::string& text, bool upper) {
+        std::string out;
+        for (char ch : text) {
+            if (upper && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+            if (!upper && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+            out += ch;
+        }
+        return out;
+    };
+    for (size_t length = 1; length <= 20; ++length) {
+        for (size_t at = 0; at < length; ++at) {
+            for (int c = 1; c < 0x80; ++c) {
+                std::string text(length, 'q');
+                for (size_t i = 0; i < length; i += 3) text[i] = 'Q';
+                text[at] = static_cast<char>(c);
+                ASSERT_EQ(upperCase(text), byteWise(text, true)) << length << " " << at << " " << c;
+                ASSERT_EQ(lowerCase(text), byteWise(text, false)) << length << " " << at << " " << c;
+            }
+            std::string accented(length, 'x');
+            accented.replace(at, 1, "ç");
+            std::string raised(length, 'X');
+            raised.replace(at, 1, "Ç");
+            EXPECT_EQ(upperCase(accented), raised) << length << " " << at;
+            EXPECT_EQ(lowerCase(raised), accented) << length << " " << at;
+        }
+    }
+}

@@ -79,11 +79,21 @@ double date(sqlite3_value* v) {
     return number(v);
 }
 
+// `text` ends with a NUL at `size`. SQLite marks a result given up to its NUL as terminated; one
+// given by its length it copies again to add the NUL when the next function (LIKE, a comparison)
+// reads it, for every row. A text holding a NUL of its own is given by its length.
+void resultTerminatedText(sqlite3_context* fn, const char* text, size_t size, void (*destructor)(void*)) {
+    if (size < 0x3FFFFFFF && !std::memchr(text, 0, size))
+        sqlite3_result_text(fn, text, -1, destructor);
+    else
+        sqlite3_result_text64(fn, text, size, destructor, SQLITE_UTF8);
+}
+
 void resultText(sqlite3_context* fn, const std::string& s) {
     if (s.empty())
         sqlite3_result_null(fn);
     else
-        sqlite3_result_text64(fn, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        resultTerminatedText(fn, s.c_str(), s.size(), SQLITE_TRANSIENT);
 }
 
 // Whole results stay whole numbers when the input was one, as NUMBER prints them.
@@ -335,14 +345,16 @@ void caseChange(sqlite3_context* fn, int argc, sqlite3_value** argv, LetterCase 
             in = number;
         }
         char shortText[256];
-        if (in.size() <= sizeof shortText) {
+        if (in.size() < sizeof shortText) {
             const size_t length = changeCase(in, to, shortText);
-            return sqlite3_result_text64(fn, shortText, length, SQLITE_TRANSIENT, SQLITE_UTF8);
+            shortText[length] = '\0';
+            return resultTerminatedText(fn, shortText, length, SQLITE_TRANSIENT);
         }
-        auto* out = static_cast<char*>(sqlite3_malloc64(in.size()));
+        auto* out = static_cast<char*>(sqlite3_malloc64(in.size() + 1));
         if (!out) return sqlite3_result_error_nomem(fn);
         const size_t length = changeCase(in, to, out);
-        sqlite3_result_text64(fn, out, length, sqlite3_free, SQLITE_UTF8);
+        out[length] = '\0';
+        resultTerminatedText(fn, out, length, sqlite3_free);
     });
 }
 

@@ -95,6 +95,25 @@ TEST_F(DialectFixture, LikeTellsCapitalsFromSmallLetters) {
     EXPECT_EQ(rows("SELECT NOME FROM NORVA_MAT.M WHERE LOWER(NOME) = 'tubo flexível'").size(), 2u);
 }
 
+// Short results are built on the stack and long ones on the heap; both compare whole, and a NUL
+// inside a text is kept with the bytes after it.
+TEST_F(DialectFixture, CaseChangesKeepEveryByteOfShortLongAndNulHoldingTexts) {
+    for (int length : {7, 8, 255, 256, 300}) {
+        const std::string small(static_cast<size_t>(length), 'a');
+        const std::string capitals(static_cast<size_t>(length), 'A');
+        EXPECT_EQ(value("SELECT UPPER(:T) FROM DUAL", {{"T", db::Variant(small)}}), capitals) << length;
+        EXPECT_EQ(value("SELECT LENGTH(LOWER(:T)) FROM DUAL", {{"T", db::Variant(capitals)}}),
+                  std::to_string(length));
+        EXPECT_EQ(value("SELECT COUNT(*) FROM DUAL WHERE UPPER(:T) LIKE :P",
+                        {{"T", db::Variant(small + "ção")}, {"P", db::Variant("%A" + std::string("ÇÃO"))}}),
+                  "1")
+            << length;
+    }
+    const std::string withNul("a\0b", 3);
+    EXPECT_EQ(value("SELECT UPPER(:T) FROM DUAL", {{"T", db::Variant(withNul)}}), std::string("A\0B", 3));
+    EXPECT_EQ(value("SELECT LENGTH(INITCAP(:T)) FROM DUAL", {{"T", db::Variant(withNul)}}), "3");
+}
+
 TEST_F(DialectFixture, ADoubleQuotedNameThatMatchesNoColumnIsAnError) {
     exec("CREATE TABLE NORVA_MAT.M (NOME VARCHAR2(20))");
     // SQLite would otherwise order by the constant text "Nome Errado" and give no error.
