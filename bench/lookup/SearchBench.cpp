@@ -1,7 +1,8 @@
 // The material search over a catalogue of 100,000 materials: opening the dialog (first page of
 // the grid) and a "Contendo" search on the description, against the same statements stepped
-// directly on SQLite for the same page. Target: the dialog at most 1.5 times the raw cost
-// ("ratio" of DialogOverRaw).
+// directly on SQLite for the same page. Target: the dialog at most 1.1 times the raw cost
+// ("ratio" of DialogOverRaw; its second argument 0 steps the statements with SQLite's own upper,
+// 1 the dialog's own statements as the engine translates them, ORA_UPPER and all).
 // Run on a Release build: bench_search
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
 #include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/C_PesquisaGlobalBase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
 #include "platform/db/sqlite/Connection.h"
@@ -117,18 +119,44 @@ int stepPage(sqlite3* db, const std::string& sql, const char* word, int page) {
     return n;
 }
 
+// The two statements of the dialog, as the raw loop runs them: the list, and the search with the
+// pattern bound as its one parameter.
+struct RawStatements {
+    std::string open, search;
+};
+
+// Written for SQLite, with its own upper (letters a to z only).
+RawStatements withBuiltInUpper() {
+    const std::string open = "SELECT * FROM (" + kCaller + ")";
+    return {open, open + " WHERE Upper(\"Descrição\") LIKE ?1"};
+}
+
+// The dialog's own Oracle statements, line by line as it builds them, as the engine translates them.
+RawStatements asTranslated(Catalogue& c) {
+    const std::string open = std::string("SELECT * FROM (\n") + kCaller + "\n)\n" + lookup::kWhereMarker +
+                             "\n" + lookup::kOrderMarker;
+    const std::string search = std::string("SELECT * FROM (\n") + kCaller + "\n)\n" + lookup::kWhereMarker +
+                               "\nWHERE Upper(\"Descrição\") LIKE :" + lookup::kWordParam + " \n" +
+                               lookup::kOrderMarker;
+    return {c.connection->translate(open)->statements.back(),
+            c.connection->translate(search)->statements.back()};
+}
+
+RawStatements rawStatements(Catalogue& c, std::int64_t translated) {
+    return translated ? asTranslated(c) : withBuiltInUpper();
+}
+
 // The same two statements stepped for the same page on the raw handle.
 void RawSqlite(benchmark::State& state) {
     Catalogue& c = catalogue();
     sqlite3* db = c.connection->raw();
-    const std::string open = "SELECT * FROM (" + kCaller + ")";
-    const std::string search = open + " WHERE Upper(\"Descrição\") LIKE ?1";
+    const RawStatements sql = rawStatements(c, state.range(1));
     const std::string pattern = "%" + kWord + "%";
     const int page = static_cast<int>(state.range(0));
     long long rows = 0;
     for (auto _ : state) {
-        rows += stepPage(db, open, nullptr, page);
-        rows += stepPage(db, search, pattern.c_str(), page);
+        rows += stepPage(db, sql.open, nullptr, page);
+        rows += stepPage(db, sql.search, pattern.c_str(), page);
     }
     state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
 }
@@ -142,16 +170,15 @@ void DialogOverRaw(benchmark::State& state) {
     auto dialog = forms::createForm<TF_PesquisaGlobal5>();
     dialog->Word_Search.setText("");
     sqlite3* db = c.connection->raw();
-    const std::string open = "SELECT * FROM (" + kCaller + ")";
-    const std::string search = open + " WHERE Upper(\"Descrição\") LIKE ?1";
+    const RawStatements sql = rawStatements(c, state.range(1));
     const std::string pattern = "%" + kWord + "%";
     const int page = static_cast<int>(state.range(0));
     using Clock = std::chrono::steady_clock;
     Clock::duration raw{}, dialogTime{};
     for (auto _ : state) {
         auto t0 = Clock::now();
-        stepPage(db, open, nullptr, page);
-        stepPage(db, search, pattern.c_str(), page);
+        stepPage(db, sql.open, nullptr, page);
+        stepPage(db, sql.search, pattern.c_str(), page);
         auto t1 = Clock::now();
         app.answerModal("F_PesquisaGlobal5", [&](forms::Form& f) {
             dialog->DBGrid1.readRows(page);
@@ -198,9 +225,16 @@ void OracleUpperOverBuiltIn(benchmark::State& state) {
         std::chrono::duration<double>(oracleTime).count() / std::chrono::duration<double>(sqliteTime).count();
 }
 
-BENCHMARK(RawSqlite)->Arg(30)->Arg(kMaterials)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawSqlite)
+    ->ArgsProduct({{30, kMaterials}, {0, 1}})
+    ->ArgNames({"page", "translated"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(OracleUpperOverBuiltIn)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(DialogOpenAndSearch)->Arg(30)->Arg(kMaterials)->Unit(benchmark::kMillisecond);
-BENCHMARK(DialogOverRaw)->Arg(30)->Arg(kMaterials)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DialogOverRaw)
+    ->ArgsProduct({{30, kMaterials}, {0, 1}})
+    ->ArgNames({"page", "translated"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
