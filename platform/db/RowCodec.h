@@ -40,10 +40,11 @@ void appendValue(std::string& out, const Variant& v);
 class RowWriter {
   public:
     // `expectedBytes`: the size rows of this result are likely to have (the longest so far), so
-    // that their texts fit the room made at once.
+    // that their texts fit the room made at once. A text takes the room of the slots after it
+    // only while a full slot is left for each of them, so the room is the slots and that size.
     RowWriter(std::string& out, size_t values, size_t expectedBytes = 0)
         : out_(out), pos_(out.size()), left_(values) {
-        out_.resize(pos_ + std::max(left_ * kSlot, expectedBytes));
+        out_.resize(pos_ + left_ * kSlot + expectedBytes);
     }
     RowWriter(const RowWriter&) = delete;
     RowWriter& operator=(const RowWriter&) = delete;
