@@ -48,8 +48,17 @@ void Query::statementChanged() {
     if (sql_.count() == 0) {  // a new statement starts from nothing
         params_.clear();
         setAside_.clear();
+        paramsStale_ = false;
         return;
     }
+    // Read again when next asked for: a statement built line by line is then read once, not
+    // once for every line added.
+    paramsStale_ = true;
+}
+
+void Query::readParams() {
+    if (!paramsStale_) return;
+    paramsStale_ = false;
     std::vector<Param> known = std::move(params_);
     known.insert(known.end(), std::make_move_iterator(setAside_.begin()),
                  std::make_move_iterator(setAside_.end()));
@@ -70,12 +79,18 @@ void Query::statementChanged() {
     setAside_ = std::move(known);
 }
 
+int Query::paramCount() {
+    readParams();
+    return static_cast<int>(params_.size());
+}
+
 Param& Query::param(int index) {
     if (index < 0 || index >= paramCount()) throw Error(ErrorKind::Usage, "Parameter index out of range");
     return params_[index];
 }
 
 Param* Query::findParam(std::string_view name) {
+    readParams();
     for (auto& p : params_)
         if (equalsNoCase(p.name(), name)) return &p;
     return nullptr;

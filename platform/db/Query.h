@@ -51,7 +51,7 @@ class DB_API Query : public Dataset, private PendingReader {
     const StatementLines& sql() const { return sql_; }
 
     // Parameters in order of first appearance; one per name, however often it occurs.
-    int paramCount() const { return static_cast<int>(params_.size()); }
+    int paramCount();
     Param& param(int index);
     // Case-insensitive; raises when unknown. A parameter whose line was taken out of the
     // statement is still found and keeps its value for when the line comes back.
@@ -81,6 +81,7 @@ class DB_API Query : public Dataset, private PendingReader {
   private:
     void finishReading() override;
     void statementChanged();
+    void readParams();
     void releaseCursor();
 
     struct Cursor;
@@ -88,6 +89,7 @@ class DB_API Query : public Dataset, private PendingReader {
     StatementLines sql_;
     std::vector<Param> params_;
     std::vector<Param> setAside_;  // names that left the statement, with their last values
+    bool paramsStale_ = false;     // the lines changed since the parameters were read
     std::unique_ptr<Cursor> cursor_;
     Database* openedOn_ = nullptr;
     int rowsAffected_ = 0;
