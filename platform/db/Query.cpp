@@ -57,14 +57,17 @@ void Query::statementChanged() {
 }
 
 void Query::readParams() {
-    if (!paramsStale_) return;
+    if (paramsStale_) readParamsFrom(tokenizeSql(sql_.text()));
+}
+
+void Query::readParamsFrom(const std::vector<Token>& tokens) {
     paramsStale_ = false;
     std::vector<Param> known = std::move(params_);
     known.insert(known.end(), std::make_move_iterator(setAside_.begin()),
                  std::make_move_iterator(setAside_.end()));
     params_.clear();
     setAside_.clear();
-    for (const std::string& name : parameterNames(sql_.text())) {
+    for (const std::string& name : parameterNames(tokens)) {
         auto it = std::find_if(known.begin(), known.end(),
                                [&](const Param& p) { return equalsNoCase(p.name(), name); });
         Param p(name);
@@ -110,6 +113,9 @@ void Query::openSource(std::vector<FieldDef>& defs) {
     Connection& connection = db.connection();
     auto cursor = std::make_unique<Cursor>();
     cursor->text = sql_.text();
+    // One reading of the text serves the parameters and the quoted names.
+    const std::vector<Token> tokens = tokenizeSql(cursor->text);
+    if (paramsStale_) readParamsFrom(tokens);
     cursor->lookup = [this](const std::string& name) {
         Param* p = findParam(name);
         return p ? p->value() : Variant();
@@ -128,7 +134,7 @@ void Query::openSource(std::vector<FieldDef>& defs) {
 
     // Oracle reports unquoted names upper-case and quoted aliases as written.
     std::set<std::string> quoted;
-    for (const Token& t : tokenizeSql(cursor->text))
+    for (const Token& t : tokens)
         if (t.kind == TokenKind::QuotedName && t.text.size() >= 2)
             quoted.insert(std::string(t.text.substr(1, t.text.size() - 2)));
     std::set<std::string> used;

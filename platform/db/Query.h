@@ -15,6 +15,7 @@ namespace db {
 
 class Database;
 class UpdateSQL;
+struct Token;
 
 // A named statement parameter. Setting a value of a kind binds it as that kind.
 class DB_API Param {
@@ -82,6 +83,7 @@ class DB_API Query : public Dataset, private PendingReader {
     void finishReading() override;
     void statementChanged();
     void readParams();
+    void readParamsFrom(const std::vector<Token>& tokens);
     void releaseCursor();
 
     struct Cursor;

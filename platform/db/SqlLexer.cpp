@@ -17,6 +17,7 @@ bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 std::vector<Token> tokenizeSql(std::string_view s) {
     std::vector<Token> out;
+    out.reserve(s.size() / 4 + 4);  // statements run a few characters a token
     size_t i = 0, n = s.size();
     auto push = [&](TokenKind k, size_t start, size_t end) {
         out.push_back(Token{k, s.substr(start, end - start), start, end - start});
@@ -98,9 +99,11 @@ bool isUnterminated(const Token& token) {
     return true;
 }
 
-std::vector<std::string> parameterNames(std::string_view sql) {
+std::vector<std::string> parameterNames(std::string_view sql) { return parameterNames(tokenizeSql(sql)); }
+
+std::vector<std::string> parameterNames(const std::vector<Token>& tokens) {
     std::vector<std::string> names;
-    for (const Token& t : tokenizeSql(sql)) {
+    for (const Token& t : tokens) {
         if (t.kind != TokenKind::Parameter) continue;
         std::string up = upperAscii(t.text);
         if (std::find(names.begin(), names.end(), up) == names.end()) names.push_back(std::move(up));

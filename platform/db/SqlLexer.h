@@ -37,5 +37,6 @@ DB_API bool isUnterminated(const Token& token);
 
 // Distinct parameter names in order of first appearance, upper-cased.
 DB_API std::vector<std::string> parameterNames(std::string_view sql);
+DB_API std::vector<std::string> parameterNames(const std::vector<Token>& tokens);
 
 }  // namespace db

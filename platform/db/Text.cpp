@@ -27,6 +27,13 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+bool containsNoCase(std::string_view text, std::string_view word) {
+    if (word.size() > text.size()) return false;
+    for (size_t i = 0; i + word.size() <= text.size(); ++i)
+        if (equalsNoCase(text.substr(i, word.size()), word)) return true;
+    return false;
+}
+
 std::string trimBlanks(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;

@@ -12,6 +12,8 @@ namespace db {
 DB_API std::string upperAscii(std::string_view s);
 DB_API std::string lowerAscii(std::string_view s);
 DB_API bool equalsNoCase(std::string_view a, std::string_view b);
+// `word` (ASCII letters compared without case) anywhere in `text`.
+DB_API bool containsNoCase(std::string_view text, std::string_view word);
 DB_API std::string trimBlanks(std::string_view s);
 
 }  // namespace db

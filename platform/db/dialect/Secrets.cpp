@@ -8,6 +8,8 @@ namespace db::dialect {
 
 std::vector<Secret> findSecrets(std::string_view sql) {
     std::vector<Secret> out;
+    // Every statement shown or traced passes here; only SET ROLE holds a password.
+    if (!containsNoCase(sql, "IDENTIFIED")) return out;
     std::vector<Token> tokens = tokenizeSql(sql);
     auto next = [&](size_t i) {
         while (i < tokens.size() &&

@@ -135,6 +135,8 @@ TEST(RoleTranslation, PasswordTravelsAsAHiddenValueAndIsRedacted) {
     EXPECT_EQ(t.hiddenParameters[0].first, "__ROLE_PASSWORD");
     EXPECT_EQ(t.hiddenParameters[0].second, db::Variant("7Q2X9SECRETWORD0000000000000AB"));
     EXPECT_EQ(db::sqlite::redactSecrets(oracle), "SET ROLE NORVA_USER IDENTIFIED BY ***");
+    EXPECT_EQ(db::sqlite::redactSecrets("set role x Identified\nBy abc"), "set role x Identified\nBy ***");
+    EXPECT_EQ(db::sqlite::redactSecrets("SELECT 'IDENTIFIE' FROM DUAL"), "SELECT 'IDENTIFIE' FROM DUAL");
 }
 
 TEST(RoleTranslation, ErrorsNeverCarryThePassword) {
