@@ -28,9 +28,11 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 }
 
 bool containsNoCase(std::string_view text, std::string_view word) {
-    if (word.size() > text.size()) return false;
+    if (word.empty()) return true;
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    const char first = upper(word[0]);
     for (size_t i = 0; i + word.size() <= text.size(); ++i)
-        if (equalsNoCase(text.substr(i, word.size()), word)) return true;
+        if (upper(text[i]) == first && equalsNoCase(text.substr(i, word.size()), word)) return true;
     return false;
 }
 
