@@ -4,8 +4,8 @@
 -- the constraint as the embedded database does (unique keys by their index's name, foreign keys
 -- FK_<child>_<parent>). They fire before the server's own constraints, which stay as the last
 -- guard. Wrong types and over-long texts are refused by the server itself before any trigger
--- runs (its own SQLSTATE 22P02 and 22001). Run after the rows are loaded: a bulk load is faster
--- without them.
+-- runs (its own SQLSTATE 22P02 and 22001); the engine's driver gives those two as ORA-01722 and
+-- ORA-12899. Run after the rows are loaded: a bulk load is faster without them.
 --
 -- Also the INSTEAD OF triggers of the view NORVA.NORVA_SESSION (hostdb/schema/NORVA.sql).
 

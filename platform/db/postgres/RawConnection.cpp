@@ -2,8 +2,10 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include "../Text.h"
@@ -136,6 +138,33 @@ int oracleCode(const std::string& message) {
     return code;
 }
 
+// What the server refuses itself, before any trigger of the ERP runs, in the words the embedded
+// database's triggers use for it, so that the error message routine gives the user the same
+// sentence: a text too long for its column and a number that is no number. Empty otherwise.
+std::string asOracleText(const std::string& sqlState, const std::string& message) {
+    if (sqlState == "22001") {
+        // "value too long for type character varying(60)": the column itself is not named.
+        const size_t open = message.rfind('(');
+        const size_t close = message.rfind(')');
+        std::string maximum;
+        if (open != std::string::npos && close != std::string::npos && close > open)
+            maximum = message.substr(open + 1, close - open - 1);
+        const bool digits = !maximum.empty() && std::all_of(maximum.begin(), maximum.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        });
+        return digits ? "ORA-12899: value too large for column (maximum: " + maximum + ")"
+                      : "ORA-12899: value too large for column";
+    }
+    if (sqlState == "22P02") {
+        static constexpr std::string_view kNumberTypes[] = {"numeric",  "integer",          "bigint",
+                                                            "smallint", "double precision", "real"};
+        for (std::string_view type : kNumberTypes)
+            if (message.rfind("invalid input syntax for type " + std::string(type) + ":", 0) == 0)
+                return "ORA-01722: invalid number";
+    }
+    return {};
+}
+
 bool connectionLost(pg_conn* conn, const std::string& sqlState) {
     // Class 08 is a connection failure; 57P01-57P03 the server shutting the session down.
     return PQstatus(conn) == CONNECTION_BAD || sqlState.rfind("08", 0) == 0 || sqlState == "57P01" ||
@@ -149,6 +178,7 @@ bool connectionLost(pg_conn* conn, const std::string& sqlState) {
         result ? trimmed(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)) : std::string();
     // Errors libpq itself raises (a lost connection) carry no fields, only the text.
     if (message.empty()) message = nativeText.empty() ? "The database server gave no reason" : nativeText;
+    if (std::string oracle = asOracleText(sqlState, message); !oracle.empty()) message = std::move(oracle);
     const int code = oracleCode(message);
     const ErrorKind kind = connectionLost(conn, sqlState) ? ErrorKind::Connection : ErrorKind::Database;
     if (kind == ErrorKind::Connection) message = "The connection to the database server was lost: " + message;

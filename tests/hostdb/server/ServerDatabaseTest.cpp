@@ -454,6 +454,27 @@ TEST_F(ServerDemo, TriggersRefuseWhatTheEmbeddedOnesRefuse) {
         expectSame);
 }
 
+// The server refuses a text too long for its column and a number that is no number itself,
+// before the ERP's triggers: the user is shown the sentence the embedded database gives.
+TEST_F(ServerDemo, RefusalsBeforeTheTriggersGiveTheUserTheEmbeddedSentence) {
+    const auto sentence = [](Outcome (*on)(const std::vector<std::string>&), const std::string& error) {
+        std::string literal;
+        for (char c : error) literal += c == '\'' ? std::string("''") : std::string(1, c);
+        const Outcome o = on({"SELECT NORVA.PKG_ERRO.MENSAGEM_ERRO('" + literal + "') FROM DUAL"});
+        return o.rows.size() == 1 && o.rows[0].size() == 1 && o.rows[0][0] ? *o.rows[0][0]
+                                                                           : "error " + o.error;
+    };
+    for (const char* update : {"UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET MARCA = RPAD('x', 61, 'x')",
+                               "UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET QUANTIDADE = 'dez'"}) {
+        SCOPED_TRACE(update);
+        const Outcome e = onEmbedded({update}), s = onServer({update});
+        ASSERT_FALSE(e.error.empty());
+        ASSERT_FALSE(s.error.empty());
+        EXPECT_EQ(e.error.substr(0, 9), s.error.substr(0, 9));
+        EXPECT_EQ(sentence(onEmbedded, e.error), sentence(onServer, s.error));
+    }
+}
+
 TEST_F(ServerDemo, CreationRefusesExistingSchemasUnlessTold) {
     try {
         hostdb::server::createServerDatabase(conninfo(), {}, hostdb::Overwrite::Refuse);

@@ -194,6 +194,40 @@ TEST_F(PostgresDriver, ApplicationErrorsKeepTheirOracleNumber) {
     }
 }
 
+// What the server refuses before any trigger could, in the Oracle words the embedded database
+// uses; the server's own text stays for support. Other refusals keep the server's words.
+TEST_F(PostgresDriver, RefusalsOfTheServerItselfComeInOraclesWords) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, Variant>> params;
+        int code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a text longer than its column",
+         {{"ID", 1}, {"NOME", std::string(41, 'x')}},
+         12899,
+         "ORA-12899: value too large for column (maximum: 40)"},
+        {"a text that is no number", {{"ID", 1}, {"QTD", "dez"}}, 1722, "ORA-01722: invalid number"},
+        {"a key that is no number", {{"ID", "um"}}, 1722, "ORA-01722: invalid number"},
+        {"a text that is no date",
+         {{"ID", 1}, {"CRIADO", "ontem"}},
+         0,
+         "invalid input syntax for type timestamp"},
+    };
+    for (const Case& c : cases) {
+        try {
+            run(kInsert, c.params);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.nativeCode(), c.code) << c.what;
+            EXPECT_EQ(std::string(e.what()).rfind(c.text, 0), 0u) << c.what << ": " << e.what();
+            EXPECT_FALSE(e.nativeText().empty()) << c.what;
+        }
+    }
+    EXPECT_EQ(count(), "0");
+}
+
 TEST_F(PostgresDriver, StatementsAreTracedAndFaultsInjected) {
     std::vector<std::string> traced;
     driver_->trace = [&traced](std::string_view statement) { traced.emplace_back(statement); };
