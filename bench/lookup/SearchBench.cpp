@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
@@ -20,6 +21,7 @@
 #include "lookup/C_PesquisaGlobalBase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
+#include "platform/db/StatementLines.h"
 #include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/Statement.h"
 #include "platform/forms/HeadlessApplication.h"
@@ -133,13 +135,15 @@ RawStatements withBuiltInUpper() {
 
 // The dialog's own Oracle statements, line by line as it builds them, as the engine translates them.
 RawStatements asTranslated(Catalogue& c) {
-    const std::string open = std::string("SELECT * FROM (\n") + kCaller + "\n)\n" + lookup::kWhereMarker +
-                             "\n" + lookup::kOrderMarker;
-    const std::string search = std::string("SELECT * FROM (\n") + kCaller + "\n)\n" + lookup::kWhereMarker +
-                               "\nWHERE Upper(\"Descrição\") LIKE :" + lookup::kWordParam + " \n" +
-                               lookup::kOrderMarker;
-    return {c.connection->translate(open)->statements.back(),
-            c.connection->translate(search)->statements.back()};
+    const auto translated = [&c](const std::vector<std::string>& lines) {
+        db::StatementLines sql;
+        for (const std::string& line : lines) sql.add(line);
+        return c.connection->translate(sql.text())->statements.back();
+    };
+    const std::string condition = std::string("WHERE Upper(\"Descrição\") LIKE :") + lookup::kWordParam + " ";
+    return {
+        translated({"SELECT * FROM (", kCaller, ")", lookup::kWhereMarker, lookup::kOrderMarker}),
+        translated({"SELECT * FROM (", kCaller, ")", lookup::kWhereMarker, condition, lookup::kOrderMarker})};
 }
 
 RawStatements rawStatements(Catalogue& c, std::int64_t translated) {
