@@ -133,8 +133,10 @@ TEST_F(PostgresRaw, ShownStatementFollowsTheMessage) {
         ADD_FAILURE() << "no error";
     } catch (const ServerError& e) {
         EXPECT_EQ(e.sqlState(), "22P02");
-        EXPECT_EQ(std::string(e.what()),
-                  "invalid input syntax for type integer: \"abc\"\nStatement:\nSELECT :VALOR FROM DUAL");
+        // A number that is no number, in Oracle's words; the server's own stay for support.
+        EXPECT_EQ(std::string(e.what()), "ORA-01722: invalid number\nStatement:\nSELECT :VALOR FROM DUAL");
+        EXPECT_EQ(e.nativeText().rfind("ERROR:  invalid input syntax for type integer: \"abc\"", 0), 0u)
+            << e.nativeText();
     }
 }
 
