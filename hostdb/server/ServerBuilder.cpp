@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <stdexcept>
 #include <vector>
 
@@ -200,6 +201,18 @@ void grantDemoUser(pg_conn* c) {
     exec(c, "GRANT SELECT ON public.dual TO " + role);
 }
 
+// An embedded view asks NORVA_EMPRESA_PERMITIDA for every row because an SQLite view cannot read
+// a table of another schema. The server's view joins the user's companies instead, as Oracle
+// would: the planner then knows how many rows pass and joins the rest by hash, where the routine,
+// called for each row and estimated to pass one row in two hundred, led it to nested loops.
+std::string serverView(const std::string& oracle) {
+    static const std::regex kPermitted(
+        R"re(NORVA_EMPRESA_PERMITIDA\(([A-Za-z_][A-Za-z0-9_]*\.[A-Za-z_][A-Za-z0-9_]*), 0\) = 1)re");
+    return std::regex_replace(
+        oracle, kPermitted,
+        "$1 IN (SELECT UE.CODIGO_EMPRESA FROM NORVA.USUARIO_EMPRESA UE WHERE UE.USUARIO = USER)");
+}
+
 // The schema objects before the rows: tables, sequences and unique indexes, the dialect's helpers,
 // the routines (their SQL bodies read the tables) and the views (they call the routines).
 void createSchemaObjects(pg_conn* c, const SchemaStatements& schema) {
@@ -211,7 +224,7 @@ void createSchemaObjects(pg_conn* c, const SchemaStatements& schema) {
         runTranslated(c, std::string("CREATE SEQUENCE ") + sequence + " START WITH 1 NOCACHE", catalogue);
     runScripts(c, "20_");
     catalogue.routines = db::postgres::serverRoutines(c);
-    for (const std::string& st : schema.views) runTranslated(c, st, catalogue);
+    for (const std::string& st : schema.views) runTranslated(c, serverView(st), catalogue);
 }
 
 }  // namespace

@@ -265,6 +265,13 @@ TEST_F(ServerDemo, RoutinesGiveTheEmbeddedResults) {
             {"permission of no company",
              {"SELECT NORVA.PERMISSAO_EMPRESA(NULL), NORVA.PERMISSAO_EMPRESA(999) FROM DUAL"}},
             {"requisitions the user sees", {"SELECT COUNT(*) FROM NORVA_MAT.V_SOLICITACAO_COMPRA_USUARIO"}},
+            {"requisitions the user sees, by key",
+             {"SELECT ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_EMPRESA FROM NORVA_MAT.V_SOLICITACAO_COMPRA_USUARIO "
+              "ORDER BY 1, 2"}},
+            {"requisitions once a company is taken from the user",
+             {"DELETE FROM NORVA.USUARIO_EMPRESA WHERE USUARIO = USER AND CODIGO_EMPRESA = (SELECT "
+              "MIN(CODIGO_EMPRESA) FROM NORVA.USUARIO_EMPRESA WHERE USUARIO = USER)",
+              "SELECT COUNT(*), MIN(CODIGO_EMPRESA) FROM NORVA_MAT.V_SOLICITACAO_COMPRA_USUARIO"}},
             {"current stock of every material and warehouse",
              {"SELECT M.CODIGO_MATERIAL, A.CODIGO_ALMOXARIFADO, "
               "NORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(M.CODIGO_MATERIAL, A.CODIGO_ALMOXARIFADO, SYSDATE) "
@@ -473,6 +480,18 @@ TEST_F(ServerDemo, RefusalsBeforeTheTriggersGiveTheUserTheEmbeddedSentence) {
         EXPECT_EQ(e.error.substr(0, 9), s.error.substr(0, 9));
         EXPECT_EQ(sentence(onEmbedded, e.error), sentence(onServer, s.error));
     }
+}
+
+// The server's requisition view joins the user's companies rather than asking the embedded
+// helper row by row, which its planner cannot estimate (the rows it gives are compared above).
+TEST_F(ServerDemo, TheRequisitionViewJoinsTheUsersCompanies) {
+    db::postgres::RawConnection c(conninfo());
+    const std::string definition(
+        db::postgres::exec(c.get(),
+                           "SELECT pg_get_viewdef('norva_mat.v_solicitacao_compra_usuario'::regclass)")
+            .value(0, 0));
+    EXPECT_NE(definition.find("norva.usuario_empresa"), std::string::npos) << definition;
+    EXPECT_EQ(definition.find("norva_empresa_permitida"), std::string::npos) << definition;
 }
 
 TEST_F(ServerDemo, CreationRefusesExistingSchemasUnlessTold) {
