@@ -159,13 +159,14 @@ char asciiLower(unsigned char c) {
 // Eight ASCII bytes at once, without a branch per byte: each byte from `first` to `last` gets its
 // high bit set in the mask (no byte is above 0x7F, so no sum carries into the next byte), and that
 // bit shifted down to 0x20 flips the letter's case.
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;  // the high bit of each of eight bytes
+
 template <unsigned char First, unsigned char Last>
 std::uint64_t flipCaseOfRange(std::uint64_t word) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     const std::uint64_t fromFirst = word + (0x80 - First) * kOnes;
     const std::uint64_t pastLast = word + (0x80 - Last - 1) * kOnes;
-    return word ^ (((fromFirst & ~pastLast) & kHigh) >> 2);
+    return word ^ (((fromFirst & ~pastLast) & kHighBits) >> 2);
 }
 
 template <LetterCase To>
@@ -179,11 +180,10 @@ std::uint64_t asciiWordCase(std::uint64_t word) {
 template <LetterCase To>
 std::size_t changeAsciiRun(const unsigned char* p, std::size_t size, std::size_t i, char* out,
                            std::size_t& written) {
-    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     for (; i + 8 <= size; i += 8, written += 8) {
         std::uint64_t word;
         std::memcpy(&word, p + i, 8);
-        if (word & kHigh) break;
+        if (word & kHighBits) break;
         word = asciiWordCase<To>(word);
         std::memcpy(out + written, &word, 8);
     }
