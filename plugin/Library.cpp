@@ -5,6 +5,7 @@
 #include <iostream>
 #include <utility>
 
+#include "errordialog/U_Erro.h"
 #include "platform/db/Error.h"
 #include "platform/forms/HeadlessApplication.h"
 #include "platform/forms/Scenario.h"
@@ -13,7 +14,6 @@
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
 #include "session/U_Datamodule_Library.h"
-#include "session/windows/U_Erro.h"
 
 namespace {
 

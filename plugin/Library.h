@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "errordialog/U_Erro.h"
 #include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
 #include "platform/db/DateTime.h"
 #include "platform/forms/Application.h"
-#include "session/windows/U_Erro.h"
 
 // The library's own state between the host's calls: its application object (which owns the
 // modeless windows), where it stands in its life, and the last failure at the boundary.

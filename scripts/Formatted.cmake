@@ -4,7 +4,7 @@ if(NOT ROOT OR NOT CLANG_FORMAT)
   message(FATAL_ERROR "ROOT must name the repository and CLANG_FORMAT the formatter")
 endif()
 
-set(FOLDERS bench framework host hostdb lookup platform plugin requisitions session tests)
+set(FOLDERS bench errordialog framework host hostdb lookup platform plugin requisitions session tests tools)
 set(sources "")
 foreach(folder IN LISTS FOLDERS)
   file(GLOB_RECURSE found RELATIVE ${ROOT} ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.h)

@@ -1,11 +1,15 @@
-# Fails when a source file includes a header of a folder above its own, or when a folder that
-# must stay free of Qt includes a Qt header. Run: cmake -DROOT=<repository> -P IncludeDirections.cmake
+# Fails when a source file includes a header of a folder above its own, when two top-level folders
+# include each other, or when a folder that must stay free of Qt includes a Qt header.
+# Run: cmake -DROOT=<repository> -P IncludeDirections.cmake
 #
 # The layers, bottom to top. A folder belongs to the longest entry that prefixes it; a file may
 # include headers of its own layer and of the layers listed before it.
+cmake_policy(VERSION 3.25)
+
 set(LAYERS
   platform/db
   hostdb
+  tools
   platform/forms
   platform/report
   platform/report/qt
@@ -13,7 +17,7 @@ set(LAYERS
   session
   framework
   lookup
-  session/windows
+  errordialog
   requisitions
   plugin
   host)
@@ -84,6 +88,11 @@ foreach(source IN LISTS sources)
       continue()  # a system or library header
     endif()
     file(RELATIVE_PATH target "${ROOT}" "${target}")
+    string(REGEX REPLACE "/.*" "" own_top "${source}")
+    string(REGEX REPLACE "/.*" "" their_top "${target}")
+    if(NOT own_top STREQUAL their_top)
+      set_property(GLOBAL APPEND PROPERTY top_level_includes "${own_top}>${their_top}")
+    endif()
     layer_of("${target}" theirs)
     if(theirs GREATER own)
       list(GET LAYERS ${own} own_name)
@@ -94,7 +103,20 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 
+# A top-level folder is one room of the house: it may not both include and be included by another.
+get_property(top_level_includes GLOBAL PROPERTY top_level_includes)
+list(REMOVE_DUPLICATES top_level_includes)
+foreach(edge IN LISTS top_level_includes)
+  string(REPLACE ">" ";" ends "${edge}")
+  list(GET ends 0 from)
+  list(GET ends 1 to)
+  if("${to}>${from}" IN_LIST top_level_includes AND from STRLESS to)
+    message(SEND_ERROR "${from} and ${to} include each other; a layer that sits between their floors needs a top-level folder of its own")
+    math(EXPR failures "${failures} + 1")
+  endif()
+endforeach()
+
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} include(s) against the layers' direction")
 endif()
-message(STATUS "${checked} files include only downwards")
+message(STATUS "${checked} files include only downwards; no two top-level folders include each other")

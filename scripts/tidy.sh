@@ -13,7 +13,7 @@ build=build/debug
 if [[ ! -f $build/compile_commands.json ]]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNORVA_SANITIZE=ON >/dev/null
 fi
-folders='bench|framework|host|hostdb|lookup|platform|plugin|requisitions|session|tests'
+folders='bench|errordialog|framework|host|hostdb|lookup|platform|plugin|requisitions|session|tests|tools'
 files=("^$root/($folders)/")
 if ((${#chosen[@]})); then files=("${chosen[@]}"); fi
 # The compile commands are GCC's: clang does not know some of its -Wno- options.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "errordialog/U_Erro.h"
 #include "hostdb/build/DemoFacts.h"
 #include "platform/db/Error.h"
 #include "platform/db/Text.h"
@@ -25,7 +26,6 @@
 #include "platform/forms/UserInput.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
-#include "session/windows/U_Erro.h"
 #include "tests/requisitions/Backends.h"
 
 namespace facts = hostdb::facts;

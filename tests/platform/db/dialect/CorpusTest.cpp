@@ -4,9 +4,9 @@
 #include <set>
 
 #include "DialectFixture.h"
-#include "platform/db/shell/ScriptReader.h"
 #include "platform/db/sqlite/OracleDialect.h"
 #include "tests/support/OracleCorpus.h"
+#include "tools/shell/ScriptReader.h"
 
 namespace dialect_test {
 namespace {

@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "SessionTestSupport.h"
+#include "errordialog/ErroPictures.h"
+#include "errordialog/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/Query.h"
 #include "platform/forms/HeadlessApplication.h"
 #include "platform/report/qt/ReportOutput.h"
-#include "session/windows/ErroPictures.h"
-#include "session/windows/U_ProcessarContabilizacaoInconsistencia.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "session/windows/U_ProcessarContabilizacaoInconsistencia.h"
+#include "errordialog/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "platform/db/Error.h"
 #include "platform/forms/Application.h"

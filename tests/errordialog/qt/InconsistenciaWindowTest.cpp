@@ -8,10 +8,10 @@
 #include <QTableView>
 
 #include "SessionTestSupport.h"
+#include "errordialog/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/Query.h"
 #include "platform/qt/FormView.h"
 #include "platform/qt/QtApplication.h"
-#include "session/windows/U_ProcessarContabilizacaoInconsistencia.h"
 
 // The system's font library keeps a cache for the life of the process. The sanitizer calls this
 // hook by its reserved name.

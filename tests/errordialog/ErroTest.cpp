@@ -6,12 +6,12 @@
 #include <stdexcept>
 
 #include "SessionTestSupport.h"
+#include "errordialog/U_Erro.h"
+#include "errordialog/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Text.h"
 #include "platform/forms/HeadlessApplication.h"
-#include "session/windows/U_Erro.h"
-#include "session/windows/U_ProcessarContabilizacaoInconsistencia.h"
 
 namespace {
 

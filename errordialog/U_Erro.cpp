@@ -1,13 +1,13 @@
-#include "session/windows/U_Erro.h"
+#include "errordialog/U_Erro.h"
 
 #include <memory>
 #include <vector>
 
+#include "errordialog/ErroPictures.h"
+#include "errordialog/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/forms/Application.h"
-#include "session/windows/ErroPictures.h"
-#include "session/windows/U_ProcessarContabilizacaoInconsistencia.h"
 
 TF_Erro* F_Erro = nullptr;
 

@@ -1,4 +1,4 @@
-#include "session/windows/ErroPictures.h"
+#include "errordialog/ErroPictures.h"
 
 #include <algorithm>
 #include <array>
