@@ -14,7 +14,7 @@
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "requisitions/VerificaContaContabil.h"
-#include "tests/requisitions/Backends.h"
+#include "tests/requisitions/ListFixture.h"
 
 namespace facts = hostdb::facts;
 using Detail = TF_Detalhe_Solicitacao_Compra_Usuario;
@@ -23,7 +23,6 @@ using forms::ModalResult;
 
 namespace {
 
-constexpr const char* kDetail = "F_Detalhe_Solicitacao_Compra_Usuario";
 constexpr const char* kSearch = "F_PesquisaGlobal5";
 constexpr const char* kConsultaEmpenho = "Codigo_Empenho, ativo FROM NORVA_GER.Empenho";
 constexpr const char* kMotor = "MOTOR ELÉTRICO TRIFÁSICO 5 CV 4 POLOS";
@@ -35,7 +34,7 @@ std::string error(const std::string& text) { return "error: " + text; }
 
 // The list screen over the demo database, as `user`; the detail window is opened on a new
 // requisition with the defaults a case gives, or on one of the demo's requisitions of today.
-class ContaFixture : public ::testing::TestWithParam<reqtest::Backend> {
+class ContaFixture : public reqtest::ListFixture {
   protected:
     static void TearDownTestSuite() { demos_.reset(); }
 
@@ -43,36 +42,18 @@ class ContaFixture : public ::testing::TestWithParam<reqtest::Backend> {
     void TearDown() override { disconnect(); }
 
     void connect(const std::string& user) {
-        disconnect();
-        session_ = std::make_unique<reqtest::DemoSession>(demo(), user);
+        openSession(demo(), user);
         session_->host->trace = [this](std::string_view s) { sent_.emplace_back(s); };
-        scope_ = std::make_unique<forms::ApplicationScope>(app_);
-        search_ = forms::createForm<TF_PesquisaGlobal5>();
-        F_PesquisaGlobal5 = search_.get();
         configure(0);
-        list_ = forms::createForm<TF_Solicitacao_Compra_Usuario>();
-        list_->show();
+        showList();
     }
-    void disconnect() {
-        list_.reset();
-        F_PesquisaGlobal5 = nullptr;
-        search_.reset();
-        scope_.reset();
-        session_.reset();
-    }
+    void disconnect() { closeList(); }
 
-    void exec(const std::string& sql) { session_->exec(sql); }
     void configure(int unificado) {
         exec(
             "UPDATE NORVA.CONFIG_NORVA SET DATA_SOLICITACAO_COMPRA = 1, UTILIZA_REPLICACAO_DADOS = 0, "
             "PLANO_CONTAS_UNIFICADO = " +
             std::to_string(unificado));
-    }
-    db::Variant value(const std::string& sql) {
-        db::Query q("Data_Base");
-        q.sql().add(sql);
-        q.open();
-        return q.eof() ? db::Variant() : q.field(0).value();
     }
     // A material of the group that names no account.
     static int materialWithoutAccounts() { return facts::kMaterialGroupWithoutAccounts; }
@@ -80,51 +61,16 @@ class ContaFixture : public ::testing::TestWithParam<reqtest::Backend> {
         return static_cast<int>(std::count_if(sent_.begin(), sent_.end(),
                                               [&](const std::string& s) { return s.find(part) != s.npos; }));
     }
-    db::Field& field(const char* name) { return list_->MainTable.fieldByName(name); }
-
-    using Defaults = std::vector<std::pair<const char*, db::Variant>>;
     // A new direct-application requisition of company 1 unless the defaults say otherwise.
     void create(const Defaults& defaults, const std::function<void(Detail&)>& action) {
-        auto listDefaults = list_->MainTable.afterInsert;
-        list_->MainTable.afterInsert = [&](db::Dataset& d) {
-            if (listDefaults) listDefaults(d);
-            d.fieldByName("CODIGO_EMPRESA").setValue(facts::kCompanyHead);
-            d.fieldByName("TIPO").setValue(2);
-            for (const auto& [name, v] : defaults) d.fieldByName(name).setValue(v);
-        };
-        run([&] { forms::user::click(list_->B_Novo); }, action);
-        list_->MainTable.afterInsert = listDefaults;
-    }
-    void change(int numero, const std::function<void(Detail&)>& action) {
-        list_->MainTable.close();
-        list_->MainTable.open();
-        ASSERT_TRUE(list_->MainTable.locate("NUMERO_SOLICITACAO", numero)) << numero;
-        run([&] { forms::user::click(list_->B_Altera); }, action);
-    }
-    void run(const std::function<void()>& open, const std::function<void(Detail&)>& action) {
-        bool shown = false;
-        app_.answerModal(kDetail, [&](forms::Form& f) {
-            shown = true;
-            app_.takeMessages();
-            action(static_cast<Detail&>(f));
-            app_.answerMessage(ModalResult::No);  // "Dados alterados": discard
-            f.close();
-        });
-        open();
-        EXPECT_TRUE(shown);
-        app_.clearAnswers();
-        app_.takeMessages();
+        Defaults all = {{"CODIGO_EMPRESA", facts::kCompanyHead}, {"TIPO", 2}};
+        all.insert(all.end(), defaults.begin(), defaults.end());
+        ListFixture::create(all, action);
     }
     // Types into the account field and leaves it.
     void typeAccount(Detail& d, const std::string& code) {
         ASSERT_TRUE(forms::user::type(d.DBEdit14, code));
         forms::user::press(d, {forms::vk::Tab});
-    }
-    std::vector<std::string> messages() {
-        std::vector<std::string> out;
-        for (const auto& m : app_.takeMessages())
-            out.push_back(std::string(forms::messageKindName(m.kind)) + ": " + m.text);
-        return out;
     }
     // Opens the search of `button` and returns the codes it offers, cancelling it.
     std::set<long long> offered(forms::Control& button) {
@@ -150,11 +96,6 @@ class ContaFixture : public ::testing::TestWithParam<reqtest::Backend> {
 
     static inline reqtest::SharedDemos demos_{"norva-conta"};
     reqtest::DemoDatabase& demo() { return demos_.of(GetParam()); }
-    std::unique_ptr<reqtest::DemoSession> session_;
-    forms::HeadlessApplication app_;
-    std::unique_ptr<forms::ApplicationScope> scope_;
-    forms::FormPtr<TF_PesquisaGlobal5> search_;
-    forms::FormPtr<TF_Solicitacao_Compra_Usuario> list_;
     std::vector<std::string> sent_;
 };
 

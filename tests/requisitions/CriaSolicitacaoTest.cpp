@@ -18,7 +18,7 @@
 #include "platform/forms/UserInput.h"
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
-#include "tests/requisitions/Backends.h"
+#include "tests/requisitions/ListFixture.h"
 
 namespace facts = hostdb::facts;
 using Detail = TF_Detalhe_Solicitacao_Compra_Usuario;
@@ -46,57 +46,34 @@ int currentYear() {
 
 }  // namespace
 
-class CriaSolicitacaoTest : public ::testing::TestWithParam<reqtest::Backend> {
+class CriaSolicitacaoTest : public reqtest::ListFixture {
   protected:
     static void TearDownTestSuite() { demos_.reset(); }
 
     void SetUp() override {
-        session_ = std::make_unique<reqtest::DemoSession>(demo());
-        scope_ = std::make_unique<forms::ApplicationScope>(app_);
-        search_ = forms::createForm<TF_PesquisaGlobal5>();
-        F_PesquisaGlobal5 = search_.get();
-        exec(
-            "UPDATE NORVA.CONFIG_NORVA SET PLANO_CONTAS_UNIFICADO = 0, DATA_SOLICITACAO_COMPRA = 1, "
-            "UTILIZA_BAIXA_SOLICIT_COMPRA = 1, UTILIZA_LEAD_TIME = 1");
-        list_ = forms::createForm<TF_Solicitacao_Compra_Usuario>();
-        list_->show();
+        keepOpeningMessages_ = true;  // cria keeps them in opening_
+        openSession(demo());
+        configure(
+            "PLANO_CONTAS_UNIFICADO = 0, DATA_SOLICITACAO_COMPRA = 1, UTILIZA_BAIXA_SOLICIT_COMPRA = 1, "
+            "UTILIZA_LEAD_TIME = 1");
+        showList();
     }
-    void TearDown() override {
-        list_.reset();
-        F_PesquisaGlobal5 = nullptr;
-        search_.reset();
-        scope_.reset();
-        session_.reset();
-    }
-
-    void exec(const std::string& sql) { session_->exec(sql); }
-    db::Field& field(const char* name) { return list_->MainTable.fieldByName(name); }
 
     // CriaSolicitacao with the four numbers, `defaults` standing in for (or added to) the list's
     // own new-record defaults; `action` runs while the window is shown, which then closes without
     // saving unless the action closed it.
     void cria(double material, double quantidade, double objeto, double solicitante,
-              const std::function<void(Detail&)>& action,
-              const std::vector<std::pair<const char*, db::Variant>>& defaults = {}) {
-        auto listDefaults = list_->MainTable.afterInsert;
-        list_->MainTable.afterInsert = [&](db::Dataset& d) {
-            if (listDefaults) listDefaults(d);
-            for (const auto& [name, v] : defaults) d.fieldByName(name).setValue(v);
-        };
-        bool shown = false;
-        app_.answerModal(kDetail, [&](forms::Form& f) {
-            shown = true;
-            opening_ = messages();
-            action(static_cast<Detail&>(f));
-            if (!f.visible()) return;
-            app_.answerMessage(ModalResult::No);  // "Dados alterados": discard
-            f.close();
+              const std::function<void(Detail&)>& action, const Defaults& defaults = {}) {
+        withDefaults(defaults, [&] {
+            inWindow(
+                [&] {
+                    detail().CriaSolicitacao(list_->MainTable, material, quantidade, objeto, solicitante);
+                },
+                [&](Detail& d) {
+                    opening_ = messages();
+                    action(d);
+                });
         });
-        list_->Detalhe().CriaSolicitacao(list_->MainTable, material, quantidade, objeto, solicitante);
-        list_->MainTable.afterInsert = listDefaults;
-        EXPECT_TRUE(shown);
-        app_.clearAnswers();
-        app_.takeMessages();  // the question on closing
     }
     // A new direct-application requisition of material 9017 in warehouse 11.
     void direta(const std::function<void(Detail&)>& action) {
@@ -104,12 +81,6 @@ class CriaSolicitacaoTest : public ::testing::TestWithParam<reqtest::Backend> {
              {{"TIPO", 2},
               {"CODIGO_EMPRESA", facts::kCompanyHead},
               {"CODIGO_ALMOXARIFADO", facts::kWarehouseCentral}});
-    }
-    std::vector<std::string> messages() {
-        std::vector<std::string> out;
-        for (const auto& m : app_.takeMessages())
-            out.push_back(std::string(forms::messageKindName(m.kind)) + ": " + m.text);
-        return out;
     }
     void typeOrder(Detail& d, const std::string& code) {
         forms::user::type(d.edtOrdemServico, code.empty() ? std::string("\b") : code);
@@ -124,11 +95,6 @@ class CriaSolicitacaoTest : public ::testing::TestWithParam<reqtest::Backend> {
 
     static inline reqtest::SharedDemos demos_{"norva-cria"};
     reqtest::DemoDatabase& demo() { return demos_.of(GetParam()); }
-    std::unique_ptr<reqtest::DemoSession> session_;
-    forms::HeadlessApplication app_;
-    std::unique_ptr<forms::ApplicationScope> scope_;
-    forms::FormPtr<TF_PesquisaGlobal5> search_;
-    forms::FormPtr<TF_Solicitacao_Compra_Usuario> list_;
     std::vector<std::string> opening_;  // the messages shown while the window opened
 };
 

@@ -12,7 +12,7 @@
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
-#include "tests/requisitions/Backends.h"
+#include "tests/requisitions/ListFixture.h"
 
 namespace facts = hostdb::facts;
 using Detail = TF_Detalhe_Solicitacao_Compra_Usuario;
@@ -20,7 +20,6 @@ using forms::ModalResult;
 
 namespace {
 
-constexpr const char* kDetail = "F_Detalhe_Solicitacao_Compra_Usuario";
 constexpr const char* kSearch = "F_PesquisaGlobal5";
 constexpr const char* kEmpresaSemPermissao = "Usuário não tem Permissão para esta Empresa! - Verifique!";
 constexpr const char* kAlmoxarifadoInvalido =
@@ -36,16 +35,14 @@ std::vector<forms::Control*> controls(C&... c) {
 
 // The list screen over the demo database; its detail window is opened on the demo's three
 // requisitions of today (awaiting approval, approved, in purchase process 5) or on a new one.
-class DetailWindowTest : public ::testing::TestWithParam<reqtest::Backend> {
+class DetailWindowTest : public reqtest::ListFixture {
   protected:
     static void TearDownTestSuite() { demos_.reset(); }
 
     void SetUp() override {
-        session_ = std::make_unique<reqtest::DemoSession>(demo());
+        keepOpeningMessages_ = true;  // what the window says on opening is what some cases check
+        openSession(demo());
         session_->host->trace = [this](std::string_view s) { sent_.emplace_back(s); };
-        scope_ = std::make_unique<forms::ApplicationScope>(app_);
-        search_ = forms::createForm<TF_PesquisaGlobal5>();
-        F_PesquisaGlobal5 = search_.get();
         configure("PLANO_CONTAS_UNIFICADO = 0, DATA_SOLICITACAO_COMPRA = 1, UTILIZA_REPLICACAO_DADOS = 0");
         last_ = static_cast<int>(
             db::Variant(value("SELECT MAX(NUMERO_SOLICITACAO) FROM NORVA_MAT.SOLICITACAO_COMPRA"))
@@ -61,73 +58,14 @@ class DetailWindowTest : public ::testing::TestWithParam<reqtest::Backend> {
             "UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET TIPO = 1, SEQUENCIAL_ORDEM_SERVICO = NULL "
             "WHERE NUMERO_SOLICITACAO = " +
             std::to_string(approved_));
-        list_ = forms::createForm<TF_Solicitacao_Compra_Usuario>();
-        list_->show();
-    }
-    void TearDown() override {
-        list_.reset();
-        F_PesquisaGlobal5 = nullptr;
-        search_.reset();
-        scope_.reset();
-        session_.reset();
+        showList();
     }
 
-    void exec(const std::string& sql) { session_->exec(sql); }
-    void configure(const std::string& set) { exec("UPDATE NORVA.CONFIG_NORVA SET " + set); }
-    db::Variant value(const std::string& sql) {
-        db::Query q("Data_Base");
-        q.sql().add(sql);
-        q.open();
-        return q.field(0).value();
-    }
     int sentWith(const std::string& part) const {
         int n = 0;
         for (const auto& s : sent_)
             if (s.find(part) != std::string::npos) ++n;
         return n;
-    }
-
-    Detail& detail() { return list_->Detalhe(); }
-    db::Field& field(const char* name) { return list_->MainTable.fieldByName(name); }
-
-    // Opens the requisition in the detail window and runs `action` while it is shown; closing
-    // afterwards discards what the action changed.
-    void change(int numero, const std::function<void(Detail&)>& action) {
-        list_->MainTable.close();
-        list_->MainTable.open();
-        ASSERT_TRUE(list_->MainTable.locate("NUMERO_SOLICITACAO", numero)) << numero;
-        run([&] { forms::user::click(list_->B_Altera); }, action);
-    }
-    // A new requisition whose defaults are those given (the list's own defaults run first).
-    void create(const std::vector<std::pair<const char*, db::Variant>>& defaults,
-                const std::function<void(Detail&)>& action) {
-        auto listDefaults = list_->MainTable.afterInsert;
-        list_->MainTable.afterInsert = [&](db::Dataset& d) {
-            if (listDefaults) listDefaults(d);
-            for (const auto& [name, v] : defaults) d.fieldByName(name).setValue(v);
-        };
-        run([&] { forms::user::click(list_->B_Novo); }, action);
-        list_->MainTable.afterInsert = listDefaults;
-    }
-    void run(const std::function<void()>& open, const std::function<void(Detail&)>& action) {
-        bool shown = false;
-        app_.answerModal(kDetail, [&](forms::Form& f) {
-            shown = true;
-            action(static_cast<Detail&>(f));
-            app_.answerMessage(ModalResult::No);  // "Dados alterados": discard
-            f.close();
-        });
-        open();
-        EXPECT_TRUE(shown);
-        app_.clearAnswers();
-        app_.takeMessages();
-    }
-
-    std::vector<std::string> messages() {
-        std::vector<std::string> out;
-        for (const auto& m : app_.takeMessages())
-            out.push_back(std::string(forms::messageKindName(m.kind)) + ": " + m.text);
-        return out;
     }
     bool searched() {
         for (const auto& line : app_.takeTranscript())
@@ -137,11 +75,6 @@ class DetailWindowTest : public ::testing::TestWithParam<reqtest::Backend> {
 
     static inline reqtest::SharedDemos demos_{"norva-detail"};
     reqtest::DemoDatabase& demo() { return demos_.of(GetParam()); }
-    std::unique_ptr<reqtest::DemoSession> session_;
-    forms::HeadlessApplication app_;
-    std::unique_ptr<forms::ApplicationScope> scope_;
-    forms::FormPtr<TF_PesquisaGlobal5> search_;
-    forms::FormPtr<TF_Solicitacao_Compra_Usuario> list_;
     std::vector<std::string> sent_;
     int last_ = 0, awaiting_ = 0, approved_ = 0, inProcess_ = 0;
 };

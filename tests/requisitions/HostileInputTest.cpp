@@ -18,7 +18,7 @@
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
-#include "tests/requisitions/Backends.h"
+#include "tests/requisitions/ListFixture.h"
 #include "tests/support/HostileValues.h"
 
 namespace facts = hostdb::facts;
@@ -64,36 +64,21 @@ std::vector<Campo> campos() {
 
 }  // namespace
 
-class HostileInputTest : public ::testing::TestWithParam<reqtest::Backend> {
+class HostileInputTest : public reqtest::ListFixture {
   protected:
     void SetUp() override {
         folder_ = std::make_unique<reqtest::DemoDatabase>(GetParam(), "norva-hostile");
-        session_ = std::make_unique<reqtest::DemoSession>(*folder_);
-        scope_ = std::make_unique<forms::ApplicationScope>(app_);
-        search_ = forms::createForm<TF_PesquisaGlobal5>();
-        F_PesquisaGlobal5 = search_.get();
-        exec(
-            "UPDATE NORVA.CONFIG_NORVA SET PLANO_CONTAS_UNIFICADO = 0, UTILIZA_BAIXA_SOLICIT_COMPRA = 1, "
-            "UTILIZA_GRUPO_CONTAS = 0, DATA_SOLICITACAO_COMPRA = 1, UTILIZA_REPLICACAO_DADOS = 0");
-        list_ = forms::createForm<TF_Solicitacao_Compra_Usuario>();
-        list_->show();
+        openSession(*folder_);
+        configure(
+            "PLANO_CONTAS_UNIFICADO = 0, UTILIZA_BAIXA_SOLICIT_COMPRA = 1, UTILIZA_GRUPO_CONTAS = 0, "
+            "DATA_SOLICITACAO_COMPRA = 1, UTILIZA_REPLICACAO_DADOS = 0");
+        showList();
     }
     void TearDown() override {
-        list_.reset();
-        F_PesquisaGlobal5 = nullptr;
-        search_.reset();
-        scope_.reset();
-        session_.reset();
+        ListFixture::TearDown();
         folder_.reset();
     }
 
-    void exec(const std::string& sql) { session_->exec(sql); }
-    db::Variant value(const std::string& sql) {
-        db::Query q("Data_Base");
-        q.sql().add(sql);
-        q.open();
-        return q.eof() ? db::Variant() : q.field(0).value();
-    }
     long long rows() { return value("SELECT COUNT(*) FROM NORVA_MAT.SOLICITACAO_COMPRA").asInteger(); }
     long long newest() {
         return value("SELECT MAX(ID_SOLICITACAO_COMPRA) FROM NORVA_MAT.SOLICITACAO_COMPRA").asInteger();
@@ -111,44 +96,6 @@ class HostileInputTest : public ::testing::TestWithParam<reqtest::Backend> {
         std::string out;
         for (int i = 0; !q.eof() && i < q.fieldCount(); ++i) out += q.field(i).asString() + "|";
         return out;
-    }
-    db::Field& field(const char* name) { return list_->MainTable.fieldByName(name); }
-
-    // A stock requisition that passes every check: paper for the central warehouse, in ten days.
-    Values valid() {
-        const double today = std::floor(DataHoraServidor().days());
-        return {{"CODIGO_ALMOXARIFADO", facts::kWarehouseCentral},
-                {"CODIGO_MATERIAL", facts::kMaterialPlain},
-                {"QUANTIDADE", 2.0},
-                {"PREVISAO_ENTREGA", db::DateTime(today + 10)}};
-    }
-    // The type is chosen first, as the user does, then the valid values and `values` over them.
-    void fill(Detail& d, const Values& values) {
-        for (const auto& [name, v] : values)
-            if (std::string_view(name) == "TIPO")
-                forms::user::choose(d.DBRadioGroupTipo, static_cast<int>(v.asInteger()) - 1);
-        for (const auto& [name, v] : valid()) field(name).setValue(v);
-        for (const auto& [name, v] : values)
-            if (std::string_view(name) != "TIPO") field(name).setValue(v);
-    }
-
-    // Runs `action` in the detail window opened by `open`; a window still open afterwards is
-    // closed, discarding what was not saved.
-    void inWindow(const std::function<void()>& open, const std::function<void(Detail&)>& action) {
-        bool shown = false;
-        app_.answerModal("F_Detalhe_Solicitacao_Compra_Usuario", [&](forms::Form& f) {
-            shown = true;
-            app_.takeMessages();
-            action(static_cast<Detail&>(f));
-            if (f.visible()) {
-                app_.answerMessage(ModalResult::No);  // "Dados alterados": discard
-                f.close();
-            }
-        });
-        open();
-        EXPECT_TRUE(shown);
-        app_.clearAnswers();
-        app_.takeMessages();
     }
 
     // The value typed into the field and saved with "Grava": refused with the user's words and
@@ -248,11 +195,6 @@ class HostileInputTest : public ::testing::TestWithParam<reqtest::Backend> {
     }
 
     std::unique_ptr<reqtest::DemoDatabase> folder_;
-    std::unique_ptr<reqtest::DemoSession> session_;
-    forms::HeadlessApplication app_;
-    std::unique_ptr<forms::ApplicationScope> scope_;
-    forms::FormPtr<TF_PesquisaGlobal5> search_;
-    forms::FormPtr<TF_Solicitacao_Compra_Usuario> list_;
 };
 
 TEST_P(HostileInputTest, EveryFieldOfANewRequisition) { everyFieldAndValue(0, {}); }

@@ -17,7 +17,7 @@
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_SolicitacoesPendentes.h"
-#include "tests/requisitions/Backends.h"
+#include "tests/requisitions/ListFixture.h"
 
 namespace facts = hostdb::facts;
 using Detail = TF_Detalhe_Solicitacao_Compra_Usuario;
@@ -25,7 +25,6 @@ using forms::ModalResult;
 
 namespace {
 
-constexpr const char* kDetail = "F_Detalhe_Solicitacao_Compra_Usuario";
 constexpr const char* kSearch = "F_PesquisaGlobal5";
 constexpr const char* kPendentes = "F_SolicitacoesPendentes";
 
@@ -100,16 +99,9 @@ double monthStart(const db::DateTime& d, int back) {
     return db::DateTime::fromDate(index / 12, index % 12 + 1, 1).days();
 }
 
-// Records the windows freed, so a test can see that one was released.
-class App : public forms::HeadlessApplication {
-  public:
-    std::vector<std::string> destroyed;
-    void formDestroyed(forms::Form& form) override { destroyed.push_back(form.name()); }
-};
-
 }  // namespace
 
-class MaterialFieldTest : public ::testing::TestWithParam<reqtest::Backend> {
+class MaterialFieldTest : public reqtest::ListFixture {
   protected:
     static void TearDownTestSuite() { demos_.reset(); }
 
@@ -172,67 +164,21 @@ class MaterialFieldTest : public ::testing::TestWithParam<reqtest::Backend> {
     }
 
     void SetUp() override {
-        session_ =
-            std::make_unique<reqtest::DemoSession>(demos_.of(GetParam(), [](reqtest::DemoDatabase& demo) {
-                reqtest::DemoSession session(demo);
-                addPanelMaterial(session);
-            }));
-        scope_ = std::make_unique<forms::ApplicationScope>(app_);
-        search_ = forms::createForm<TF_PesquisaGlobal5>();
-        F_PesquisaGlobal5 = search_.get();
+        openSession(demos_.of(GetParam(), [](reqtest::DemoDatabase& demo) {
+            reqtest::DemoSession session(demo);
+            addPanelMaterial(session);
+        }));
         configure(
             "PLANO_CONTAS_UNIFICADO = 0, DATA_SOLICITACAO_COMPRA = 1, UTILIZA_REPLICACAO_DADOS = 0, "
             "UTILIZA_BAIXA_SOLICIT_COMPRA = 1, UTILIZA_LEAD_TIME = 1");
-        list_ = forms::createForm<TF_Solicitacao_Compra_Usuario>();
-        list_->show();
-    }
-    void TearDown() override {
-        list_.reset();
-        F_PesquisaGlobal5 = nullptr;
-        search_.reset();
-        scope_.reset();
-        session_.reset();
+        showList();
     }
 
-    void exec(const std::string& sql) { session_->exec(sql); }
-    void configure(const std::string& set) { exec("UPDATE NORVA.CONFIG_NORVA SET " + set); }
-    db::Field& field(const char* name) { return list_->MainTable.fieldByName(name); }
-
-    // Opens a requisition of the list in the detail window and runs `action` while it is shown;
-    // closing afterwards discards what the action changed.
-    void change(int numero, const std::function<void(Detail&)>& action) {
-        list_->MainTable.close();
-        list_->MainTable.open();
-        ASSERT_TRUE(list_->MainTable.locate("NUMERO_SOLICITACAO", numero)) << numero;
-        run([&] { forms::user::click(list_->B_Altera); }, action);
-    }
-    // A new stock requisition of company 1 dated `data`, with the defaults given after the
-    // list's own.
-    void create(const std::vector<std::pair<const char*, db::Variant>>& defaults,
-                const std::function<void(Detail&)>& action) {
-        auto listDefaults = list_->MainTable.afterInsert;
-        list_->MainTable.afterInsert = [&](db::Dataset& d) {
-            if (listDefaults) listDefaults(d);
-            d.fieldByName("CODIGO_EMPRESA").setValue(facts::kCompanyHead);
-            d.fieldByName("CODIGO_FUNCIONARIO").setValue(1);
-            for (const auto& [name, v] : defaults) d.fieldByName(name).setValue(v);
-        };
-        run([&] { forms::user::click(list_->B_Novo); }, action);
-        list_->MainTable.afterInsert = listDefaults;
-    }
-    void run(const std::function<void()>& open, const std::function<void(Detail&)>& action) {
-        bool shown = false;
-        app_.answerModal(kDetail, [&](forms::Form& f) {
-            shown = true;
-            app_.takeMessages();  // what the opening showed is not this test's
-            action(static_cast<Detail&>(f));
-            app_.answerMessage(ModalResult::No);  // "Dados alterados": discard
-            f.close();
-        });
-        open();
-        EXPECT_TRUE(shown);
-        app_.clearAnswers();
-        app_.takeMessages();
+    // A new stock requisition of company 1, with the defaults given after the list's own.
+    void create(const Defaults& defaults, const std::function<void(Detail&)>& action) {
+        Defaults all = {{"CODIGO_EMPRESA", facts::kCompanyHead}, {"CODIGO_FUNCIONARIO", 1}};
+        all.insert(all.end(), defaults.begin(), defaults.end());
+        ListFixture::create(all, action);
     }
     // Types the material (or clears it with "") and leaves the field.
     void typeMaterial(Detail& d, const std::string& code) {
@@ -242,12 +188,6 @@ class MaterialFieldTest : public ::testing::TestWithParam<reqtest::Backend> {
     void typeWarehouse(Detail& d, const std::string& code) {
         forms::user::type(d.DBEdit13, code.empty() ? std::string("\b") : code);
         forms::user::press(d, {forms::vk::Tab});
-    }
-    std::vector<std::string> messages() {
-        std::vector<std::string> out;
-        for (const auto& m : app_.takeMessages())
-            out.push_back(std::string(forms::messageKindName(m.kind)) + ": " + m.text);
-        return out;
     }
     // The codes the next material search offers, and its statement.
     std::vector<long long> searchOffers(Detail& d, std::string* statement = nullptr) {
@@ -275,11 +215,6 @@ class MaterialFieldTest : public ::testing::TestWithParam<reqtest::Backend> {
     }
 
     static inline reqtest::SharedDemos demos_{"norva-material"};
-    std::unique_ptr<reqtest::DemoSession> session_;
-    App app_;
-    std::unique_ptr<forms::ApplicationScope> scope_;
-    forms::FormPtr<TF_PesquisaGlobal5> search_;
-    forms::FormPtr<TF_Solicitacao_Compra_Usuario> list_;
 };
 
 // Each check of the field in turn, with its message; the focus stays on the material.

@@ -17,7 +17,7 @@
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
-#include "tests/requisitions/Backends.h"
+#include "tests/requisitions/ListFixture.h"
 
 namespace facts = hostdb::facts;
 using Detail = TF_Detalhe_Solicitacao_Compra_Usuario;
@@ -25,7 +25,6 @@ using forms::ModalResult;
 
 namespace {
 
-constexpr const char* kDetail = "F_Detalhe_Solicitacao_Compra_Usuario";
 constexpr const char* kPendencias =
     "confirmation: Já existem Solicitações de Compra/Ordens de Compra pendentes deste material. Realmente "
     "deseja "
@@ -66,10 +65,11 @@ const std::vector<std::pair<const char*, const char*>>& steps() {
 
 }  // namespace
 
-class SaveRulesTest : public ::testing::TestWithParam<reqtest::Backend> {
+class SaveRulesTest : public reqtest::ListFixture {
   protected:
     // Each test on a database of its own: saves and deletes change the demo's rows.
     void SetUp() override {
+        keepClosingMessages_ = true;  // the cases read what saving asked
         folder_ = std::make_unique<reqtest::DemoDatabase>(GetParam(), "norva-saverules");
         open(hostdb::kDemoUser);
     }
@@ -79,35 +79,17 @@ class SaveRulesTest : public ::testing::TestWithParam<reqtest::Backend> {
     }
 
     void open(const std::string& user) {
-        session_ = std::make_unique<reqtest::DemoSession>(*folder_, user);
+        openSession(*folder_, user);
         session_->host->trace = [this](std::string_view s) {
             if (tracing_) sent_.emplace_back(s);
         };
-        scope_ = std::make_unique<forms::ApplicationScope>(app_);
-        search_ = forms::createForm<TF_PesquisaGlobal5>();
-        F_PesquisaGlobal5 = search_.get();
         configure("PLANO_CONTAS_UNIFICADO = 0, UTILIZA_BAIXA_SOLICIT_COMPRA = 1, UTILIZA_GRUPO_CONTAS = 0");
         last_ = static_cast<int>(
             value("SELECT MAX(NUMERO_SOLICITACAO) FROM NORVA_MAT.SOLICITACAO_COMPRA").asInteger());
-        list_ = forms::createForm<TF_Solicitacao_Compra_Usuario>();
-        list_->show();
+        showList();
     }
-    void close() {
-        list_.reset();
-        F_PesquisaGlobal5 = nullptr;
-        search_.reset();
-        scope_.reset();
-        session_.reset();
-    }
+    void close() { closeList(); }
 
-    void exec(const std::string& sql) { session_->exec(sql); }
-    void configure(const std::string& set) { exec("UPDATE NORVA.CONFIG_NORVA SET " + set); }
-    db::Variant value(const std::string& sql) {
-        db::Query q("Data_Base");
-        q.sql().add(sql);
-        q.open();
-        return q.eof() ? db::Variant() : q.field(0).value();
-    }
     std::string stored(long long numero, const std::string& column) {
         const db::Variant v =
             value("SELECT " + column +
@@ -116,43 +98,8 @@ class SaveRulesTest : public ::testing::TestWithParam<reqtest::Backend> {
     }
     long long count(const std::string& sql) { return value(sql).asInteger(); }
 
-    Detail& detail() { return list_->Detalhe(); }
-    db::Field& field(const char* name) { return list_->MainTable.fieldByName(name); }
     void set(const Values& values) {
         for (const auto& [name, v] : values) field(name).setValue(v);
-    }
-    // The valid requisition with `values` over it; a type is chosen first, as the user does.
-    void fill(Detail& d, const Values& values) {
-        for (const auto& [name, v] : values)
-            if (std::string_view(name) == "TIPO")
-                forms::user::choose(d.DBRadioGroupTipo, static_cast<int>(v.asInteger()) - 1);
-        set(valid());
-        for (const auto& [name, v] : values)
-            if (std::string_view(name) != "TIPO") field(name).setValue(v);
-    }
-    std::vector<std::string> messages() {
-        std::vector<std::string> out;
-        for (const auto& m : app_.takeMessages())
-            out.push_back(std::string(forms::messageKindName(m.kind)) + ": " + m.text);
-        return out;
-    }
-
-    // Runs `action` in the detail window opened by `open`; a window still open afterwards is
-    // closed, discarding what was not saved.
-    void inWindow(const std::function<void()>& open, const std::function<void(Detail&)>& action) {
-        bool shown = false;
-        app_.answerModal(kDetail, [&](forms::Form& f) {
-            shown = true;
-            app_.takeMessages();
-            action(static_cast<Detail&>(f));
-            if (f.visible()) {
-                app_.answerMessage(ModalResult::No);  // "Dados alterados": discard
-                f.close();
-            }
-        });
-        open();
-        EXPECT_TRUE(shown);
-        app_.clearAnswers();
     }
     void novo(const std::function<void(Detail&)>& action) {
         inWindow([&] { forms::user::click(list_->B_Novo); }, action);
@@ -160,14 +107,6 @@ class SaveRulesTest : public ::testing::TestWithParam<reqtest::Backend> {
     void altera(long long numero, const std::function<void(Detail&)>& action) {
         ASSERT_TRUE(list_->MainTable.locate("NUMERO_SOLICITACAO", db::Variant(numero))) << numero;
         inWindow([&] { forms::user::click(list_->B_Altera); }, action);
-    }
-    // A stock requisition that passes every check: paper for the central warehouse, in ten days.
-    Values valid() {
-        const double today = std::floor(DataHoraServidor().days());
-        return {{"CODIGO_ALMOXARIFADO", facts::kWarehouseCentral},
-                {"CODIGO_MATERIAL", facts::kMaterialPlain},
-                {"QUANTIDADE", 2.0},
-                {"PREVISAO_ENTREGA", db::DateTime(today + 10)}};
     }
     // Saves with "Grava", saying Yes to the pending-purchases question; true when saved.
     bool grava(Detail& d) {
@@ -194,11 +133,6 @@ class SaveRulesTest : public ::testing::TestWithParam<reqtest::Backend> {
     }
 
     std::unique_ptr<reqtest::DemoDatabase> folder_;
-    std::unique_ptr<reqtest::DemoSession> session_;
-    forms::HeadlessApplication app_;
-    std::unique_ptr<forms::ApplicationScope> scope_;
-    forms::FormPtr<TF_PesquisaGlobal5> search_;
-    forms::FormPtr<TF_Solicitacao_Compra_Usuario> list_;
     std::vector<std::string> sent_;
     bool tracing_ = false;
     int last_ = 0;
