@@ -25,7 +25,7 @@
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
-#include "tests/requisitions/Backends.h"
+#include "tests/requisitions/ListFixture.h"
 
 namespace facts = hostdb::facts;
 namespace fs = std::filesystem;
@@ -34,7 +34,6 @@ using forms::ModalResult;
 
 namespace {
 
-constexpr const char* kDetail = "F_Detalhe_Solicitacao_Compra_Usuario";
 constexpr const char* kDesejaExcluir = "Deseja excluir o arquivo?";
 
 db::Bytes readFile(const fs::path& path) {
@@ -54,7 +53,7 @@ db::Bytes text(const std::string& s) { return db::Bytes(s.begin(), s.end()); }
 
 }  // namespace
 
-class AttachmentsTest : public ::testing::TestWithParam<reqtest::Backend> {
+class AttachmentsTest : public reqtest::ListFixture {
   protected:
     static void TearDownTestSuite() { demos_.reset(); }
 
@@ -63,30 +62,20 @@ class AttachmentsTest : public ::testing::TestWithParam<reqtest::Backend> {
         fs::remove_all(files_);
         fs::create_directories(files_ / "tmp");
         app_.setTempFolder((files_ / "tmp").string() + "/");
-        session_ = std::make_unique<reqtest::DemoSession>(demo());
-        scope_ = std::make_unique<forms::ApplicationScope>(app_);
+        keepOpeningMessages_ = keepClosingMessages_ = true;  // the cases read every message
+        openSession(demo());
         exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS");
         last_ = static_cast<int>(
             value("SELECT MAX(NUMERO_SOLICITACAO) FROM NORVA_MAT.SOLICITACAO_COMPRA").asInteger());
         awaiting_ = last_ - 2;
         approved_ = last_ - 1;
-        list_ = forms::createForm<TF_Solicitacao_Compra_Usuario>();
-        list_->show();
+        showList();
     }
     void TearDown() override {
-        list_.reset();
-        scope_.reset();
-        session_.reset();
+        closeList();
         fs::remove_all(files_);
     }
 
-    void exec(const std::string& sql) { session_->exec(sql); }
-    db::Variant value(const std::string& sql) {
-        db::Query q("Data_Base");
-        q.sql().add(sql);
-        q.open();
-        return q.eof() ? db::Variant() : q.field(0).value();
-    }
     long long count(const std::string& where = "1 = 1") {
         return value("SELECT COUNT(*) FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS WHERE " + where).asInteger();
     }
@@ -113,60 +102,40 @@ class AttachmentsTest : public ::testing::TestWithParam<reqtest::Backend> {
         return p;
     }
 
-    Detail& detail() { return list_->Detalhe(); }
     forms::DataGrid& grid() { return detail().cxGridAnexosDBTV; }
     forms::GridColumn& column(const char* field) { return *grid().columnByField(field); }
 
     // Opens the requisition in the detail window on the page "Anexos" and runs `action` while
     // it is shown; closing afterwards discards the requisition's unsaved changes.
     void change(int numero, const std::function<void(Detail&)>& action) {
-        list_->MainTable.close();
-        list_->MainTable.open();
-        ASSERT_TRUE(list_->MainTable.locate("NUMERO_SOLICITACAO", numero)) << numero;
-        run([&] { forms::user::click(list_->B_Altera); }, action);
+        ListFixture::change(numero, onAnexos(action));
     }
     void create(const std::function<void(Detail&)>& action) {
-        auto listDefaults = list_->MainTable.afterInsert;
-        list_->MainTable.afterInsert = [&](db::Dataset& d) {
-            if (listDefaults) listDefaults(d);
-            const std::pair<const char*, db::Variant> defaults[] = {
-                {"ANO_SOLICITACAO", 2024},
-                {"NUMERO_SOLICITACAO", kNovo},
-                {"CODIGO_EMPRESA", 1},
-                {"TIPO", 1},
-                {"DATA", db::DateTime::fromDate(2024, 3, 3)},
-                {"CODIGO_MATERIAL", facts::kMaterialPlain},
-                {"QUANTIDADE", 3},
-                {"CODIGO_ALMOXARIFADO", facts::kWarehouseCentral},
-                {"PREVISAO_ENTREGA", db::DateTime::fromDate(2024, 3, 13)}};
-            for (const auto& [name, v] : defaults) d.fieldByName(name).setValue(v);
-        };
+        const Defaults defaults = {{"ANO_SOLICITACAO", 2024},
+                                   {"NUMERO_SOLICITACAO", kNovo},
+                                   {"CODIGO_EMPRESA", 1},
+                                   {"TIPO", 1},
+                                   {"DATA", db::DateTime::fromDate(2024, 3, 3)},
+                                   {"CODIGO_MATERIAL", facts::kMaterialPlain},
+                                   {"QUANTIDADE", 3},
+                                   {"CODIGO_ALMOXARIFADO", facts::kWarehouseCentral},
+                                   {"PREVISAO_ENTREGA", db::DateTime::fromDate(2024, 3, 13)}};
         // A requisition the save checks accept, its panel showing no pending purchases, so that
         // saving it asks nothing.
-        run([&] { forms::user::click(list_->B_Novo); },
-            [&](Detail& d) {
-                d.stSolicitacoesPendentes.setCaption("0,00");
-                d.stOrdensPendentes.setCaption("0,00");
-                action(d);
-            });
-        list_->MainTable.afterInsert = listDefaults;
+        ListFixture::create(defaults, onAnexos([&](Detail& d) {
+                                d.stSolicitacoesPendentes.setCaption("0,00");
+                                d.stOrdensPendentes.setCaption("0,00");
+                                action(d);
+                            }));
         exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS WHERE NUMERO_SOLICITACAO = " +
              std::to_string(kNovo));
         exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO = " + std::to_string(kNovo));
     }
-    void run(const std::function<void()>& open, const std::function<void(Detail&)>& action) {
-        bool shown = false;
-        app_.answerModal(kDetail, [&](forms::Form& f) {
-            shown = true;
-            auto& d = static_cast<Detail&>(f);
+    static std::function<void(Detail&)> onAnexos(const std::function<void(Detail&)>& action) {
+        return [action](Detail& d) {
             d.PageControl1.setActivePage(&d.Anexos);
             action(d);
-            app_.answerMessage(ModalResult::No);  // "Dados alterados": discard
-            f.close();
-        });
-        open();
-        EXPECT_TRUE(shown);
-        app_.clearAnswers();
+        };
     }
     // Adds the file through the button, the dialog answered with `path`.
     void add(Detail& d, const std::optional<fs::path>& path) {
@@ -179,12 +148,6 @@ class AttachmentsTest : public ::testing::TestWithParam<reqtest::Backend> {
         forms::user::click(d.B_VisualizaAnexo);
         return app_.openedFiles().size() > before ? app_.openedFiles().back() : std::string();
     }
-    std::vector<std::string> messages() {
-        std::vector<std::string> out;
-        for (const auto& m : app_.takeMessages())
-            out.push_back(std::string(forms::messageKindName(m.kind)) + ": " + m.text);
-        return out;
-    }
     bool dialogShown() {
         const auto t = app_.takeTranscript();
         return std::any_of(t.begin(), t.end(),
@@ -195,10 +158,6 @@ class AttachmentsTest : public ::testing::TestWithParam<reqtest::Backend> {
     static constexpr int kNovo = 990001;
     static inline reqtest::SharedDemos demos_{"norva-anexos"};
     reqtest::DemoDatabase& demo() { return demos_.of(GetParam()); }
-    std::unique_ptr<reqtest::DemoSession> session_;
-    forms::HeadlessApplication app_;
-    std::unique_ptr<forms::ApplicationScope> scope_;
-    forms::FormPtr<TF_Solicitacao_Compra_Usuario> list_;
     fs::path files_;
     int last_ = 0, awaiting_ = 0, approved_ = 0;
     long long nextId_ = 880000;

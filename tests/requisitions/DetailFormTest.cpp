@@ -26,7 +26,7 @@
 #include "platform/forms/UserInput.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
-#include "tests/requisitions/Backends.h"
+#include "tests/requisitions/ListFixture.h"
 
 namespace facts = hostdb::facts;
 using namespace forms;
@@ -90,13 +90,12 @@ class ServerTrace {
 
 }  // namespace
 
-class DetailFormTest : public ::testing::TestWithParam<reqtest::Backend> {
+class DetailFormTest : public reqtest::ListFixture {
   protected:
     static void TearDownTestSuite() { demos_.reset(); }
 
     void SetUp() override {
-        session_ = std::make_unique<reqtest::DemoSession>(demo());
-        scope_ = std::make_unique<ApplicationScope>(app_);
+        openSession(demo());
         erro_ = createForm<TF_Erro>();
         F_Erro = erro_.get();
         app_.onException = [](std::exception_ptr e) { F_Erro->Translate(application(), e); };
@@ -111,8 +110,7 @@ class DetailFormTest : public ::testing::TestWithParam<reqtest::Backend> {
         else
             serverTrace_ = std::make_unique<ServerTrace>(session_->server->raw());
 
-        list_ = createForm<TF_Solicitacao_Compra_Usuario>();
-        list_->show();
+        showList();
         // The template's own behaviour, around whatever the list's handlers do: the tests
         // install the defaults and checks they need (the list's own save rules have tests of
         // their own).
@@ -143,11 +141,9 @@ class DetailFormTest : public ::testing::TestWithParam<reqtest::Backend> {
         exec("DROP TABLE IF EXISTS NORVA_MAT.TESTE_FALHA_PAI");
         F_Erro = nullptr;
         erro_.reset();
-        scope_.reset();
-        session_.reset();
+        closeList();
     }
 
-    void exec(const std::string& sql) { session_->exec(sql); }
     void insert(int numero) {
         const std::string date = session_->dateLiteral(today_ - 10);
         exec(
@@ -187,7 +183,6 @@ class DetailFormTest : public ::testing::TestWithParam<reqtest::Backend> {
         };
     }
 
-    TF_Detalhe_Solicitacao_Compra_Usuario& detail() { return *F_Detalhe_Solicitacao_Compra_Usuario; }
     db::Query& table() { return list_->MainTable; }
     bool inTransaction() { return session_->database->inTransaction(); }
     void at(int numero) { ASSERT_TRUE(table().locate("NUMERO_SOLICITACAO", db::Variant(numero))); }
@@ -227,11 +222,7 @@ class DetailFormTest : public ::testing::TestWithParam<reqtest::Backend> {
 
     static inline reqtest::SharedDemos demos_{"norva-detail"};
     reqtest::DemoDatabase& demo() { return demos_.of(GetParam()); }
-    std::unique_ptr<reqtest::DemoSession> session_;
-    HeadlessApplication app_;
-    std::unique_ptr<ApplicationScope> scope_;
     FormPtr<TF_Erro> erro_;
-    FormPtr<TF_Solicitacao_Compra_Usuario> list_;
     DBEdit* quantidade_ = nullptr;
     DBEdit* observacao_ = nullptr;
     DataGrid* grid_ = nullptr;
