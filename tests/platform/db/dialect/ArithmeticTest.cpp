@@ -1,6 +1,7 @@
 // Arithmetic as Oracle computes it, and one NEXTVAL per row.
 #include "DialectFixture.h"
 #include "platform/db/Error.h"
+#include "tests/support/ParamNames.h"
 
 namespace dialect_test {
 namespace {
@@ -31,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Precedence, whole numbers, texts read as numbers, NULL.
         Expr{"1 + 2 * 3 - 4 / 2", "5"}, Expr{"(1 + 2) * 3", "9"}, Expr{"7 / 2", "3.5"},
         Expr{"2 - 3 - 4", "-5"}, Expr{"'5' + 1", "6"}, Expr{"NULL + 1", "~"}, Expr{"'' * 2", "~"},
-        Expr{"- 2 * - 3", "6"}, Expr{"9223372036854775807 + 1", "9.22337203685478e+18"}));
+        Expr{"- 2 * - 3", "6"}, Expr{"9223372036854775807 + 1", "9.22337203685478e+18"}),
+    testsupport::ByText<&Expr::oracle>());
 
 class OracleArithmeticError : public DialectFixture, public ::testing::WithParamInterface<Expr> {};
 
@@ -52,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Table, OracleArithmeticError,
                                            Expr{"TO_DATE('31/12/9999', 'DD/MM/YYYY') + 1", "ORA-01841"},
                                            Expr{"TO_DATE('01/01/0001', 'DD/MM/YYYY') - 1", "ORA-01841"},
                                            Expr{"SYSDATE + SYSDATE", "ORA-00975"},
-                                           Expr{"SYSDATE * 2", "ORA-00932"}, Expr{"'abc' + 1", "ORA-01722"}));
+                                           Expr{"SYSDATE * 2", "ORA-00932"}, Expr{"'abc' + 1", "ORA-01722"}),
+                         testsupport::ByText<&Expr::oracle>());
 
 TEST_F(DialectFixture, AComputedDateColumnReadsAsADate) {
     auto day = [](int y, int m, int d) { return std::to_string(db::DateTime::fromDate(y, m, d).days()); };

@@ -1,6 +1,7 @@
 #include "DialectFixture.h"
 #include "platform/db/Error.h"
 #include "platform/db/sqlite/ConnectionContext.h"
+#include "tests/support/ParamNames.h"
 
 namespace dialect_test {
 namespace {
@@ -65,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         Expr{"INSTR('banana', 'an', 1, 2)", "4"}, Expr{"INSTR('banana', 'an', -1)", "4"},
         Expr{"INSTR('banana', 'x')", "0"}, Expr{"UPPER('Indústria São João')", "INDÚSTRIA SÃO JOÃO"},
         Expr{"LOWER('ÁGUA Clara')", "água clara"}, Expr{"TRIM('  a  ')", "a"}, Expr{"TRIM('   ')", "~"},
-        Expr{"LTRIM('xxa', 'x')", "a"}, Expr{"REPLACE('a-b-c', '-')", "abc"}, Expr{"LENGTH('João')", "4"}));
+        Expr{"LTRIM('xxa', 'x')", "a"}, Expr{"REPLACE('a-b-c', '-')", "abc"}, Expr{"LENGTH('João')", "4"}),
+    testsupport::ByText<&Expr::oracle>());
 
 // Portuguese and Spanish words as Oracle's UPPER, LOWER and INITCAP give them.
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Expr{"INITCAP('joão DA silva')", "João Da Silva"},
                       Expr{"INITCAP('ÁGUA-DE-COCO')", "Água-De-Coco"},
                       Expr{"INITCAP('d''ávila ñandú')", "D'Ávila Ñandú"}, Expr{"INITCAP('')", "~"},
-                      Expr{"UPPER(12.5)", "12.5"}, Expr{"LOWER(NULL)", "~"}));
+                      Expr{"UPPER(12.5)", "12.5"}, Expr{"LOWER(NULL)", "~"}),
+    testsupport::ByText<&Expr::oracle>());
 
 TEST_F(DialectFixture, LikeTellsCapitalsFromSmallLetters) {
     exec("CREATE TABLE NORVA_MAT.M (NOME VARCHAR2(20))");

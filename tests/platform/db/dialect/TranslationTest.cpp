@@ -3,6 +3,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/sqlite/ConnectionContext.h"
 #include "platform/db/sqlite/OracleDialect.h"
+#include "tests/support/ParamNames.h"
 
 namespace {
 
@@ -88,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
              "SELECT ORA_CREATE_SEQUENCE('NORVA_MAT.SQ_A', 10, 2)"},
         Case{
             "CREATE OR REPLACE VIEW NORVA_MAT.V AS SELECT NVL(A,0) A FROM T",
-            "DROP VIEW IF EXISTS NORVA_MAT.V ; CREATE VIEW NORVA_MAT.V AS SELECT COALESCE(NULLIF((A), ''), 0) A FROM T"}));
+            "DROP VIEW IF EXISTS NORVA_MAT.V ; CREATE VIEW NORVA_MAT.V AS SELECT COALESCE(NULLIF((A), ''), 0) A FROM T"}),
+    testsupport::ByText<&Case::oracle>());
 
 class Refuses : public ::testing::TestWithParam<Case> {};
 
@@ -124,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SELECT A FROM T FOR UPDATE", "FOR UPDATE"},
         Case{"SELECT MAX(A, B) FROM T", "MAX with several arguments"},
         Case{"SELECT A FROM T; SELECT B FROM T", "several statements"}, Case{"COMMIT", "statement COMMIT"},
-        Case{"SELECT CURRENT_DATE FROM DUAL", "CURRENT_DATE"}, Case{"SET ROLE NONE", "SET ROLE NONE"}));
+        Case{"SELECT CURRENT_DATE FROM DUAL", "CURRENT_DATE"}, Case{"SET ROLE NONE", "SET ROLE NONE"}),
+    testsupport::ByText<&Case::oracle>());
 
 TEST(RoleTranslation, PasswordTravelsAsAHiddenValueAndIsRedacted) {
     const std::string oracle = "SET ROLE NORVA_USER IDENTIFIED BY 7Q2X9SECRETWORD0000000000000AB";
