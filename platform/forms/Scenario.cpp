@@ -259,7 +259,12 @@ struct ScenarioRunner::Context {
         if (!form) db::throwUsage("No window chosen (use: form NAME)");
         return *form;
     }
-    Control& control(std::string_view name) const { return need().component<Control>(name); }
+    // A control of the window, or the window itself by its own name (its caption, its state).
+    Control& control(std::string_view name) const {
+        Form& f = need();
+        if (name == f.name() && !f.findComponent(name)) return f;
+        return f.component<Control>(name);
+    }
     void fail(const std::string& message) const {
         result.failures.push_back({line.number, line.text, message});
     }

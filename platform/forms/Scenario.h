@@ -36,6 +36,7 @@ class HeadlessApplication;
 //   screenshot NAME                 a PNG of the window as shown, NAME.png in the screenshot
 //                                   folder (on the desktop only; recorded without one)
 //   expect focus NAME | expect text NAME VALUE | expect caption NAME VALUE
+//                                   (NAME the window's own name: the window itself)
 //   expect enabled|visible|readonly|checked NAME true|false
 //   expect itemindex NAME N | expect modal RESULT
 //   expect messages                 the message boxes shown since the last check, one a line
