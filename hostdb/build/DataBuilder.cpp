@@ -643,37 +643,42 @@ Purchase purchaseFor(const Requested& q, Purchasing& p, Random& r) {
     return out;
 }
 
+// The demo's requisitions, with every column they are written with, in the order of row()'s values.
+Inserter requisitionInserter(sqlite3* db) {
+    return Inserter(db, "NORVA_MAT.SOLICITACAO_COMPRA",
+                    {"ANO_SOLICITACAO",
+                     "NUMERO_SOLICITACAO",
+                     "CODIGO_EMPRESA",
+                     "TIPO",
+                     "DATA",
+                     "CODIGO_MATERIAL",
+                     "QUANTIDADE",
+                     "CODIGO_UNIDADE_MEDIDA",
+                     "MARCA",
+                     "PREVISAO_ENTREGA",
+                     "OBSERVACAO",
+                     "USO_INTERNO",
+                     "PRIORIDADE",
+                     "FORMA",
+                     "CODIGO_ALMOXARIFADO",
+                     "CODIGO_FUNCIONARIO",
+                     "CODIGO_OBJETO_CUSTO_ORCAMENTO",
+                     "CODIGO_OBJETO_CUSTO",
+                     "CODIGO_EMPENHO",
+                     "SEQUENCIAL_ORDEM_SERVICO",
+                     "APROVADO",
+                     "DATA_APROVACAO",
+                     "AUTORIZANTE",
+                     "CODIGO_USUARIO",
+                     "ANO_PROCESSO",
+                     "NUMERO_PROCESSO",
+                     "DATA_BAIXA",
+                     "ID_ITEM_COMPRA"});
+}
+
 long long requisitions(sqlite3* db, World& w, const Scale& scale, DateTime today, Random& r, Purchasing& p,
                        std::vector<int>& years) {
-    Inserter s(db, "NORVA_MAT.SOLICITACAO_COMPRA",
-               {"ANO_SOLICITACAO",
-                "NUMERO_SOLICITACAO",
-                "CODIGO_EMPRESA",
-                "TIPO",
-                "DATA",
-                "CODIGO_MATERIAL",
-                "QUANTIDADE",
-                "CODIGO_UNIDADE_MEDIDA",
-                "MARCA",
-                "PREVISAO_ENTREGA",
-                "OBSERVACAO",
-                "USO_INTERNO",
-                "PRIORIDADE",
-                "FORMA",
-                "CODIGO_ALMOXARIFADO",
-                "CODIGO_FUNCIONARIO",
-                "CODIGO_OBJETO_CUSTO_ORCAMENTO",
-                "CODIGO_OBJETO_CUSTO",
-                "CODIGO_EMPENHO",
-                "SEQUENCIAL_ORDEM_SERVICO",
-                "APROVADO",
-                "DATA_APROVACAO",
-                "AUTORIZANTE",
-                "CODIGO_USUARIO",
-                "ANO_PROCESSO",
-                "NUMERO_PROCESSO",
-                "DATA_BAIXA",
-                "ID_ITEM_COMPRA"});
+    Inserter s = requisitionInserter(db);
     // Oldest first, so the numbers rise with the dates as the sequence hands them out.
     std::vector<int> ages(static_cast<std::size_t>(scale.requisitions));
     for (auto& a : ages) a = r.between(0, scale.requisitionDays - 1);
@@ -726,33 +731,7 @@ long long requisitions(sqlite3* db, World& w, const Scale& scale, DateTime today
 
 // The detail window's cases of DemoFacts.h, numbered after `last`; returns the last number.
 long long detailCases(sqlite3* db, const World& w, long long last, DateTime today) {
-    Inserter s(db, "NORVA_MAT.SOLICITACAO_COMPRA",
-               {"ANO_SOLICITACAO",
-                "NUMERO_SOLICITACAO",
-                "CODIGO_EMPRESA",
-                "TIPO",
-                "DATA",
-                "CODIGO_MATERIAL",
-                "QUANTIDADE",
-                "CODIGO_UNIDADE_MEDIDA",
-                "MARCA",
-                "PREVISAO_ENTREGA",
-                "OBSERVACAO",
-                "USO_INTERNO",
-                "PRIORIDADE",
-                "FORMA",
-                "CODIGO_ALMOXARIFADO",
-                "CODIGO_FUNCIONARIO",
-                "CODIGO_OBJETO_CUSTO_ORCAMENTO",
-                "CODIGO_OBJETO_CUSTO",
-                "CODIGO_EMPENHO",
-                "SEQUENCIAL_ORDEM_SERVICO",
-                "APROVADO",
-                "DATA_APROVACAO",
-                "AUTORIZANTE",
-                "CODIGO_USUARIO",
-                "ANO_PROCESSO",
-                "NUMERO_PROCESSO"});
+    Inserter s = requisitionInserter(db);
     const double day = std::floor(today.days());
     const int year = yearOf(day);
     int paperAccount = 0, notebookAccount = 0;
@@ -767,15 +746,16 @@ long long detailCases(sqlite3* db, const World& w, long long last, DateTime toda
     s.row(year, last + 1, kCompanyHead, 2, day + 8.5 / 24, kMaterialDirectApplication, 1.0, "UN", "WEG",
           day + 10, "Motor da ponte rolante 2 queimado; substituição urgente.", nullptr, 1, 2,
           kWarehouseCentral, 1, 121, 121, kAccountTwoCostObjects, order, "P", nullptr, nullptr, kDemoUser,
-          noProcess, noProcess);
+          noProcess, noProcess, nullptr, nullptr);
     s.row(year, last + 2, kCompanyHead, 1, day + 9.25 / 24, kMaterialPlain, 5.0, "RESMA", nullptr, day + 10,
           "Reposição do estoque de papel do escritório.", nullptr, 0, 1, kWarehouseCentral, 1,
           kCostObjectDemoUser, kCostObjectDemoUser, paperAccount, std::optional<int>(), "S", day, nullptr,
-          kDemoUser, noProcess, noProcess);
+          kDemoUser, noProcess, noProcess, nullptr, nullptr);
     s.row(year, last + 3, kCompanyHead, 1, day + 10.0 / 24, kMaterialNeedsApproval, 2.0, "UN", "DELL",
           day + 10, "Notebooks para a equipe de projetos.", "Cotação em andamento.", 0, 1, kWarehouseCentral,
           1, kCostObjectDemoUser, kCostObjectDemoUser, notebookAccount, std::optional<int>(), "P", nullptr,
-          nullptr, kDemoUser, std::optional<int>(year), std::optional<int>(kProcessOfDetailCase));
+          nullptr, kDemoUser, std::optional<int>(year), std::optional<int>(kProcessOfDetailCase), nullptr,
+          nullptr);
     return last + kDetailCases;
 }
 

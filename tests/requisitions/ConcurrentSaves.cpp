@@ -9,12 +9,10 @@
 // ERP database of a PostgreSQL server; --create-demo first replaces its ERP schemas with the demo.
 // Exit status 0 when all is well.
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -23,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "hostdb/build/DemoFacts.h"
 #include "hostdb/server/ServerBuilder.h"
 #include "platform/db/Query.h"
 #include "platform/db/postgres/Connection.h"
@@ -31,14 +28,11 @@
 #include "platform/forms/UserInput.h"
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
-#include "session/SessionRoutines.h"
 #include "tests/requisitions/DemoSession.h"
-
-extern char** environ;
+#include "tests/requisitions/WorkstationProgram.h"
 
 namespace {
 
-namespace facts = hostdb::facts;
 using Detail = TF_Detalhe_Solicitacao_Compra_Usuario;
 
 struct Options {
@@ -52,32 +46,29 @@ struct Options {
 
 std::optional<Options> parse(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        try {
-            if (a == "--processes" && hasValue)
-                o.processes = std::stoi(argv[++i]);
-            else if (a == "--requisitions" && hasValue)
-                o.requisitions = std::stoi(argv[++i]);
-            else if (a == "--db" && hasValue)
-                o.db = argv[++i];
-            else if (a == "--server" && hasValue)
-                o.server = argv[++i];
-            else if (a == "--create-demo")
-                o.createDemo = true;
-            else if (a == "--child")
-                o.child = true;
-            else
-                return std::nullopt;
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-    }
+    const bool read = reqtest::readOptions(argc, argv, [&](const std::string& a, const auto& value) {
+        if (a == "--processes")
+            o.processes = std::stoi(value());
+        else if (a == "--requisitions")
+            o.requisitions = std::stoi(value());
+        else if (a == "--db")
+            o.db = value();
+        else if (a == "--server")
+            o.server = value();
+        else if (a == "--create-demo")
+            o.createDemo = true;
+        else if (a == "--child")
+            o.child = true;
+        else
+            return false;
+        return true;
+    });
+    if (!read) return std::nullopt;
     if (o.processes < 1 || o.processes > 64 || o.requisitions < 1 || o.requisitions > 100000)
         return std::nullopt;
     if (!o.server.empty() && !o.db.empty()) return std::nullopt;
     if (o.createDemo && o.server.empty()) return std::nullopt;
+    if (o.child && o.db.empty() && o.server.empty()) return std::nullopt;
     return o;
 }
 
@@ -134,13 +125,8 @@ int workstation(const Options& o) {
         bool saved = false;
         app.answerModal("F_Detalhe_Solicitacao_Compra_Usuario", [&](forms::Form& f) {
             auto& d = static_cast<Detail&>(f);
-            const double today = std::floor(DataHoraServidor().days());
-            const std::pair<const char*, db::Variant> values[] = {
-                {"CODIGO_ALMOXARIFADO", facts::kWarehouseCentral},
-                {"CODIGO_MATERIAL", facts::kMaterialPlain},
-                {"QUANTIDADE", 1.0 + i},
-                {"PREVISAO_ENTREGA", db::DateTime(today + 10)}};
-            for (const auto& [name, v] : values) list->MainTable.fieldByName(name).setValue(v);
+            for (const auto& [name, v] : reqtest::validRequisition(1.0 + i))
+                list->MainTable.fieldByName(name).setValue(v);
             forms::user::focus(d.DBMemo1);
             app.answerMessage(forms::ModalResult::Yes);  // the pending-purchases question
             forms::user::click(d.B_Grava);
@@ -183,21 +169,9 @@ int run(const Options& o, const char* self) {
     std::vector<pid_t> children;
     const auto start = std::chrono::steady_clock::now();
     for (int p = 0; p < o.processes; ++p) {
-        std::vector<std::string> args = {self,
-                                         "--child",
-                                         child.server.empty() ? "--db" : "--server",
-                                         child.server.empty() ? child.db : child.server,
-                                         "--requisitions",
-                                         requisitions};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawn(&pid, self, nullptr, nullptr, argv.data(), environ) != 0) {
-            std::cerr << "cannot start a workstation process\n";
-            return 2;
-        }
-        children.push_back(pid);
+        children.push_back(reqtest::spawnSelf({self, "--child", child.server.empty() ? "--db" : "--server",
+                                               child.server.empty() ? child.db : child.server,
+                                               "--requisitions", requisitions}));
     }
     int failedProcesses = 0;
     for (pid_t pid : children) {
@@ -224,18 +198,14 @@ int run(const Options& o, const char* self) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const auto options = parse(argc, argv);
-    if (!options || (options->child && options->db.empty() && options->server.empty())) {
-        std::cerr
-            << "usage: concurrent_saves [--processes N] [--requisitions M] [--db DIR | --server CONNINFO "
-               "[--create-demo]]\n";
-        return 2;
-    }
-    try {
-        return options->child ? workstation(*options) : run(*options, "/proc/self/exe");
-    } catch (const std::exception& e) {
-        std::cerr << "process " << getpid() << ": " << e.what() << "\n";
-        return 2;
-    }
+reqtest::WorkstationProgram reqtest::workstationProgram() {
+    return {
+        "usage: concurrent_saves [--processes N] [--requisitions M] [--db DIR | --server CONNINFO "
+        "[--create-demo]]\n",
+        [](int argc, char** argv, const char* self) -> std::function<int()> {
+            const auto o = parse(argc, argv);
+            if (!o) return {};
+            if (o->child) return [o] { return workstation(*o); };
+            return [o, self] { return run(*o, self); };
+        }};
 }

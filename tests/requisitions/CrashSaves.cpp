@@ -22,13 +22,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -48,10 +46,8 @@
 #include "platform/forms/UserInput.h"
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
-#include "session/SessionRoutines.h"
 #include "tests/requisitions/DemoSession.h"
-
-extern char** environ;
+#include "tests/requisitions/WorkstationProgram.h"
 
 namespace {
 
@@ -71,29 +67,27 @@ struct Options {
 
 std::optional<Options> parse(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        try {
-            if (a == "--kills" && hasValue)
-                o.kills = std::stoi(argv[++i]);
-            else if (a == "--seed" && hasValue) {
-                o.seed = static_cast<unsigned>(std::stoul(argv[++i]));
-                o.seedGiven = true;
-            } else if (a == "--max-delay" && hasValue)
-                o.maxDelayMs = std::stoi(argv[++i]);
-            else if (a == "--db" && hasValue)
-                o.db = argv[++i];
-            else if (a == "--child" && hasValue) {
-                o.child = true;
-                o.run = std::stoi(argv[++i]);
-            } else
-                return std::nullopt;
-        } catch (const std::exception&) {
-            return std::nullopt;
+    const bool read = reqtest::readOptions(argc, argv, [&](const std::string& a, const auto& value) {
+        if (a == "--kills") {
+            o.kills = std::stoi(value());
+        } else if (a == "--seed") {
+            o.seed = static_cast<unsigned>(std::stoul(value()));
+            o.seedGiven = true;
+        } else if (a == "--max-delay") {
+            o.maxDelayMs = std::stoi(value());
+        } else if (a == "--db") {
+            o.db = value();
+        } else if (a == "--child") {
+            o.child = true;
+            o.run = std::stoi(value());
+        } else {
+            return false;
         }
-    }
+        return true;
+    });
+    if (!read) return std::nullopt;
     if (o.kills < 1 || o.kills > 100000 || o.maxDelayMs < 1 || o.maxDelayMs > 600000) return std::nullopt;
+    if (o.child && o.db.empty()) return std::nullopt;
     return o;
 }
 
@@ -195,13 +189,8 @@ int workstation(const Options& o) {
             auto& d = static_cast<Detail&>(f);
             const long long numero = list->MainTable.fieldByName("NUMERO_SOLICITACAO").asInteger();
             log.line(run + "N " + std::to_string(numero));
-            const double today = std::floor(DataHoraServidor().days());
-            const std::pair<const char*, db::Variant> values[] = {
-                {"CODIGO_ALMOXARIFADO", facts::kWarehouseCentral},
-                {"CODIGO_MATERIAL", facts::kMaterialPlain},
-                {"QUANTIDADE", quantityOf(numero)},
-                {"PREVISAO_ENTREGA", db::DateTime(today + 10)}};
-            for (const auto& [name, v] : values) list->MainTable.fieldByName(name).setValue(v);
+            for (const auto& [name, v] : reqtest::validRequisition(quantityOf(numero)))
+                list->MainTable.fieldByName(name).setValue(v);
             // No pending purchases shown: the first file's save asks nothing.
             d.stSolicitacoesPendentes.setCaption("0,00");
             d.stOrdensPendentes.setCaption("0,00");
@@ -414,17 +403,6 @@ int firstSaveMs(pid_t pid, const std::string& db) {
     return -1;
 }
 
-pid_t spawn(const char* self, const std::string& db, int run) {
-    std::vector<std::string> args = {self, "--child", std::to_string(run), "--db", db};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, self, nullptr, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("cannot start the workstation process");
-    return pid;
-}
-
 int run(const Options& o, const char* self) {
     std::unique_ptr<reqtest::DemoFolder> folder;
     std::string db = o.db;
@@ -454,7 +432,7 @@ int run(const Options& o, const char* self) {
     // and the later delays span a start and a save however slow the machine is.
     int maxDelay = o.maxDelayMs;
     for (int r = 0; r < o.kills; ++r) {
-        const pid_t pid = spawn(self, db, r);
+        const pid_t pid = reqtest::spawnSelf({self, "--child", std::to_string(r), "--db", db});
         if (r == 0) {
             const int first = firstSaveMs(pid, db);
             if (first < 0) findings.fault("the first run saved no requisition");
@@ -501,16 +479,12 @@ int run(const Options& o, const char* self) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const auto options = parse(argc, argv);
-    if (!options || (options->child && options->db.empty())) {
-        std::cerr << "usage: crash_saves [--kills N] [--seed S] [--max-delay MS] [--db DIR]\n";
-        return 2;
-    }
-    try {
-        return options->child ? workstation(*options) : run(*options, "/proc/self/exe");
-    } catch (const std::exception& e) {
-        std::cerr << "process " << getpid() << ": " << e.what() << "\n";
-        return 2;
-    }
+reqtest::WorkstationProgram reqtest::workstationProgram() {
+    return {"usage: crash_saves [--kills N] [--seed S] [--max-delay MS] [--db DIR]\n",
+            [](int argc, char** argv, const char* self) -> std::function<int()> {
+                const auto o = parse(argc, argv);
+                if (!o) return {};
+                if (o->child) return [o] { return workstation(*o); };
+                return [o, self] { return run(*o, self); };
+            }};
 }

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,15 +14,14 @@
 #include <vector>
 
 #include "hostdb/HostDb.h"
-#include "hostdb/build/DemoFacts.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "platform/db/Query.h"
 #include "platform/forms/HeadlessApplication.h"
 #include "platform/forms/UserInput.h"
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
-#include "session/SessionRoutines.h"
 #include "tests/requisitions/Backends.h"
+#include "tests/requisitions/WorkstationProgram.h"
 
 namespace reqtest {
 
@@ -77,14 +75,8 @@ class ListFixture : public ::testing::TestWithParam<Backend> {
     Detail& detail() { return list_->Detalhe(); }
     db::Field& field(const char* name) { return list_->MainTable.fieldByName(name); }
 
-    // A stock requisition that passes every check: paper for the central warehouse, in ten days.
-    Defaults valid() {
-        const double today = std::floor(DataHoraServidor().days());
-        return {{"CODIGO_ALMOXARIFADO", hostdb::facts::kWarehouseCentral},
-                {"CODIGO_MATERIAL", hostdb::facts::kMaterialPlain},
-                {"QUANTIDADE", 2.0},
-                {"PREVISAO_ENTREGA", db::DateTime(today + 10)}};
-    }
+    // A stock requisition that passes every check: two reams of paper for the central warehouse.
+    Defaults valid() { return validRequisition(2.0); }
     // The valid requisition with `values` over it; a type is chosen first, as the user does.
     void fill(Detail& d, const Defaults& values) {
         for (const auto& [name, v] : values)
