@@ -108,7 +108,7 @@ class AttachmentsTest : public reqtest::ListFixture {
     // Opens the requisition in the detail window on the page "Anexos" and runs `action` while
     // it is shown; closing afterwards discards the requisition's unsaved changes.
     void change(int numero, const std::function<void(Detail&)>& action) {
-        ListFixture::change(numero, onAnexos(action));
+        ListScreen::change(numero, onAnexos(action));
     }
     void create(const std::function<void(Detail&)>& action) {
         const Defaults defaults = {{"ANO_SOLICITACAO", 2024},
@@ -122,11 +122,11 @@ class AttachmentsTest : public reqtest::ListFixture {
                                    {"PREVISAO_ENTREGA", db::DateTime::fromDate(2024, 3, 13)}};
         // A requisition the save checks accept, its panel showing no pending purchases, so that
         // saving it asks nothing.
-        ListFixture::create(defaults, onAnexos([&](Detail& d) {
-                                d.stSolicitacoesPendentes.setCaption("0,00");
-                                d.stOrdensPendentes.setCaption("0,00");
-                                action(d);
-                            }));
+        ListScreen::create(defaults, onAnexos([&](Detail& d) {
+                               d.stSolicitacoesPendentes.setCaption("0,00");
+                               d.stOrdensPendentes.setCaption("0,00");
+                               action(d);
+                           }));
         exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS WHERE NUMERO_SOLICITACAO = " +
              std::to_string(kNovo));
         exec("DELETE FROM NORVA_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO = " + std::to_string(kNovo));

@@ -65,7 +65,7 @@ class ContaFixture : public reqtest::ListFixture {
     void create(const Defaults& defaults, const std::function<void(Detail&)>& action) {
         Defaults all = {{"CODIGO_EMPRESA", facts::kCompanyHead}, {"TIPO", 2}};
         all.insert(all.end(), defaults.begin(), defaults.end());
-        ListFixture::create(all, action);
+        ListScreen::create(all, action);
     }
     // Types into the account field and leaves it.
     void typeAccount(Detail& d, const std::string& code) {

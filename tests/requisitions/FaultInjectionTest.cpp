@@ -21,7 +21,7 @@
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
-#include "tests/requisitions/Backends.h"
+#include "tests/requisitions/ListFixture.h"
 
 namespace facts = hostdb::facts;
 namespace fs = std::filesystem;
@@ -32,7 +32,6 @@ class FaultInjectionTest;
 
 namespace {
 
-constexpr const char* kDetail = "F_Detalhe_Solicitacao_Compra_Usuario";
 constexpr long long kAnexos = 770000;  // ids of the attachments written by the test itself
 
 // One action a user takes, in the window it needs.
@@ -50,12 +49,20 @@ struct Action {
 
 }  // namespace
 
-class FaultInjectionTest : public ::testing::TestWithParam<std::tuple<Action, reqtest::Backend>> {
+class FaultInjectionTest : public reqtest::ListFixtureOf<std::tuple<Action, reqtest::Backend>> {
   public:
+    // The actions reach the list as the test does.
+    using ListScreen::app_;
+    using ListScreen::detail;
+    using ListScreen::exec;
+    using ListScreen::field;
+    using ListScreen::list_;
+    using ListScreen::session_;
+
     void SetUp() override {
+        keepOpeningMessages_ = keepClosingMessages_ = true;  // errors() reads every message
         folder_ = std::make_unique<reqtest::DemoDatabase>(std::get<1>(GetParam()), "norva-faults");
-        session_ = std::make_unique<reqtest::DemoSession>(*folder_);
-        scope_ = std::make_unique<forms::ApplicationScope>(app_);
+        openSession(*folder_);
         app_.setTempFolder((folder_->path / "tmp").string() + "/");
         exec(
             "UPDATE NORVA.CONFIG_NORVA SET PLANO_CONTAS_UNIFICADO = 0, UTILIZA_BAIXA_SOLICIT_COMPRA = 1, "
@@ -74,24 +81,14 @@ class FaultInjectionTest : public ::testing::TestWithParam<std::tuple<Action, re
         arquivo_ = folder_->path / "Orçamento.pdf";
         // Large enough that no free page of the file can hold it.
         std::ofstream(arquivo_, std::ios::binary) << "%PDF-1.4 orçamento" << std::string(256 * 1024, 'x');
-        list_ = forms::createForm<TF_Solicitacao_Compra_Usuario>();
-        list_->show();
+        showList();
     }
     void TearDown() override {
         if (other_) db::Session::defaultSession().closeConnection(other_);
-        list_.reset();
-        scope_.reset();
-        session_.reset();
+        closeList();
         folder_.reset();
     }
 
-    void exec(const std::string& sql) { session_->exec(sql); }
-    db::Variant value(const std::string& sql) {
-        db::Query q("Data_Base");
-        q.sql().add(sql);
-        q.open();
-        return q.eof() ? db::Variant() : q.field(0).value();
-    }
     db::FaultInjection& faults() { return session_->host->faults; }
     // A count read past the engine: it is no statement of the action.
     long long count(const std::string& sql) {
@@ -143,18 +140,7 @@ class FaultInjectionTest : public ::testing::TestWithParam<std::tuple<Action, re
 
     // The detail window opened by clicking `button` of the list.
     void inDetail(forms::Control& button, const std::function<void()>& attempt) {
-        bool shown = false;
-        app_.answerModal(kDetail, [&](forms::Form& f) {
-            shown = true;
-            attempt();
-            if (f.visible()) {
-                app_.answerMessage(ModalResult::No);  // "Dados alterados": discard
-                f.close();
-            }
-        });
-        forms::user::click(button);
-        app_.clearAnswers();
-        EXPECT_TRUE(shown);
+        inWindow([&] { forms::user::click(button); }, [&](Detail&) { attempt(); });
     }
     void onRequisition(long long numero) {
         list_->MainTable.close();
@@ -184,8 +170,6 @@ class FaultInjectionTest : public ::testing::TestWithParam<std::tuple<Action, re
         onRequisition(numero);
     }
 
-    Detail& detail() { return list_->Detalhe(); }
-    db::Field& field(const char* name) { return list_->MainTable.fieldByName(name); }
     // "Grava", saying Yes to the pending-purchases question; true when the window closed saved.
     bool grava() {
         detail().PageControl1.setActivePage(&detail().TabSheet1);
@@ -196,18 +180,10 @@ class FaultInjectionTest : public ::testing::TestWithParam<std::tuple<Action, re
         return !detail().visible();
     }
     void fillNew() {
-        const double today = std::floor(DataHoraServidor().days());
-        field("CODIGO_ALMOXARIFADO").setValue(facts::kWarehouseCentral);
-        field("CODIGO_MATERIAL").setValue(facts::kMaterialPlain);
-        field("QUANTIDADE").setValue(2.0);
-        field("PREVISAO_ENTREGA").setValue(db::DateTime(today + 10));
+        for (const auto& [name, v] : valid()) field(name).setValue(v);
     }
 
     std::unique_ptr<reqtest::DemoDatabase> folder_;
-    std::unique_ptr<reqtest::DemoSession> session_;
-    forms::HeadlessApplication app_;
-    std::unique_ptr<forms::ApplicationScope> scope_;
-    forms::FormPtr<TF_Solicitacao_Compra_Usuario> list_;
     fs::path arquivo_;
     db::sqlite::Connection* other_ = nullptr;  // another workstation's connection
     long long numero_ = 0, anexo_ = kAnexos, copia_ = 880000;

@@ -75,7 +75,7 @@ class HostileInputTest : public reqtest::ListFixture {
         showList();
     }
     void TearDown() override {
-        ListFixture::TearDown();
+        reqtest::ListFixture::TearDown();
         folder_.reset();
     }
 

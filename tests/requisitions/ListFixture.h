@@ -32,7 +32,8 @@ class ListApplication : public forms::HeadlessApplication {
     void formDestroyed(forms::Form& form) override { destroyed.push_back(form.name()); }
 };
 
-class ListFixture : public ::testing::TestWithParam<Backend> {
+// What a fixture of the list holds and does; ListFixture is the one the tests derive from.
+class ListScreen {
   protected:
     using Detail = TF_Detalhe_Solicitacao_Compra_Usuario;
     using Defaults = std::vector<std::pair<const char*, db::Variant>>;
@@ -58,8 +59,6 @@ class ListFixture : public ::testing::TestWithParam<Backend> {
         scope_.reset();
         session_.reset();
     }
-    void TearDown() override { closeList(); }
-
     // SQL of the backend itself, see DemoSession::exec.
     void exec(const std::string& sql) { session_->exec(sql); }
     // `set` is the SET list of an UPDATE of NORVA.CONFIG_NORVA.
@@ -145,5 +144,13 @@ class ListFixture : public ::testing::TestWithParam<Backend> {
     forms::FormPtr<TF_PesquisaGlobal5> search_;
     forms::FormPtr<TF_Solicitacao_Compra_Usuario> list_;
 };
+
+// The fixture, parameterised by the backend or by a tuple that holds it.
+template <class Param>
+class ListFixtureOf : public ::testing::TestWithParam<Param>, public ListScreen {
+  protected:
+    void TearDown() override { closeList(); }
+};
+using ListFixture = ListFixtureOf<Backend>;
 
 }  // namespace reqtest

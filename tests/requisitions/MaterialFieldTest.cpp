@@ -178,7 +178,7 @@ class MaterialFieldTest : public reqtest::ListFixture {
     void create(const Defaults& defaults, const std::function<void(Detail&)>& action) {
         Defaults all = {{"CODIGO_EMPRESA", facts::kCompanyHead}, {"CODIGO_FUNCIONARIO", 1}};
         all.insert(all.end(), defaults.begin(), defaults.end());
-        ListFixture::create(all, action);
+        ListScreen::create(all, action);
     }
     // Types the material (or clears it with "") and leaves the field.
     void typeMaterial(Detail& d, const std::string& code) {
