@@ -47,6 +47,7 @@
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "tests/requisitions/DemoSession.h"
+#include "tests/requisitions/ValidRequisition.h"
 #include "tests/requisitions/WorkstationProgram.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "tests/requisitions/Backends.h"
-#include "tests/requisitions/WorkstationProgram.h"
+#include "tests/requisitions/ValidRequisition.h"
 
 namespace reqtest {
 

@@ -1,23 +1,15 @@
 #pragma once
 
 // What concurrent_saves and crash_saves share: each is a program that starts copies of itself as
-// workstations (the same program with --child), with one main (WorkstationMain.cpp), and each
-// workstation saves the same valid requisition through the list.
+// workstations (the same program with --child), with one main (WorkstationMain.cpp).
 
 #include <spawn.h>
 #include <sys/types.h>
 
-#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
-
-#include "hostdb/build/DemoFacts.h"
-#include "platform/db/DateTime.h"
-#include "platform/db/Variant.h"
-#include "session/SessionRoutines.h"
 
 extern char** environ;
 
@@ -61,15 +53,6 @@ inline pid_t spawnSelf(std::vector<std::string> args) {
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         throw std::runtime_error("cannot start a workstation process");
     return pid;
-}
-
-// A stock requisition that passes every check: paper for the central warehouse, in ten days.
-inline std::vector<std::pair<const char*, db::Variant>> validRequisition(double quantity) {
-    const double today = std::floor(DataHoraServidor().days());
-    return {{"CODIGO_ALMOXARIFADO", hostdb::facts::kWarehouseCentral},
-            {"CODIGO_MATERIAL", hostdb::facts::kMaterialPlain},
-            {"QUANTIDADE", quantity},
-            {"PREVISAO_ENTREGA", db::DateTime(today + 10)}};
 }
 
 }  // namespace reqtest
