@@ -57,6 +57,7 @@ constexpr const char* kFuncionarioPadrao[] = {
 };
 
 void TF_Solicitacao_Compra_Usuario::MainTableAfterInsert(db::Dataset&) {
+    pendenciasConfirmadas_ = false;  // a Yes belongs to the requisition it was given for
     {
         db::Query q(db::kDataBase);
         linhas(q, kFuncionarioPadrao);
