@@ -1,5 +1,6 @@
 #include "framework/C_DetailGrid2.h"
 
+#include "framework/SaveRefusal.h"
 #include "framework/UserRights.h"
 #include "platform/db/ConversionError.h"
 #include "platform/db/Database.h"
@@ -44,26 +45,37 @@ void restore(const TSavedObject& entry) {
         static_cast<forms::Control*>(entry.SavedObject)->setReadOnly(entry.ReadOnly);
 }
 
+// The failure of the work is the one the user must read, not a later one.
+void rollBack(db::Database& database, const std::function<void()>& undo) {
+    try {
+        if (database.inTransaction()) database.rollback();
+    } catch (...) {
+    }
+    try {
+        undo();
+    } catch (...) {
+    }
+}
+
 // Runs `work` on the connection's single transaction: one is started only when none is open, and
 // the commit or the rollback acts on whatever transaction is open then, also one the caller
-// began. On failure `undo` runs after the rollback and the failure is raised again.
+// began. On failure `undo` runs after the rollback and the failure is raised again; a refusal is
+// told only then, and a question answered Yes runs `work` again.
 void runInTransaction(db::Database& database, const std::function<void()>& work,
                       const std::function<void()>& undo) {
-    if (!database.inTransaction()) database.startTransaction();
-    try {
-        work();
-        if (database.inTransaction()) database.commit();
-    } catch (...) {
-        // The failure of the work is the one the user must read, not a later one.
+    for (;;) {
+        if (!database.inTransaction()) database.startTransaction();
         try {
-            if (database.inTransaction()) database.rollback();
+            work();
+            if (database.inTransaction()) database.commit();
+            return;
+        } catch (const framework::SaveRefusal& refusal) {
+            rollBack(database, undo);
+            if (!refusal.tell()) throw db::Abort();
         } catch (...) {
+            rollBack(database, undo);
+            throw;
         }
-        try {
-            undo();
-        } catch (...) {
-        }
-        throw;
     }
 }
 

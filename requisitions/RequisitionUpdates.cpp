@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "requisitions/RequisitionConflict.h"
+
 namespace {
 
 // Column and the parameter it takes; the change writes all but DATA_APROVACAO.
@@ -62,11 +64,14 @@ void preencheUPD_MainTable(db::UpdateSQL& upd) {
     std::string pending;
     for (const auto& [column, param] : kColumns) {
         if (std::string_view(column) == kNotChanged) continue;
+        std::string assignment = atribuicaoDaAlteracao(column, param);
+        if (assignment.empty()) continue;
         if (!pending.empty()) upd.modifySQL.add(pending + ",");
-        pending = std::string("  ") + column + " = :" + param;
+        pending = std::move(assignment);
     }
     upd.modifySQL.add(pending);
     byKey(upd.modifySQL);
+    comparaSolicitacaoLida(upd.modifySQL);
 
     upd.deleteSQL.clear();
     upd.deleteSQL.add("delete from /*PRG# 2076*/ NORVA_MAT.SOLICITACAO_COMPRA");

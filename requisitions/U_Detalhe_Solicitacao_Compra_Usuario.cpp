@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "framework/SaveRefusal.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "platform/db/ConversionError.h"
 #include "platform/db/Error.h"
@@ -562,10 +563,11 @@ db::Field& TF_Detalhe_Solicitacao_Compra_Usuario::campo(std::string_view nome) c
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::recusa(forms::Control& controle, forms::MessageKind kind,
                                                    const std::string& texto) {
-    forms::application().messageBox(kind, texto);
-    // While the window opens the field is given the first focus instead.
-    if (!abrindo_ && controle.canFocus()) controle.setFocus();
-    throw db::Abort();
+    framework::refuse(tabela().database(), texto, [this, &controle, kind, texto] {
+        forms::application().messageBox(kind, texto);
+        // While the window opens the field is given the first focus instead.
+        if (!abrindo_ && controle.canFocus()) controle.setFocus();
+    });
 }
 
 db::Variant TF_Detalhe_Solicitacao_Compra_Usuario::pesquisa(const std::string& sql) {

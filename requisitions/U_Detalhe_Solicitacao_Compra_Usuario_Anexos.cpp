@@ -4,10 +4,12 @@
 #include <system_error>
 
 #include "U_Detalhe_Solicitacao_Compra_Usuario.h"
+#include "framework/SaveRefusal.h"
 #include "platform/db/Error.h"
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
 #include "requisitions/CopiaAnexo.h"
+#include "requisitions/RequisitionConflict.h"
 #include "session/SessionRoutines.h"
 
 namespace {
@@ -82,10 +84,15 @@ db::Bytes leArquivo(const std::filesystem::path& caminho, std::uintmax_t tamanho
 }
 
 // The grid's change is written at once; one that cannot be written is discarded, so the list
-// shows what is stored.
-void gravaJa(db::Query& anexos) {
+// shows what is stored. A change refused because another user changed the row stays as typed
+// (the list is read again when the window opens); a refused delete gives the row back.
+void gravaJa(db::Query& anexos, bool excluindo) {
     try {
         anexos.applyUpdates();
+    } catch (const framework::SaveRefusal& recusa) {
+        if (excluindo) anexos.cancelUpdates();
+        recusa.tell();
+        throw db::Abort();
     } catch (...) {
         anexos.cancelUpdates();
         throw;
@@ -101,6 +108,9 @@ long long idDe(const db::Field& campo) {
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::buildAnexosComandos() {
     linhas(UPD_Anexos.modifySQL, kModificaAnexo);
+    comparaAnexoLido(UPD_Anexos.modifySQL);
+    registraTextosConflito(siLang_F_DetailGrid2);
+    recusaAnexoAlterado(UPD_Anexos, siLang_F_DetailGrid2);
     linhas(UPD_Anexos.deleteSQL, kExcluiAnexo);
     linhas(UPD_Anexos.insertSQL, kInsereAnexoGrade);
     Q_Anexos.updateObject = &UPD_Anexos;
@@ -180,9 +190,9 @@ long long TF_Detalhe_Solicitacao_Compra_Usuario::InsereAnexo() {
 
 // ---- the grid writes at once ----
 
-void TF_Detalhe_Solicitacao_Compra_Usuario::Q_AnexosAfterPost(db::Dataset&) { gravaJa(Q_Anexos); }
+void TF_Detalhe_Solicitacao_Compra_Usuario::Q_AnexosAfterPost(db::Dataset&) { gravaJa(Q_Anexos, false); }
 
-void TF_Detalhe_Solicitacao_Compra_Usuario::Q_AnexosAfterDelete(db::Dataset&) { gravaJa(Q_Anexos); }
+void TF_Detalhe_Solicitacao_Compra_Usuario::Q_AnexosAfterDelete(db::Dataset&) { gravaJa(Q_Anexos, true); }
 
 // ---- deleting ----
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "U_Detalhe_Solicitacao_Compra_Usuario.h"
+#include "framework/SaveRefusal.h"
 #include "framework/StatementText.h"
 #include "lookup/C_PesquisaGlobalBase.h"
 #include "platform/db/Error.h"
@@ -221,13 +222,14 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildConta() {
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::recusaConta(forms::Control& foco, forms::MessageKind kind,
                                                         const std::string& texto) {
-    forms::application().messageBox(kind, texto);
-    if (!abrindo_ && foco.canFocus()) {
-        // Moving on from the field being checked would run its check again.
-        if (activeControl() != &foco) forgetFocus();
-        foco.setFocus();
-    }
-    throw db::Abort();
+    framework::refuse(tabela().database(), texto, [this, &foco, kind, texto] {
+        forms::application().messageBox(kind, texto);
+        if (!abrindo_ && foco.canFocus()) {
+            // Moving on from the field being checked would run its check again.
+            if (activeControl() != &foco) forgetFocus();
+            foco.setFocus();
+        }
+    });
 }
 
 // ---- permission ----

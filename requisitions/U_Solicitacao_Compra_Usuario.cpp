@@ -1,10 +1,12 @@
 #include "U_Solicitacao_Compra_Usuario.h"
 
 #include <cmath>
+#include <utility>
 
 #include "framework/ToolbarFrame.h"
 #include "lookup/U_Listagem5.h"
 #include "platform/forms/Application.h"
+#include "requisitions/RequisitionConflict.h"
 #include "requisitions/RequisitionUpdates.h"
 #include "requisitions/U_Solicitacao_Compra2_Novo_Legenda.h"
 #include "session/SessionRoutines.h"
@@ -245,6 +247,8 @@ void TF_Solicitacao_Compra_Usuario::FormCreate(forms::Form& sender) {
     detalhe_ = forms::createForm<TF_Detalhe_Solicitacao_Compra_Usuario>(*this);
     F_Detalhe_Solicitacao_Compra_Usuario = detalhe_.get();
     // After the window's own commit work, the saved row is read back as the list shows it.
+    registraTextosConflito(siLang_F_EntryGrid5);
+    recusaSolicitacaoAlterada(UPD_MainTable, siLang_F_EntryGrid5, [this] { conflito_ = true; });
     detalhe_->OnCommit = [this, proprio = detalhe_->OnCommit](bool excluiu) {
         if (proprio) proprio(excluiu);
         AtualizaLinha(excluiu);
@@ -313,12 +317,35 @@ void TF_Solicitacao_Compra_Usuario::B_NovoClick(forms::Control&) { detalhe_->Nov
 
 void TF_Solicitacao_Compra_Usuario::B_AlteraClick(forms::Control& sender) {
     TF_EntryGrid5::B_AlteraClick(sender);
-    detalhe_->AlteraRegistro(MainTable);
+    try {
+        detalhe_->AlteraRegistro(MainTable);
+    } catch (...) {
+        releAposConflito();
+        throw;
+    }
+    releAposConflito();
 }
 
 void TF_Solicitacao_Compra_Usuario::B_ExcluiClick(forms::Control& sender) {
     TF_EntryGrid5::B_ExcluiClick(sender);
-    detalhe_->ExcluiRegistro(MainTable);
+    try {
+        detalhe_->ExcluiRegistro(MainTable);
+    } catch (...) {
+        releAposConflito();
+        throw;
+    }
+    releAposConflito();
+}
+
+// The list as the last search left it, read again, on the same requisition while it is stored.
+void TF_Solicitacao_Compra_Usuario::releAposConflito() {
+    if (!std::exchange(conflito_, false)) return;
+    if (!MainTable.active() || MainTable.editing() || MainTable.updatesPending()) return;
+    const db::Variant numero = MainTable.fieldByName("NUMERO_SOLICITACAO").value();
+    forms::BusyCursor busy;
+    MainTable.close();
+    MainTable.open();
+    MainTable.locate("NUMERO_SOLICITACAO", numero);
 }
 
 // A disabled "Altera" (an empty list) opens nothing.

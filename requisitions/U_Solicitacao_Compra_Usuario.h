@@ -138,6 +138,12 @@ class TF_Solicitacao_Compra_Usuario : public TF_EntryGrid5 {
     void AtualizaLinha(bool excluiu);
     db::Field& campo(std::string_view nome);
     bool atualizandoLinha_ = false;
+    // The pending-purchases question was answered Yes; the save's next run goes past it.
+    bool pendenciasConfirmadas_ = false;
+    // A save or delete was refused because another user changed or deleted the requisition:
+    // once the window is closed the list reads it again, so that it opens on the stored values.
+    bool conflito_ = false;
+    void releAposConflito();
 
     void buildFilterPanel();
     void buildGrid();

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "framework/SaveRefusal.h"
 #include "platform/db/Error.h"
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
@@ -36,13 +38,15 @@ db::Field& TF_Solicitacao_Compra_Usuario::campo(std::string_view nome) { return 
 
 void TF_Solicitacao_Compra_Usuario::recusaGravacao(forms::Control* foco, forms::MessageKind kind,
                                                    const std::string& texto) {
-    forms::application().messageBox(kind, texto);
-    if (foco && foco->canFocus()) {
-        // The field being left was checked already: moving on must not check it again.
-        if (detalhe_->activeControl() != foco) detalhe_->forgetFocus();
-        foco->setFocus();
-    }
-    throw db::Abort();
+    pendenciasConfirmadas_ = false;
+    framework::refuse(MainTable.database(), texto, [this, foco, kind, texto] {
+        forms::application().messageBox(kind, texto);
+        if (foco && foco->canFocus()) {
+            // The field being left was checked already: moving on must not check it again.
+            if (detalhe_->activeControl() != foco) detalhe_->forgetFocus();
+            foco->setFocus();
+        }
+    });
 }
 
 // ---- a new requisition ----
@@ -53,6 +57,7 @@ constexpr const char* kFuncionarioPadrao[] = {
 };
 
 void TF_Solicitacao_Compra_Usuario::MainTableAfterInsert(db::Dataset&) {
+    pendenciasConfirmadas_ = false;  // a Yes belongs to the requisition it was given for
     {
         db::Query q(db::kDataBase);
         linhas(q, kFuncionarioPadrao);
@@ -650,8 +655,14 @@ void TF_Solicitacao_Compra_Usuario::ConfirmaPendencias() {
     };
     if (MainTable.state() != db::DatasetState::Insert) return;
     if (!pendente(detalhe_->stSolicitacoesPendentes) && !pendente(detalhe_->stOrdensPendentes)) return;
-    if (forms::application().messageBox(forms::MessageKind::Confirmation, kPendencias,
-                                        forms::MessageButtons::YesNo) != forms::ModalResult::Yes)
+    // Answered Yes already, outside the save's transaction, which then started again.
+    if (std::exchange(pendenciasConfirmadas_, false)) return;
+    const auto pergunta = [] {
+        return forms::application().messageBox(forms::MessageKind::Confirmation, kPendencias,
+                                               forms::MessageButtons::YesNo) == forms::ModalResult::Yes;
+    };
+    if (!framework::askDuringSave(MainTable.database(), kPendencias, pergunta,
+                                  [this] { pendenciasConfirmadas_ = true; }))
         throw db::Abort();
 }
 

@@ -23,10 +23,13 @@ void UpdateSQL::apply(UpdateKind kind, Database& database, const RowValues& valu
     c.finishPendingReads();
     const ParamLookup lookup = [&](const std::string& name) { return values.lookup(name); };
     std::unique_ptr<Statement> run = c.prepare(text, lookup);
-    int changed = run->runToEnd();
-    if (run->wrote() && changed != 1)
-        throw Error(ErrorKind::Database, "Update failed\nStatement:\n" + run->shownStatement(), 0,
-                    "Update failed");
+    const int changed = run->runToEnd();
+    if (!run->wrote() || changed == 1) return;
+    const std::string shown = run->shownStatement();
+    // The hook reads the database again: this statement is done with the connection.
+    run.reset();
+    if (changed == 0 && onNoRow) onNoRow(kind, values);
+    throw Error(ErrorKind::Database, "Update failed\nStatement:\n" + shown, 0, "Update failed");
 }
 
 }  // namespace db

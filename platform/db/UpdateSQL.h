@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "Api.h"
 #include "Dataset.h"
 #include "StatementLines.h"
@@ -18,6 +20,11 @@ class DB_API UpdateSQL {
     // Runs the statement for one record. A statement that writes must change exactly one row,
     // otherwise "Update failed" is raised (the record was changed or removed meanwhile).
     void apply(UpdateKind kind, Database& database, const RowValues& values);
+
+    // Called in place of that "Update failed" when the statement changed no row, still inside
+    // the statement's transaction; it raises what the record set's users should read (another
+    // user changed or deleted the row). A hook that returns leaves "Update failed" raised.
+    std::function<void(UpdateKind kind, const RowValues& values)> onNoRow;
 };
 
 }  // namespace db

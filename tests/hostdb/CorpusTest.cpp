@@ -182,7 +182,8 @@ TEST_F(Corpus, EveryStatementRunsAndQueriesFindRows) {
         if (auto it = keyForBuscaValor.find(s.id); it != keyForBuscaValor.end()) p["1"] = it->second;
         p["ID_SOLICITACAO_COMPRA_ANEXOS"] = p["OLD_ID_SOLICITACAO_COMPRA_ANEXOS"] = 900000;
         if (s.id == "detail.empresa_permitida") p["P_CODIGO_EMPRESA"] = 1;
-        if (s.id == "anexos.conteudo") p["ID_SOLICITACAO_COMPRA_ANEXOS"] = attachedId;
+        if (s.id == "anexos.conteudo" || s.id == "conflito.anexo_gravado")
+            p["ID_SOLICITACAO_COMPRA_ANEXOS"] = attachedId;
         if (s.id == "anexos.lista") {
             p["ANO_SOLICITACAO"] = attachedYear;
             p["NUMERO_SOLICITACAO"] = attachedNumber;
@@ -191,7 +192,10 @@ TEST_F(Corpus, EveryStatementRunsAndQueriesFindRows) {
             db::Query q;
             q.sql().setText(withDemoValues(s.text));
             for (int i = 0; i < q.paramCount(); ++i) {
-                auto it = p.find(db::upperAscii(q.param(i).name()));
+                const std::string name = db::upperAscii(q.param(i).name());
+                auto it = p.find(name);
+                // A value as read is the value the statement writes, unless given.
+                if (it == p.end() && name.rfind("OLD_", 0) == 0) it = p.find(name.substr(4));
                 if (it == p.end()) throw std::runtime_error("no test value for :" + q.param(i).name());
                 q.param(i).setValue(it->second);
             }
