@@ -315,6 +315,21 @@ std::string quotedIdentifier(pg_conn* conn, std::string_view name) {
     return out;
 }
 
+std::string encryptedPasswordLiteral(pg_conn* conn, const std::string& role, const std::string& password) {
+    requireConnection(conn);
+    char* encrypted = PQencryptPasswordConn(conn, password.c_str(), role.c_str(), nullptr);
+    if (!encrypted) {
+        const std::string why = trimmed(PQerrorMessage(conn));
+        throw Error(ErrorKind::Database, "The login password could not be hashed: " + why, 0, why);
+    }
+    char* literal = PQescapeLiteral(conn, encrypted, std::string_view(encrypted).size());
+    PQfreemem(encrypted);
+    if (!literal) throw Error(ErrorKind::Database, "The login password could not be quoted");
+    std::string out(literal);
+    PQfreemem(literal);
+    return out;
+}
+
 namespace {
 
 // PQexecParams' and PQsendQueryParams' view of the parameters.

@@ -98,6 +98,12 @@ DB_API RawResult exec(pg_conn* conn, const std::string& sql, const std::vector<P
 // outside text becomes part of a statement other than as a parameter.
 DB_API std::string quotedIdentifier(pg_conn* conn, std::string_view name);
 
+// A login password as a literal of CREATE/ALTER ROLE ... PASSWORD, already hashed the way the
+// server stores it (as psql's \password does), so that the password itself never reaches the
+// server or its log.
+DB_API std::string encryptedPasswordLiteral(pg_conn* conn, const std::string& role,
+                                            const std::string& password);
+
 // A query whose rows arrive one at a time, so a long result costs the memory of one row. Until
 // it ends the connection runs nothing else. Stopping early cancels the query (read to its end
 // instead inside a transaction, which a cancel would abort); either way the connection stays usable.

@@ -24,6 +24,7 @@
 #include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/OracleDialect.h"
 #include "platform/db/sqlite/Statement.h"
+#include "tests/support/ErpUser.h"
 #include "tests/support/ServerDatabase.h"
 #include "tests/support/TempFolder.h"
 
@@ -61,6 +62,7 @@ class ServerDemo : public ::testing::Test {
     static inline std::unique_ptr<testsupport::ServerDatabase> database;
     static inline std::string password;
     static inline std::string setupFailure;
+    static inline std::string demoConninfo;  // the demo user, owner of the ERP's schemas
 
     static void SetUpTestSuite() {
         if (testsupport::clusterConninfo().empty() || folder) return;
@@ -70,6 +72,17 @@ class ServerDemo : public ::testing::Test {
             database = std::make_unique<testsupport::ServerDatabase>();
             hostdb::createDemoDatabase(folder->string(), hostdb::Overwrite::Replace);
             hostdb::setRolePassword(folder->string(), password);
+            // The demo user owns the ERP's schemas here: these tests compare the routines as the
+            // embedded side's user runs them, with an administrator's rights to set up each case
+            // (the ERP user's limits are ServerSecurityTest's).
+            {
+                db::postgres::RawConnection owner(database->conninfo());
+                db::postgres::exec(owner.get(), "GRANT CREATE ON DATABASE " +
+                                                    db::postgres::quotedIdentifier(owner.get(), database->name()) +
+                                                    " TO norva_demo");
+                db::postgres::exec(owner.get(), "GRANT CREATE ON SCHEMA public TO norva_demo");
+            }
+            demoConninfo = testsupport::withUser(database->conninfo(), db::lowerAscii(hostdb::kDemoUser));
             hostdb::server::copyToServer(conninfo(), folder->string(), hostdb::Overwrite::Replace);
         } catch (const std::exception& e) {
             setupFailure = e.what();
@@ -81,7 +94,7 @@ class ServerDemo : public ::testing::Test {
         folder.reset();
     }
 
-    static std::string conninfo() { return database ? database->conninfo() : std::string(); }
+    static std::string conninfo() { return demoConninfo; }
 
     void SetUp() override {
         ASSERT_FALSE(testsupport::clusterConninfo().empty())
@@ -232,7 +245,8 @@ TEST_F(ServerDemo, EveryTableHoldsTheRowsOfTheEmbeddedDemo) {
     db::postgres::RawResult r = db::postgres::exec(
         server.get(),
         "SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind = 'r' AND "
-        "n.nspname IN ('norva', 'norva_fis', 'norva_ger', 'norva_rh', 'norva_man', 'norva_mat')");
+        "n.nspname IN ('norva', 'norva_fis', 'norva_ger', 'norva_rh', 'norva_man', 'norva_mat') "
+        "AND c.oid <> 'norva.sessao_servidor'::regclass");  // the server's own sessions
     EXPECT_EQ(std::string(r.value(0, 0)), std::to_string(tables)) << "the server has tables the demo has not";
 }
 

@@ -16,8 +16,8 @@ using db::postgres::ServerError;
 
 class PostgresRaw : public testpg::ServerTest {};
 
-TEST_F(PostgresRaw, ConnectsAsTheDemoUserSpeakingUtf8) {
-    EXPECT_EQ(scalar("SELECT session_user"), "norva_demo");
+TEST_F(PostgresRaw, ConnectsAsTheOwnerSpeakingUtf8) {
+    EXPECT_EQ(scalar("SELECT session_user"), "norva_owner");
     EXPECT_EQ(scalar("SHOW client_encoding"), "UTF8");
 }
 
