@@ -6,7 +6,10 @@
 //   concurrent_saves [--processes N] [--requisitions M] [--db DIR | --server CONNINFO [--create-demo]]
 //
 // Without --db or --server a demo database is made in a temporary folder. --server works on the
-// ERP database of a PostgreSQL server; --create-demo first replaces its ERP schemas with the demo.
+// ERP database of a PostgreSQL server as the connection string's user, the ERP's role enabled with
+// NORVA_ROLE_PASSWORD; --create-demo first replaces its ERP schemas with the demo as the string's
+// user, the database's owner, and the workstations log in as the demo's ERP user. The role
+// password reaches the workstation processes through the environment, never their command line.
 // Exit status 0 when all is well.
 
 #include <spawn.h>
@@ -24,9 +27,11 @@
 #include <vector>
 
 #include "hostdb/build/DemoFacts.h"
+#include "hostdb/server/ServerAdministration.h"
 #include "hostdb/server/ServerBuilder.h"
 #include "platform/db/Query.h"
 #include "platform/db/postgres/Connection.h"
+#include "platform/db/postgres/RawConnection.h"
 #include "platform/forms/HeadlessApplication.h"
 #include "platform/forms/UserInput.h"
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
@@ -93,6 +98,7 @@ struct Station {
         } else {
             db::postgres::ConnectionOptions options;
             options.conninfo = o.server;
+            if (const char* password = std::getenv("NORVA_ROLE_PASSWORD")) options.rolePassword = password;
             connection = db::Session::defaultSession().openConnection(options);
         }
         database = std::make_unique<db::Database>("Data_Base");
@@ -166,6 +172,14 @@ int run(const Options& o, const char* self) {
     if (o.createDemo) {
         hostdb::server::ServerContents demo;
         hostdb::server::createServerDatabase(o.server, demo, hostdb::Overwrite::Replace);
+        hostdb::server::setServerRolePassword(o.server, testsupport::testRolePassword());
+        setenv("NORVA_ROLE_PASSWORD", testsupport::testRolePassword().c_str(), 1);
+        db::postgres::RawConnection owner(o.server);
+        db::postgres::exec(
+            owner.get(),
+            "UPDATE NORVA.CONFIG_NORVA SET PLANO_CONTAS_UNIFICADO = 0, UTILIZA_BAIXA_SOLICIT_COMPRA = 1, "
+            "UTILIZA_GRUPO_CONTAS = 0");
+        child.server = testsupport::erpUserConninfo(o.server, hostdb::kDemoUser);
     } else if (child.db.empty() && child.server.empty()) {
         folder = std::make_unique<reqtest::DemoFolder>("norva-concurrent");
         child.db = folder->path.string();
@@ -173,9 +187,11 @@ int run(const Options& o, const char* self) {
     long long before = 0, lastNumber = 0;
     {
         Station station(child);
-        station.exec(
-            "UPDATE NORVA.CONFIG_NORVA SET PLANO_CONTAS_UNIFICADO = 0, UTILIZA_BAIXA_SOLICIT_COMPRA = 1, "
-            "UTILIZA_GRUPO_CONTAS = 0");
+        // The configuration is the administrator's; on a server made here it is set above.
+        if (!o.createDemo)
+            station.exec(
+                "UPDATE NORVA.CONFIG_NORVA SET PLANO_CONTAS_UNIFICADO = 0, UTILIZA_BAIXA_SOLICIT_COMPRA = 1, "
+                "UTILIZA_GRUPO_CONTAS = 0");
         before = station.count("SELECT COUNT(*) FROM NORVA_MAT.SOLICITACAO_COMPRA");
         lastNumber = station.count("SELECT MAX(NUMERO_SOLICITACAO) FROM NORVA_MAT.SOLICITACAO_COMPRA");
     }
