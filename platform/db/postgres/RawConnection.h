@@ -13,8 +13,9 @@ struct pg_result;
 
 namespace db::postgres {
 
-// The connection string as it may be shown: every password value (key=value form, or a
-// postgresql:// URI's user:password and ?password=) reads ***.
+// The connection string as it may be shown or stored: every secret value (password, sslpassword
+// and any other option libpq itself hides; key=value form, or a postgresql:// URI's
+// user:password and ?password=...) reads ***.
 DB_API std::string maskedConninfo(std::string_view conninfo);
 
 // A statement the server refused. The message is the server's primary message (with the

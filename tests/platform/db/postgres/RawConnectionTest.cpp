@@ -189,6 +189,8 @@ TEST_F(PostgresRaw, RefusedLoginNeverShowsThePassword) {
         "host=" + socketFolder() + " password=" + secret + " malformed",
         "host=" + socketFolder() + " password " + secret,
         "host=" + socketFolder() + " unknown_option=1 password=" + secret,
+        "host=" + socketFolder() + " unknown_option=1 sslpassword=" + secret,
+        testpg::serverConninfo() + " user=nobody_there sslpassword='" + secret + "'",
     };
     for (const std::string& conninfo : conninfos) {
         SCOPED_TRACE(db::postgres::maskedConninfo(conninfo));
