@@ -67,9 +67,12 @@ std::optional<Options> parse(int argc, char** argv) {
                 o.requisitions = std::stoi(argv[++i]);
             else if (a == "--db" && hasValue)
                 o.db = argv[++i];
-            else if (a == "--server" && hasValue)
+            else if (a == "--server" && hasValue) {
+                // "-": from NORVA_SERVER_NAME, as the workstation processes get it.
+                const char* fromEnvironment = std::getenv("NORVA_SERVER_NAME");
                 o.server = argv[++i];
-            else if (a == "--create-demo")
+                if (o.server == "-") o.server = fromEnvironment ? fromEnvironment : "";
+            } else if (a == "--create-demo")
                 o.createDemo = true;
             else if (a == "--child")
                 o.child = true;
@@ -198,11 +201,13 @@ int run(const Options& o, const char* self) {
     const std::string requisitions = std::to_string(o.requisitions);
     std::vector<pid_t> children;
     const auto start = std::chrono::steady_clock::now();
+    // A connection string may hold a password: the workstations take it from the environment.
+    if (!child.server.empty()) setenv("NORVA_SERVER_NAME", child.server.c_str(), 1);
     for (int p = 0; p < o.processes; ++p) {
         std::vector<std::string> args = {self,
                                          "--child",
                                          child.server.empty() ? "--db" : "--server",
-                                         child.server.empty() ? child.db : child.server,
+                                         child.server.empty() ? child.db : "-",
                                          "--requisitions",
                                          requisitions};
         std::vector<char*> argv;
