@@ -17,9 +17,11 @@
 #include "hostdb/server/ServerBuilder.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
+#include "platform/db/Text.h"
 #include "platform/db/postgres/Connection.h"
 #include "platform/db/postgres/RawConnection.h"
 #include "platform/db/postgres/RoleEnabling.h"
+#include "tests/ToolRun.h"
 #include "tests/support/ErpUser.h"
 #include "tests/support/ServerDatabase.h"
 
@@ -331,6 +333,77 @@ TEST_F(ServerSecurity, ForceRefusesWhenOtherSchemasDependOnTheErp) {
     exec(c.get(), "DROP VIEW public.v_materiais");
     EXPECT_NO_THROW(hostdb::server::createServerDatabase(
         scratch.conninfo(), {hostdb::server::ServerContents::Kind::Empty}, hostdb::Overwrite::Replace));
+}
+
+}  // namespace
+
+namespace {
+
+// The administrator's commands of norvadb on a server: their secrets come from the environment or
+// standard input, never the command line.
+TEST_F(ServerSecurity, NorvadbGrantsUsersAndSetsTheRolePassword) {
+    testsupport::ServerDatabase scratch;
+    hostdb::server::createServerDatabase(scratch.conninfo(), {hostdb::server::ServerContents::Kind::Empty});
+    const std::string name = "MARIA.SOUZA" + std::to_string(getpid());
+    const std::string role = db::lowerAscii(name);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        int exitCode;
+        std::string shows;
+    };
+    const std::vector<Case> cases = {
+        {"a password the library would refuse",
+         {"set-role-password", "--server", scratch.conninfo()},
+         "com espaço\n",
+         2,
+         "letters, digits"},
+        {"the role password from standard input",
+         {"set-role-password", "--server", scratch.conninfo()},
+         "Senha_Nova_1\n",
+         0,
+         "Role password set."},
+        {"a login that does not exist",
+         {"grant-user", "--server", scratch.conninfo(), name},
+         "",
+         1,
+         "--create-login"},
+        {"a dotted name, its login made",
+         {"grant-user", "--server", scratch.conninfo(), name, "--create-login"},
+         "senha do login\n",
+         0,
+         "Created the login role \"" + role + "\""},
+        {"granted again",
+         {"grant-user", "--server", scratch.conninfo(), name},
+         "",
+         0,
+         "NORVA.USUARIO has no row"},
+        {"a name with a blank",
+         {"grant-user", "--server", scratch.conninfo(), "JOAO LIMA"},
+         "",
+         1,
+         "no blanks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> argv = {NORVADB};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const tooltest::ToolRun r =
+            tooltest::runTool(argv, c.input, {}, {"NORVA_ROLE_PASSWORD", "NORVA_LOGIN_PASSWORD"});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.all();
+        EXPECT_NE(r.all().find(c.shows), std::string::npos) << r.all();
+        EXPECT_EQ(r.all().find("Senha_Nova_1"), std::string::npos) << r.all();
+    }
+    RawConnection o(scratch.conninfo());
+    EXPECT_EQ(scalar(o.get(), "SELECT pg_has_role('" + role + "', 'norva_user', 'MEMBER')"), "t");
+    EXPECT_EQ(scalar(o.get(),
+                     "SELECT valor LIKE 'scram-sha256$20000$%' FROM norva.config_banco_embutido "
+                     "WHERE parametro = 'SENHA_PAPEL_NORVA_USER'"),
+              "t");
+    RawConnection c(testsupport::withUser(scratch.conninfo(), role));
+    EXPECT_NO_THROW(db::postgres::enableErpRole(c.get(), "NORVA_USER", "Senha_Nova_1"));
+    EXPECT_EQ(scalar(c.get(), "SELECT norva.papel_habilitado()"), "t");
 }
 
 }  // namespace
