@@ -77,9 +77,10 @@ class ServerDemo : public ::testing::Test {
             // (the ERP user's limits are ServerSecurityTest's).
             {
                 db::postgres::RawConnection owner(database->conninfo());
-                db::postgres::exec(owner.get(), "GRANT CREATE ON DATABASE " +
-                                                    db::postgres::quotedIdentifier(owner.get(), database->name()) +
-                                                    " TO norva_demo");
+                db::postgres::exec(owner.get(),
+                                   "GRANT CREATE ON DATABASE " +
+                                       db::postgres::quotedIdentifier(owner.get(), database->name()) +
+                                       " TO norva_demo");
                 db::postgres::exec(owner.get(), "GRANT CREATE ON SCHEMA public TO norva_demo");
             }
             demoConninfo = testsupport::withUser(database->conninfo(), db::lowerAscii(hostdb::kDemoUser));
