@@ -78,12 +78,16 @@ BEGIN
     RETURN s;
 END $$;
 
--- True while this session has the role enabled.
+-- True while this session has the role enabled. PL/pgSQL keeps its plan for the session: a
+-- policy runs it again for each call of a routine that reads a table (a SQL function would plan
+-- it anew each time).
 CREATE OR REPLACE FUNCTION norva.papel_habilitado() RETURNS boolean
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-    SELECT EXISTS (SELECT 1 FROM norva.sessao_servidor s
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    RETURN EXISTS (SELECT 1 FROM norva.sessao_servidor s
                     WHERE s.token = current_setting('norva.sessao', true) AND s.pid = pg_backend_pid()
-                      AND s.usuario = session_user AND s.papel = 'NORVA_USER') $$;
+                      AND s.usuario = session_user AND s.papel = 'NORVA_USER');
+END $$;
 
 -- The session id behind NORVA.NORVA_SESSION, bound to the backend: no setting can name another's.
 CREATE OR REPLACE FUNCTION norva.norva_session_id() RETURNS numeric
