@@ -1,6 +1,7 @@
 #include "hostdb/server/ServerAdministration.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "hostdb/HostDb.h"
 #include "platform/db/Text.h"
@@ -86,10 +87,14 @@ GrantedUser grantUser(const std::string& conninfo, const std::string& name, bool
 void setServerRolePassword(const std::string& conninfo, const std::string& password) {
     const std::string verifier = db::postgres::rolePasswordVerifier(password);
     db::postgres::RawConnection connection(conninfo);
-    exec(connection.get(),
-         "INSERT INTO norva.config_banco_embutido (parametro, valor) VALUES ($1, $2) "
-         "ON CONFLICT (parametro) DO UPDATE SET valor = EXCLUDED.valor",
-         {Param::text(kSettingRolePassword), Param::text(verifier)});
+    pg_conn* c = connection.get();
+    // The table's integrity trigger refuses a second row before any ON CONFLICT could act.
+    inTransaction(c, [&] {
+        const std::vector<Param> values = {Param::text(kSettingRolePassword), Param::text(verifier)};
+        if (exec(c, "UPDATE norva.config_banco_embutido SET valor = $2 WHERE parametro = $1", values)
+                .affectedRows() == 0)
+            exec(c, "INSERT INTO norva.config_banco_embutido (parametro, valor) VALUES ($1, $2)", values);
+    });
 }
 
 }  // namespace hostdb::server

@@ -199,6 +199,20 @@ void grantDemoUser(pg_conn* c) {
     exec(c, "GRANT norva_user TO " + role);
 }
 
+// The same for the service order's description, which an embedded view reads through the
+// package routine, once per row: on the server that routine's statement passes the row-level
+// security policy each time it runs, where a join passes it once.
+std::string serviceOrderJoined(const std::string& view) {
+    static const std::regex kDescription(
+        R"re(CASE WHEN S\.SEQUENCIAL_ORDEM_SERVICO IS NULL THEN NULL\s+ELSE NORVA_MAN__PKG_ORDEM_SERVICO__DESCRICAO\(S\.SEQUENCIAL_ORDEM_SERVICO\) END)re");
+    static const std::regex kFrom(R"re(FROM SOLICITACAO_COMPRA S\n)re");
+    if (!std::regex_search(view, kDescription)) return view;
+    const std::string joined = std::regex_replace(view, kDescription, "OSV.DESCRICAO_ORDEM_SERVICO");
+    return std::regex_replace(joined, kFrom,
+                              "FROM SOLICITACAO_COMPRA S\n  LEFT JOIN NORVA_MAN.ORDEM_SERVICO OSV ON "
+                              "OSV.SEQUENCIAL_ORDEM_SERVICO = S.SEQUENCIAL_ORDEM_SERVICO\n");
+}
+
 // An embedded view asks NORVA_EMPRESA_PERMITIDA for every row because an SQLite view cannot read
 // a table of another schema. The server's view joins the user's companies instead, as Oracle
 // would: the planner then knows how many rows pass and joins the rest by hash, where the routine,
@@ -206,9 +220,9 @@ void grantDemoUser(pg_conn* c) {
 std::string serverView(const std::string& oracle) {
     static const std::regex kPermitted(
         R"re(NORVA_EMPRESA_PERMITIDA\(([A-Za-z_][A-Za-z0-9_]*\.[A-Za-z_][A-Za-z0-9_]*), 0\) = 1)re");
-    return std::regex_replace(
+    return serviceOrderJoined(std::regex_replace(
         oracle, kPermitted,
-        "$1 IN (SELECT UE.CODIGO_EMPRESA FROM NORVA.USUARIO_EMPRESA UE WHERE UE.USUARIO = USER)");
+        "$1 IN (SELECT UE.CODIGO_EMPRESA FROM NORVA.USUARIO_EMPRESA UE WHERE UE.USUARIO = USER)"));
 }
 
 // The schema objects before the rows: tables, sequences and unique indexes, the dialect's helpers,

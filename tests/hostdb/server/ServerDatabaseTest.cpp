@@ -283,6 +283,9 @@ TEST_F(ServerDemo, RoutinesGiveTheEmbeddedResults) {
             {"requisitions the user sees, by key",
              {"SELECT ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_EMPRESA FROM NORVA_MAT.V_SOLICITACAO_COMPRA_USUARIO "
               "ORDER BY 1, 2"}},
+            {"service orders of the requisitions the user sees",
+             {"SELECT ANO_SOLICITACAO, NUMERO_SOLICITACAO, SEQUENCIAL_ORDEM_SERVICO, DESCRICAO_ORDEM_SERVICO "
+              "FROM NORVA_MAT.V_SOLICITACAO_COMPRA_USUARIO WHERE SEQUENCIAL_ORDEM_SERVICO IS NOT NULL ORDER BY 1, 2"}},
             {"requisitions once a company is taken from the user",
              {"DELETE FROM NORVA.USUARIO_EMPRESA WHERE USUARIO = USER AND CODIGO_EMPRESA = (SELECT "
               "MIN(CODIGO_EMPRESA) FROM NORVA.USUARIO_EMPRESA WHERE USUARIO = USER)",
@@ -497,8 +500,9 @@ TEST_F(ServerDemo, RefusalsBeforeTheTriggersGiveTheUserTheEmbeddedSentence) {
     }
 }
 
-// The server's requisition view joins the user's companies rather than asking the embedded
-// helper row by row, which its planner cannot estimate (the rows it gives are compared above).
+// The server's requisition view joins the user's companies and the service orders rather than
+// asking the embedded routines row by row, which its planner cannot estimate and which pass the
+// row-level security policies once per call (the rows it gives are compared above).
 TEST_F(ServerDemo, TheRequisitionViewJoinsTheUsersCompanies) {
     db::postgres::RawConnection c(conninfo());
     const std::string definition(
@@ -507,6 +511,9 @@ TEST_F(ServerDemo, TheRequisitionViewJoinsTheUsersCompanies) {
             .value(0, 0));
     EXPECT_NE(definition.find("norva.usuario_empresa"), std::string::npos) << definition;
     EXPECT_EQ(definition.find("norva_empresa_permitida"), std::string::npos) << definition;
+    // The service order's description is joined too, not read by its routine row by row.
+    EXPECT_NE(definition.find("JOIN norva_man.ordem_servico"), std::string::npos) << definition;
+    EXPECT_EQ(definition.find("pkg_ordem_servico__descricao"), std::string::npos) << definition;
 }
 
 TEST_F(ServerDemo, CreationRefusesExistingSchemasUnlessTold) {

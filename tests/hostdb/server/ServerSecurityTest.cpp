@@ -335,10 +335,6 @@ TEST_F(ServerSecurity, ForceRefusesWhenOtherSchemasDependOnTheErp) {
         scratch.conninfo(), {hostdb::server::ServerContents::Kind::Empty}, hostdb::Overwrite::Replace));
 }
 
-}  // namespace
-
-namespace {
-
 // The administrator's commands of norvadb on a server: their secrets come from the environment or
 // standard input, never the command line.
 TEST_F(ServerSecurity, NorvadbGrantsUsersAndSetsTheRolePassword) {
@@ -360,6 +356,11 @@ TEST_F(ServerSecurity, NorvadbGrantsUsersAndSetsTheRolePassword) {
          2,
          "letters, digits"},
         {"the role password from standard input",
+         {"set-role-password", "--server", scratch.conninfo()},
+         "Senha_Velha_1\n",
+         0,
+         "Role password set."},
+        {"the role password changed",
          {"set-role-password", "--server", scratch.conninfo()},
          "Senha_Nova_1\n",
          0,
@@ -393,7 +394,7 @@ TEST_F(ServerSecurity, NorvadbGrantsUsersAndSetsTheRolePassword) {
             tooltest::runTool(argv, c.input, {}, {"NORVA_ROLE_PASSWORD", "NORVA_LOGIN_PASSWORD"});
         EXPECT_EQ(r.exitCode, c.exitCode) << r.all();
         EXPECT_NE(r.all().find(c.shows), std::string::npos) << r.all();
-        EXPECT_EQ(r.all().find("Senha_Nova_1"), std::string::npos) << r.all();
+        EXPECT_EQ(r.all().find("Senha_"), std::string::npos) << r.all();
     }
     RawConnection o(scratch.conninfo());
     EXPECT_EQ(scalar(o.get(), "SELECT pg_has_role('" + role + "', 'norva_user', 'MEMBER')"), "t");
@@ -402,6 +403,7 @@ TEST_F(ServerSecurity, NorvadbGrantsUsersAndSetsTheRolePassword) {
                      "WHERE parametro = 'SENHA_PAPEL_NORVA_USER'"),
               "t");
     RawConnection c(testsupport::withUser(scratch.conninfo(), role));
+    EXPECT_THROW(db::postgres::enableErpRole(c.get(), "NORVA_USER", "Senha_Velha_1"), db::Error);
     EXPECT_NO_THROW(db::postgres::enableErpRole(c.get(), "NORVA_USER", "Senha_Nova_1"));
     EXPECT_EQ(scalar(c.get(), "SELECT norva.papel_habilitado()"), "t");
 }
