@@ -59,6 +59,16 @@ const char* const kUsage =
     "Exit status: 0 done (every line of a script passed), 1 a line of the script failed,\n"
     "2 an error (options, database, plug-in, or a script that cannot be run).\n";
 
+// "-" takes the connection string from NORVA_SERVER_NAME (the installation setting), so that a
+// password in it stays off the command line, where other local users could read it.
+std::string serverOption(const std::string& value) {
+    if (value != "-") return value;
+    const char* fromEnvironment = std::getenv("NORVA_SERVER_NAME");
+    if (!fromEnvironment || !*fromEnvironment)
+        throw UsageError("--server - takes the connection string from NORVA_SERVER_NAME, which is not set");
+    return fromEnvironment;
+}
+
 int wholeOption(const std::string& option, const std::string& text, int min, int max,
                 const std::string& expects) {
     std::int64_t n = 0;
@@ -97,7 +107,7 @@ Options parse(int argc, char** argv) {
         if (a == "--db")
             o.db = next(i), o.dbGiven = true;
         else if (a == "--server")
-            o.server = next(i);
+            o.server = serverOption(next(i));
         else if (a == "--create-demo")
             o.createDemo = true;
         else if (a == "--user")
@@ -196,9 +206,11 @@ int saveOffscreenScreenshots(const Options& o, const std::string& dir) {
     std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
     // The list with every situation ticked, so that each situation's colour shows.
     std::string colours = (std::filesystem::path(exe).parent_path() / "colours.scenario").string();
+    // A connection string may hold a password: it goes through the environment, never argv.
+    if (!o.server.empty()) setenv("NORVA_SERVER_NAME", o.server.c_str(), 1);
     std::vector<std::string> args = {exe,
                                      o.server.empty() ? "--db" : "--server",
-                                     o.server.empty() ? o.db : o.server,
+                                     o.server.empty() ? o.db : "-",
                                      "--user",
                                      o.user,
                                      "--lang",
@@ -225,8 +237,15 @@ int saveOffscreenScreenshots(const Options& o, const std::string& dir) {
 // the login of the connection string is the database user.
 db::Connection* openDatabase(const Options& o) {
     if (!o.server.empty()) {
+        // As the ERP does, the host enables the ERP's role when it opens its connection; without
+        // it an ERP user's login reaches nothing on the server.
+        const char* rolePassword = std::getenv("NORVA_ROLE_PASSWORD");
+        if (!rolePassword || !*rolePassword)
+            throw std::runtime_error(
+                "NORVA_ROLE_PASSWORD is not set: the host enables the role NORVA_USER with it on the server");
         db::postgres::ConnectionOptions options;
         options.conninfo = o.server;
+        options.rolePassword = rolePassword;
         return db::Session::defaultSession().openConnection(options);
     }
     db::sqlite::ConnectionOptions options;

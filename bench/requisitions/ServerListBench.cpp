@@ -2,12 +2,13 @@
 // through the screen's MainTable with every row read (all boxes ticked, every company), against
 // the same translated statement run by raw libpq in the same run. Target: the record set at most
 // 1.3 times the raw cost ("ratio").
-// Run on a Release build with the server's connection string in NORVA_BENCH_PG_CONNINFO, for
-// example a cluster of scripts/pgcluster.sh:
-//   NORVA_BENCH_PG_CONNINFO="host=/tmp/norva-pg-bench port=5432 dbname=norva user=norva_demo"
+// Run on a Release build with the database owner's connection string in NORVA_BENCH_PG_CONNINFO,
+// for example a cluster of scripts/pgcluster.sh:
+//   NORVA_BENCH_PG_CONNINFO="host=/tmp/norva-pg-bench port=5432 dbname=norva user=norva_owner"
 //   bench_list_server
 // The ERP's schemas are created there with the generated rows on first use (a few minutes) and
-// kept for later runs.
+// kept for later runs. Both sides read as the demo's ERP user with the role enabled (row-level
+// security included), the role password set anew for each run.
 
 #include <benchmark/benchmark.h>
 
@@ -15,16 +16,19 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "bench/requisitions/GeneratedList.h"
 #include "hostdb/HostDb.h"
+#include "hostdb/server/ServerAdministration.h"
 #include "hostdb/server/ServerBuilder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
 #include "platform/db/postgres/Connection.h"
 #include "platform/db/postgres/RawConnection.h"
+#include "platform/db/postgres/RoleEnabling.h"
 #include "platform/db/postgres/Values.h"
 
 namespace {
@@ -35,6 +39,22 @@ constexpr int kHistoryDays = 3660;
 std::string conninfo() {
     const char* env = std::getenv("NORVA_BENCH_PG_CONNINFO");
     return env ? env : "";
+}
+
+// The role password of this run: none is built in.
+const std::string& rolePassword() {
+    static const std::string password = "Bench_" + std::to_string(std::random_device{}());
+    return password;
+}
+
+// The demo's ERP user on the database, its role password set for this run.
+const std::string& userConninfo() {
+    static const std::string info = [] {
+        hostdb::server::setServerRolePassword(conninfo(), rolePassword());
+        const hostdb::server::GrantedUser g = hostdb::server::grantUser(conninfo(), hostdb::kDemoUser, true);
+        return conninfo() + " user=" + g.role;
+    }();
+    return info;
 }
 
 // The server's requisitions, generated when the ERP's schemas are not there yet.
@@ -58,7 +78,8 @@ struct ServerList : benchsupport::ListScreen<db::postgres::Connection> {
     static db::postgres::Connection* open(const std::string& info) {
         ensureGenerated(info);
         db::postgres::ConnectionOptions options;
-        options.conninfo = info;
+        options.conninfo = userConninfo();
+        options.rolePassword = rolePassword();
         return db::Session::defaultSession().openConnection(options);
     }
 };
@@ -80,7 +101,8 @@ struct RawList {
     std::string sql;
     std::vector<std::string> names;
 
-    explicit RawList(ServerList& f) : raw(conninfo()) {
+    explicit RawList(ServerList& f) : raw(userConninfo()) {
+        db::postgres::enableErpRole(raw.get(), "NORVA_USER", rolePassword());
         f.list->B_LocalizaClick(f.list->B_Localiza);
         auto translation = f.connection->translate(f.list->MainTable.sql().text());
         const db::postgres::NumberedStatement& form = f.connection->numbered(translation->statements.back());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hostdb/HostDb.h"
+#include "hostdb/server/ForeignDependents.h"
 #include "hostdb/server/SchemaStatements.h"
 #include "hostdb/server/ServerSql.h"
 #include "hostdb/server/TableCopy.h"
@@ -93,8 +94,10 @@ void refuseExisting(pg_conn* c) {
                              "); use --force to replace them");
 }
 
-// Only the ERP's own schemas go; anything else in the database stays.
+// Only the ERP's own schemas go; anything else in the database stays, and what depends on them
+// (a view, a default, a key of another schema) makes the replacement refused.
 void replaceSchemas(pg_conn* c) {
+    refuseForeignDependents(c, serverSchemaNames());
     for (const std::string& s : existingSchemas(c))
         exec(c, "DROP SCHEMA " + quotedIdentifier(c, s) + " CASCADE");
     for (const std::string& s : serverSchemaNames()) exec(c, "CREATE SCHEMA " + quotedIdentifier(c, s));
@@ -183,22 +186,31 @@ void continueSequences(pg_conn* c, const std::string& embeddedFolder) {
     }
 }
 
-// The demo user works with the data. Where it connects as the owner of what was created (the
-// test clusters), it has every right already; otherwise it gets the rights an owner would need.
+// The demo user works with the data as any ERP user does: a member of norva_user, where its
+// login exists and is not the owner making the database.
 void grantDemoUser(pg_conn* c) {
     const std::string demo = db::lowerAscii(kDemoUser);
     RawResult r = exec(c, "SELECT current_user <> $1 AND EXISTS (SELECT 1 FROM pg_roles WHERE rolname = $1)",
                        {Param::text(demo)});
     if (r.value(0, 0) != "t") return;
     const std::string role = quotedIdentifier(c, demo);
-    for (const std::string& s : serverSchemaNames()) {
-        const std::string schema = quotedIdentifier(c, s);
-        exec(c, "GRANT USAGE ON SCHEMA " + schema + " TO " + role);
-        exec(c, "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + schema + " TO " + role);
-        exec(c, "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA " + schema + " TO " + role);
-        exec(c, "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA " + schema + " TO " + role);
-    }
-    exec(c, "GRANT SELECT ON public.dual TO " + role);
+    const std::string database(exec(c, "SELECT current_database()").value(0, 0));
+    exec(c, "GRANT CONNECT ON DATABASE " + quotedIdentifier(c, database) + " TO " + role);
+    exec(c, "GRANT norva_user TO " + role);
+}
+
+// The same for the service order's description, which an embedded view reads through the
+// package routine, once per row: on the server that routine's statement passes the row-level
+// security policy each time it runs, where a join passes it once.
+std::string serviceOrderJoined(const std::string& view) {
+    static const std::regex kDescription(
+        R"re(CASE WHEN S\.SEQUENCIAL_ORDEM_SERVICO IS NULL THEN NULL\s+ELSE NORVA_MAN__PKG_ORDEM_SERVICO__DESCRICAO\(S\.SEQUENCIAL_ORDEM_SERVICO\) END)re");
+    static const std::regex kFrom(R"re(FROM SOLICITACAO_COMPRA S\n)re");
+    if (!std::regex_search(view, kDescription)) return view;
+    const std::string joined = std::regex_replace(view, kDescription, "OSV.DESCRICAO_ORDEM_SERVICO");
+    return std::regex_replace(joined, kFrom,
+                              "FROM SOLICITACAO_COMPRA S\n  LEFT JOIN NORVA_MAN.ORDEM_SERVICO OSV ON "
+                              "OSV.SEQUENCIAL_ORDEM_SERVICO = S.SEQUENCIAL_ORDEM_SERVICO\n");
 }
 
 // An embedded view asks NORVA_EMPRESA_PERMITIDA for every row because an SQLite view cannot read
@@ -208,9 +220,9 @@ void grantDemoUser(pg_conn* c) {
 std::string serverView(const std::string& oracle) {
     static const std::regex kPermitted(
         R"re(NORVA_EMPRESA_PERMITIDA\(([A-Za-z_][A-Za-z0-9_]*\.[A-Za-z_][A-Za-z0-9_]*), 0\) = 1)re");
-    return std::regex_replace(
+    return serviceOrderJoined(std::regex_replace(
         oracle, kPermitted,
-        "$1 IN (SELECT UE.CODIGO_EMPRESA FROM NORVA.USUARIO_EMPRESA UE WHERE UE.USUARIO = USER)");
+        "$1 IN (SELECT UE.CODIGO_EMPRESA FROM NORVA.USUARIO_EMPRESA UE WHERE UE.USUARIO = USER)"));
 }
 
 // The schema objects before the rows: tables, sequences and unique indexes, the dialect's helpers,
@@ -252,6 +264,7 @@ ServerBuildResult copyToServer(const std::string& conninfo, const std::string& e
         restoreForeignKeys(c, keys);
         runScripts(c, "30_");
         continueSequences(c, embeddedFolder);
+        runScripts(c, "40_");
         grantDemoUser(c);
         exec(c, "COMMIT");
     } catch (...) {

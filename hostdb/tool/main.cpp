@@ -9,20 +9,26 @@
 //                                                   the ERP's schemas there first
 //   norvadb set-clock-shift DIR SECONDS             shift SYSDATE (0: off)
 //   norvadb set-role-password DIR                   password from NORVA_ROLE_PASSWORD or stdin
+//   norvadb set-role-password --server CONNINFO     the same on a server (its verifier only)
+//   norvadb grant-user --server CONNINFO NAME [--create-login]
+//                                                   makes NAME an ERP user of the server database
 //
 // Exit status: 0 done, 1 the database refused or failed the operation, 2 wrong arguments.
 
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
+#include "hostdb/server/ServerAdministration.h"
 #include "hostdb/server/ServerBuilder.h"
 #include "platform/db/RolePassword.h"
+#include "platform/db/Text.h"
 #include "platform/db/Variant.h"
 #include "platform/db/postgres/RawConnection.h"
 
@@ -42,7 +48,10 @@ int usage() {
            "  norvadb create --server CONNINFO (--demo | --requisitions N [--days D] | --empty) [--force]\n"
            "      (keep the password out of CONNINFO: PGPASSWORD or ~/.pgpass)\n"
            "  norvadb set-clock-shift DIR SECONDS\n"
-           "  norvadb set-role-password DIR   (reads NORVA_ROLE_PASSWORD, else one line of stdin)\n";
+           "  norvadb set-role-password DIR | --server CONNINFO\n"
+           "      (reads NORVA_ROLE_PASSWORD, else one line of stdin)\n"
+           "  norvadb grant-user --server CONNINFO NAME [--create-login]\n"
+           "      (the new login's password, if any, from NORVA_LOGIN_PASSWORD, else one line of stdin)\n";
     return 2;
 }
 
@@ -124,20 +133,48 @@ int setClockShift(const std::string& dir, const std::string& text) {
     return 0;
 }
 
-int setRolePassword(const std::string& dir) {
-    // Never from the command line, where other users of the machine could read it.
-    std::string password;
-    if (const char* env = std::getenv("NORVA_ROLE_PASSWORD"))
-        password = env;
+// A secret from the environment variable, else one line of standard input: never from the
+// command line, where other users of the machine could read it.
+std::string secretInput(const char* variable) {
+    std::string secret;
+    if (const char* env = std::getenv(variable))
+        secret = env;
     else
-        std::getline(std::cin, password);
-    if (!password.empty() && password.back() == '\r') password.pop_back();
+        std::getline(std::cin, secret);
+    if (!secret.empty() && secret.back() == '\r') secret.pop_back();
+    return secret;
+}
+
+int setRolePassword(const std::vector<std::string>& args) {
+    const bool server = args.size() == 3 && args[1] == "--server";
+    if (!server && args.size() != 2) return usage();
+    std::string password = secretInput("NORVA_ROLE_PASSWORD");
     // Checked before the database is touched; the password itself is never echoed.
     if (!db::isValidRolePassword(password))
         throw UsageError("the role password must be " + std::string(db::kRolePasswordRule) +
                          " (the library refuses any other)");
-    hostdb::setRolePassword(dir, password);
+    if (server)
+        hostdb::server::setServerRolePassword(args[2], password);
+    else
+        hostdb::setRolePassword(args[1], password);
     std::cout << "Role password set.\n";
+    return 0;
+}
+
+int grantUser(const std::vector<std::string>& args) {
+    if (args.size() < 4 || args.size() > 5 || args[1] != "--server") return usage();
+    if (args.size() == 5 && args[4] != "--create-login") throw UsageError("unknown option '" + args[4] + "'");
+    const bool createLogin = args.size() == 5;
+    std::optional<std::string> loginPassword;
+    if (createLogin) loginPassword = secretInput("NORVA_LOGIN_PASSWORD");
+    const hostdb::server::GrantedUser g =
+        hostdb::server::grantUser(args[2], args[3], createLogin, loginPassword);
+    std::cout << (g.created ? "Created the login role \"" : "The login role \"") << g.role
+              << "\"; it is an ERP user of " << db::postgres::maskedConninfo(args[2]) << " (USER "
+              << db::upperAscii(g.role) << ").\n";
+    if (!g.knownToErp)
+        std::cout << "NORVA.USUARIO has no row for " << db::upperAscii(g.role)
+                  << " yet: without one the user sees no company and has no default company.\n";
     return 0;
 }
 
@@ -145,7 +182,8 @@ int run(const std::vector<std::string>& args) {
     if (args.empty()) return usage();
     if (args[0] == "create") return create(args);
     if (args[0] == "set-clock-shift" && args.size() == 3) return setClockShift(args[1], args[2]);
-    if (args[0] == "set-role-password" && args.size() == 2) return setRolePassword(args[1]);
+    if (args[0] == "set-role-password") return setRolePassword(args);
+    if (args[0] == "grant-user") return grantUser(args);
     return usage();
 }
 

@@ -6,7 +6,10 @@
 //   concurrent_saves [--processes N] [--requisitions M] [--db DIR | --server CONNINFO [--create-demo]]
 //
 // Without --db or --server a demo database is made in a temporary folder. --server works on the
-// ERP database of a PostgreSQL server; --create-demo first replaces its ERP schemas with the demo.
+// ERP database of a PostgreSQL server as the connection string's user, the ERP's role enabled with
+// NORVA_ROLE_PASSWORD; --create-demo first replaces its ERP schemas with the demo as the string's
+// user, the database's owner, and the workstations log in as the demo's ERP user. The role
+// password reaches the workstation processes through the environment, never their command line.
 // Exit status 0 when all is well.
 
 #include <sys/wait.h>
@@ -21,9 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "hostdb/build/DemoFacts.h"
+#include "hostdb/server/ServerAdministration.h"
 #include "hostdb/server/ServerBuilder.h"
 #include "platform/db/Query.h"
 #include "platform/db/postgres/Connection.h"
+#include "platform/db/postgres/RawConnection.h"
 #include "platform/forms/HeadlessApplication.h"
 #include "platform/forms/UserInput.h"
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
@@ -54,9 +60,12 @@ std::optional<Options> parse(int argc, char** argv) {
             o.requisitions = std::stoi(value());
         else if (a == "--db")
             o.db = value();
-        else if (a == "--server")
+        else if (a == "--server") {
+            // "-": from NORVA_SERVER_NAME, as the workstation processes get it.
+            const char* fromEnvironment = std::getenv("NORVA_SERVER_NAME");
             o.server = value();
-        else if (a == "--create-demo")
+            if (o.server == "-") o.server = fromEnvironment ? fromEnvironment : "";
+        } else if (a == "--create-demo")
             o.createDemo = true;
         else if (a == "--child")
             o.child = true;
@@ -85,6 +94,7 @@ struct Station {
         } else {
             db::postgres::ConnectionOptions options;
             options.conninfo = o.server;
+            if (const char* password = std::getenv("NORVA_ROLE_PASSWORD")) options.rolePassword = password;
             connection = db::Session::defaultSession().openConnection(options);
         }
         database = std::make_unique<db::Database>("Data_Base");
@@ -153,6 +163,14 @@ int run(const Options& o, const char* self) {
     if (o.createDemo) {
         hostdb::server::ServerContents demo;
         hostdb::server::createServerDatabase(o.server, demo, hostdb::Overwrite::Replace);
+        hostdb::server::setServerRolePassword(o.server, testsupport::testRolePassword());
+        setenv("NORVA_ROLE_PASSWORD", testsupport::testRolePassword().c_str(), 1);
+        db::postgres::RawConnection owner(o.server);
+        db::postgres::exec(
+            owner.get(),
+            "UPDATE NORVA.CONFIG_NORVA SET PLANO_CONTAS_UNIFICADO = 0, UTILIZA_BAIXA_SOLICIT_COMPRA = 1, "
+            "UTILIZA_GRUPO_CONTAS = 0");
+        child.server = testsupport::erpUserConninfo(o.server, hostdb::kDemoUser);
     } else if (child.db.empty() && child.server.empty()) {
         folder = std::make_unique<reqtest::DemoFolder>("norva-concurrent");
         child.db = folder->path.string();
@@ -160,19 +178,23 @@ int run(const Options& o, const char* self) {
     long long before = 0, lastNumber = 0;
     {
         Station station(child);
-        station.exec(
-            "UPDATE NORVA.CONFIG_NORVA SET PLANO_CONTAS_UNIFICADO = 0, UTILIZA_BAIXA_SOLICIT_COMPRA = 1, "
-            "UTILIZA_GRUPO_CONTAS = 0");
+        // The configuration is the administrator's; on a server made here it is set above.
+        if (!o.createDemo)
+            station.exec(
+                "UPDATE NORVA.CONFIG_NORVA SET PLANO_CONTAS_UNIFICADO = 0, UTILIZA_BAIXA_SOLICIT_COMPRA = 1, "
+                "UTILIZA_GRUPO_CONTAS = 0");
         before = station.count("SELECT COUNT(*) FROM NORVA_MAT.SOLICITACAO_COMPRA");
         lastNumber = station.count("SELECT MAX(NUMERO_SOLICITACAO) FROM NORVA_MAT.SOLICITACAO_COMPRA");
     }
     const std::string requisitions = std::to_string(o.requisitions);
     std::vector<pid_t> children;
     const auto start = std::chrono::steady_clock::now();
+    // A connection string may hold a password: the workstations take it from the environment.
+    if (!child.server.empty()) setenv("NORVA_SERVER_NAME", child.server.c_str(), 1);
     for (int p = 0; p < o.processes; ++p) {
-        children.push_back(reqtest::spawnSelf({self, "--child", child.server.empty() ? "--db" : "--server",
-                                               child.server.empty() ? child.db : child.server,
-                                               "--requisitions", requisitions}));
+        children.push_back(
+            reqtest::spawnSelf({self, "--child", child.server.empty() ? "--db" : "--server",
+                                child.server.empty() ? child.db : "-", "--requisitions", requisitions}));
     }
     int failedProcesses = 0;
     for (pid_t pid : children) {

@@ -18,6 +18,7 @@
 #include "platform/db/postgres/RawConnection.h"
 #include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/Statement.h"
+#include "tests/support/ErpUser.h"
 #include "tests/support/ServerDatabase.h"
 #include "tests/support/TempFolder.h"
 
@@ -38,10 +39,13 @@ struct DemoFolder {
     std::filesystem::path path;
 };
 
-// The server demo, built once per process into a database every server demo is copied from.
+// The server demo, built once per process into a database every server demo is copied from,
+// with this process's role password.
 inline const std::string& serverDemoTemplate() {
     static const testsupport::ServerDatabase demo;
-    static const bool built = (hostdb::server::createServerDatabase(demo.conninfo(), {}), true);
+    static const bool built =
+        (hostdb::server::createServerDatabase(demo.conninfo(), {}),
+         hostdb::server::setServerRolePassword(demo.conninfo(), testsupport::testRolePassword()), true);
     (void)built;
     return demo.name();
 }
@@ -68,43 +72,11 @@ struct DemoDatabase {
     std::filesystem::path path;  // the embedded database's folder, or the server's files folder
 };
 
-// On the server a database user is a login role of the cluster: made for the tests when missing
-// (roles belong to the cluster, not to a database), with the demo user's rights in `conninfo`'s
-// database. Returns the connection string that logs in as it.
+// On the server a database user is a login role of the cluster, an ERP user of `conninfo`'s
+// database as norvadb grant-user makes it (the owner of the database is not one). Returns the
+// connection string that logs in as it.
 inline std::string serverUser(const std::string& conninfo, const std::string& user) {
-    if (user == hostdb::kDemoUser) return conninfo;
-    const std::string role = db::lowerAscii(user);
-    db::postgres::RawConnection c(conninfo);
-    const std::string quoted = db::postgres::quotedIdentifier(c.get(), role);
-    const auto exists = [&] {
-        return db::postgres::exec(c.get(), "SELECT 1 FROM pg_roles WHERE rolname = $1",
-                                  {db::postgres::Param::text(role)})
-                   .rows() > 0;
-    };
-    if (!exists()) {
-        try {
-            db::postgres::exec(c.get(), "CREATE ROLE " + quoted + " LOGIN");
-        } catch (const db::Error&) {
-            if (!exists()) throw;  // not another test process making it at the same moment
-        }
-    }
-    for (const char* name : hostdb::kSchemas) {
-        const std::string schema = db::lowerAscii(name);
-        db::postgres::exec(c.get(), "GRANT USAGE ON SCHEMA " + schema + " TO " + quoted);
-        db::postgres::exec(c.get(), "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + schema +
-                                        " TO " + quoted);
-        db::postgres::exec(
-            c.get(), "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA " + schema + " TO " + quoted);
-        db::postgres::exec(c.get(), "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA " + schema + " TO " + quoted);
-    }
-    db::postgres::exec(c.get(), "GRANT SELECT ON public.dual TO " + quoted);
-    // The value is quoted for libpq: a backslash or a quote in the name is escaped.
-    std::string value;
-    for (char ch : role) {
-        if (ch == '\\' || ch == '\'') value += '\\';
-        value += ch;
-    }
-    return conninfo + " user='" + value + "'";
+    return testsupport::erpUserConninfo(conninfo, user);
 }
 
 // A connection to it as the demo user (on the server: the login of the connection string) with
@@ -125,8 +97,11 @@ struct DemoSession {
         } else {
             db::postgres::ConnectionOptions options;
             options.conninfo = serverUser(demo.conninfo(), user);
+            // The host enables the ERP's role, as the ERP does when it opens its connection.
+            options.rolePassword = testsupport::testRolePassword();
             server = db::Session::defaultSession().openConnection(options);
             host = server;
+            ownerConninfo = demo.conninfo();
         }
         if (attaching == Attach::DataBase) attach();
     }
@@ -137,13 +112,18 @@ struct DemoSession {
     DemoSession(const DemoSession&) = delete;
     DemoSession& operator=(const DemoSession&) = delete;
 
-    // Runs SQL of the backend itself (SQLite's or PostgreSQL's), not the ERP's Oracle SQL.
+    // Runs SQL of the backend itself (SQLite's or PostgreSQL's), not the ERP's Oracle SQL, as the
+    // database's administrator would: on the server through a connection of the owner (the ERP
+    // user may not change the configuration, the users or the catalogues), which gives up rather
+    // than wait long for a lock the session holds.
     void exec(const std::string& sql) const {
         host->finishPendingReads();
-        if (embedded)
-            db::sqlite::execSimple(embedded->raw(), sql);
-        else
-            db::postgres::exec(server->raw(), sql);
+        if (embedded) return db::sqlite::execSimple(embedded->raw(), sql);
+        if (!owner) {
+            owner = std::make_unique<db::postgres::RawConnection>(ownerConninfo);
+            db::postgres::exec(owner->get(), "SET lock_timeout = '20s'");
+        }
+        db::postgres::exec(owner->get(), sql);
     }
 
     // A date in the native SQL of exec: the embedded database stores the day number, the server a
@@ -191,6 +171,8 @@ struct DemoSession {
     db::sqlite::Connection* embedded = nullptr;  // one of the two
     db::postgres::Connection* server = nullptr;
     std::unique_ptr<db::Database> database;
+    std::string ownerConninfo;                                   // the server database's owner
+    mutable std::unique_ptr<db::postgres::RawConnection> owner;  // opened by the first exec
 
   private:
     void openEmbedded(const std::filesystem::path& folder, const std::string& user) {

@@ -473,6 +473,9 @@ TEST_P(DetailFormTest, ADatabaseErrorAtTheApplyOrTheCommitStepLeavesTheDatabaseA
     // SQLite names the parent of a foreign key in the child's own schema.
     exec(std::string("CREATE TABLE NORVA_MAT.TESTE_FALHA_FILHO (ID INTEGER REFERENCES ") +
          (embedded ? "" : "NORVA_MAT.") + "TESTE_FALHA_PAI (ID) DEFERRABLE INITIALLY DEFERRED)");
+    // On the server the injected trigger runs with the ERP user's rights.
+    if (!embedded)
+        exec("GRANT SELECT, INSERT ON NORVA_MAT.TESTE_FALHA_PAI, NORVA_MAT.TESTE_FALHA_FILHO TO norva_user");
     struct Case {
         const char* operation;  // "INSERT", "UPDATE", "DELETE"
         bool atCommit;

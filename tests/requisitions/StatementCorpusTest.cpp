@@ -146,7 +146,8 @@ class TracedDemoDatabase {
             host = db::Session::defaultSession().openConnection(options);
         } else {
             db::postgres::ConnectionOptions options;
-            options.conninfo = demo_.conninfo();
+            options.conninfo = reqtest::serverUser(demo_.conninfo(), hostdb::kDemoUser);
+            options.rolePassword = testsupport::testRolePassword();
             host = db::Session::defaultSession().openConnection(options);
         }
         host->trace = [&sent](std::string_view s) { sent.emplace(s); };

@@ -4,6 +4,7 @@
 
 #include "../Error.h"
 #include "Executor.h"
+#include "RoleEnabling.h"
 #include "ServerRoutines.h"
 
 namespace db::postgres {
@@ -14,10 +15,16 @@ constexpr size_t kCacheLimit = 2000;
 
 }  // namespace
 
-Connection::Connection(const ConnectionOptions& options) : conn_(options.conninfo) {
+Connection::Connection(const ConnectionOptions& options)
+    : conn_(options.conninfo), rolePassword_(options.rolePassword) {
+    afterConnect();
+    user_ = std::string(exec(conn_.get(), "SELECT upper(session_user)").value(0, 0));
+}
+
+void Connection::afterConnect() {
     // Dates travel as ISO texts both ways, whatever the server's defaults.
     exec(conn_.get(), "SET DateStyle = 'ISO, YMD'; SET IntervalStyle = 'postgres'");
-    user_ = std::string(exec(conn_.get(), "SELECT upper(session_user)").value(0, 0));
+    if (rolePassword_) enableErpRole(conn_.get(), "NORVA_USER", *rolePassword_);
 }
 
 Connection::~Connection() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -17,6 +18,9 @@ struct DB_API ConnectionOptions {
     // libpq's connection string ("host=... dbname=... user=..." or a postgresql:// URI); the login
     // user is the ERP's database user. It may hold a password: it is never shown or logged.
     std::string conninfo;
+    // The installation's role password: when given, the role NORVA_USER is enabled on every
+    // connection opened (see RoleEnabling.h). Kept in memory only, never shown or sent.
+    std::optional<std::string> rolePassword = std::nullopt;
 };
 
 // One open connection to the ERP database on a PostgreSQL server.
@@ -46,7 +50,12 @@ class DB_API Connection final : public db::Connection {
     void releaseSavepoint(const char* name) override;
 
   private:
+    // What every new server session needs before the first statement: the date style, and the
+    // ERP's role when a role password is known. A reconnect runs it again.
+    void afterConnect();
+
     RawConnection conn_;
+    std::optional<std::string> rolePassword_;
     std::string user_;
     ServerCatalogue catalogue_;
     bool catalogueStale_ = true;

@@ -4,10 +4,12 @@
 
 #include <cctype>
 #include <charconv>
+#include <optional>
 
 #include "../Error.h"
 #include "../Text.h"
 #include "../dialect/Secrets.h"
+#include "RoleEnabling.h"
 #include "Values.h"
 
 namespace db::postgres {
@@ -88,6 +90,25 @@ bool startsWithAny(std::string_view text, std::initializer_list<std::string_view
     return false;
 }
 
+// SET ROLE r IDENTIFIED BY p as the dialect gives it: SELECT norva.ora_set_role('r', :__ROLE_PASSWORD).
+// Returns the role's name, or nothing for any other statement.
+std::optional<std::string> roleToEnable(const Translation& t) {
+    static constexpr std::string_view kCall = "SELECT norva.ora_set_role('";
+    static constexpr std::string_view kRest = "', :__ROLE_PASSWORD)";
+    if (t.statements.size() != 1) return std::nullopt;
+    const std::string_view s = t.statements.front();
+    if (s.rfind(kCall, 0) != 0 || s.size() < kCall.size() + kRest.size() ||
+        s.substr(s.size() - kRest.size()) != kRest)
+        return std::nullopt;
+    std::string role;
+    const std::string_view quoted = s.substr(kCall.size(), s.size() - kCall.size() - kRest.size());
+    for (size_t i = 0; i < quoted.size(); ++i) {
+        role += quoted[i];
+        if (quoted[i] == '\'' && i + 1 < quoted.size() && quoted[i + 1] == '\'') ++i;
+    }
+    return role;
+}
+
 }  // namespace
 
 Execution::Execution(Connection& connection, const std::string& oracleSql, const ParamLookup& lookup)
@@ -97,6 +118,16 @@ Execution::Execution(Connection& connection, const std::string& oracleSql, const
       shown_(dialect::redact(oracleSql)) {
     if (connection_.trace) connection_.trace(shown_);
     connection_.faults.statementStarting(shown_);
+    if (const std::optional<std::string> role = roleToEnable(*translation_)) {
+        // The password never goes to the server: the driver answers the role's challenge.
+        const Variant* password = nullptr;
+        for (const auto& [name, value] : translation_->hiddenParameters)
+            if (name == "__ROLE_PASSWORD") password = &value;
+        enableRole(*role, password && !password->isNull() ? password->asString() : std::string());
+        static const auto kDone =
+            std::make_shared<const Translation>(Translation{{"SELECT NULL AS ora_set_role"}, {}});
+        translation_ = kDone;
+    }
     const auto& statements = translation_->statements;
     if (statements.empty()) throw Error(ErrorKind::Usage, "Empty statement");
     for (size_t i = 0; i + 1 < statements.size(); ++i) account(runGuarded(statements[i]));
@@ -135,6 +166,23 @@ RawResult Execution::runGuarded(const std::string& statement) {
             exec(conn, "ROLLBACK TO SAVEPOINT norva_statement; RELEASE SAVEPOINT norva_statement");
         } catch (...) {
             // The connection is gone; the statement's own error says so.
+        }
+        throw;
+    }
+}
+
+void Execution::enableRole(const std::string& role, const std::string& password) {
+    pg_conn* conn = connection_.raw();
+    if (!connection_.inTransaction()) return enableErpRole(conn, role, password);
+    exec(conn, "SAVEPOINT norva_statement");
+    try {
+        enableErpRole(conn, role, password);
+        exec(conn, "RELEASE SAVEPOINT norva_statement");
+    } catch (...) {
+        try {
+            exec(conn, "ROLLBACK TO SAVEPOINT norva_statement; RELEASE SAVEPOINT norva_statement");
+        } catch (...) {
+            // The connection is gone; the refusal says so.
         }
         throw;
     }

@@ -32,6 +32,7 @@ class Execution final : public db::Statement {
   private:
     std::vector<Param> bound(const NumberedStatement& form) const;
     RawResult runGuarded(const std::string& statement);
+    void enableRole(const std::string& role, const std::string& password);
     void account(const RawResult& result);
     void start();
     int currentRow() const { return stream_ ? 0 : row_; }

@@ -40,7 +40,29 @@ std::string percentDecoded(std::string_view text) {
     return out;
 }
 
-bool isPasswordKey(std::string_view key) { return equalsNoCase(percentDecoded(key), "password"); }
+// The keywords libpq itself hides when it shows options (its "*" display flag: password,
+// sslpassword, and whatever a later libpq adds), with the two known ones whatever libpq says.
+const std::vector<std::string>& secretKeys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> out = {"password", "sslpassword"};
+        if (PQconninfoOption* options = PQconndefaults()) {
+            for (PQconninfoOption* o = options; o->keyword; ++o)
+                if (o->dispchar && std::string_view(o->dispchar) == "*" &&
+                    std::find(out.begin(), out.end(), o->keyword) == out.end())
+                    out.emplace_back(o->keyword);
+            PQconninfoFree(options);
+        }
+        return out;
+    }();
+    return keys;
+}
+
+bool isPasswordKey(std::string_view key) {
+    const std::string decoded = percentDecoded(key);
+    for (const std::string& secret : secretKeys())
+        if (equalsNoCase(decoded, secret)) return true;
+    return false;
+}
 
 // The password values of "key = value ..." as libpq reads it: values are bare words or quoted
 // with '...', a backslash escaping the next character in both.
@@ -111,14 +133,14 @@ void replaceAll(std::string& text, const std::string& secret) {
         text.replace(at, secret.size(), "***");
 }
 
-// libpq's complaint about a connection string may quote parts of it: no password may show.
+// libpq's complaint about a connection string may quote parts of it: no secret may show.
 std::string withoutPasswords(std::string text, const std::string& conninfo) {
     for (const Span& span : passwordSpans(conninfo))
         replaceAll(text, conninfo.substr(span.begin, span.end - span.begin));
     char* error = nullptr;
     if (PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error)) {
         for (PQconninfoOption* o = options; o->keyword; ++o)
-            if (o->val && std::string_view(o->keyword) == "password") replaceAll(text, o->val);
+            if (o->val && isPasswordKey(o->keyword)) replaceAll(text, o->val);
         PQconninfoFree(options);
     }
     PQfreemem(error);
@@ -312,6 +334,21 @@ std::string quotedIdentifier(pg_conn* conn, std::string_view name) {
     }
     std::string out(quoted);
     PQfreemem(quoted);
+    return out;
+}
+
+std::string encryptedPasswordLiteral(pg_conn* conn, const std::string& role, const std::string& password) {
+    requireConnection(conn);
+    char* encrypted = PQencryptPasswordConn(conn, password.c_str(), role.c_str(), nullptr);
+    if (!encrypted) {
+        const std::string why = trimmed(PQerrorMessage(conn));
+        throw Error(ErrorKind::Database, "The login password could not be hashed: " + why, 0, why);
+    }
+    char* literal = PQescapeLiteral(conn, encrypted, std::string_view(encrypted).size());
+    PQfreemem(encrypted);
+    if (!literal) throw Error(ErrorKind::Database, "The login password could not be quoted");
+    std::string out(literal);
+    PQfreemem(literal);
     return out;
 }
 

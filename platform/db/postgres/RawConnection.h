@@ -13,8 +13,9 @@ struct pg_result;
 
 namespace db::postgres {
 
-// The connection string as it may be shown: every password value (key=value form, or a
-// postgresql:// URI's user:password and ?password=) reads ***.
+// The connection string as it may be shown or stored: every secret value (password, sslpassword
+// and any other option libpq itself hides; key=value form, or a postgresql:// URI's
+// user:password and ?password=...) reads ***.
 DB_API std::string maskedConninfo(std::string_view conninfo);
 
 // A statement the server refused. The message is the server's primary message (with the
@@ -97,6 +98,12 @@ DB_API RawResult exec(pg_conn* conn, const std::string& sql, const std::vector<P
 // A name as the server reads it verbatim, in double quotes ("Ab""c" for Ab"c): the only way
 // outside text becomes part of a statement other than as a parameter.
 DB_API std::string quotedIdentifier(pg_conn* conn, std::string_view name);
+
+// A login password as a literal of CREATE/ALTER ROLE ... PASSWORD, already hashed the way the
+// server stores it (as psql's \password does), so that the password itself never reaches the
+// server or its log.
+DB_API std::string encryptedPasswordLiteral(pg_conn* conn, const std::string& role,
+                                            const std::string& password);
 
 // A query whose rows arrive one at a time, so a long result costs the memory of one row. Until
 // it ends the connection runs nothing else. Stopping early cancels the query (read to its end

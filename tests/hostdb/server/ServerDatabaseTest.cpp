@@ -24,6 +24,7 @@
 #include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/OracleDialect.h"
 #include "platform/db/sqlite/Statement.h"
+#include "tests/support/ErpUser.h"
 #include "tests/support/ServerDatabase.h"
 #include "tests/support/TempFolder.h"
 
@@ -61,6 +62,7 @@ class ServerDemo : public ::testing::Test {
     static inline std::unique_ptr<testsupport::ServerDatabase> database;
     static inline std::string password;
     static inline std::string setupFailure;
+    static inline std::string demoConninfo;  // the demo user, owner of the ERP's schemas
 
     static void SetUpTestSuite() {
         if (testsupport::clusterConninfo().empty() || folder) return;
@@ -70,6 +72,18 @@ class ServerDemo : public ::testing::Test {
             database = std::make_unique<testsupport::ServerDatabase>();
             hostdb::createDemoDatabase(folder->string(), hostdb::Overwrite::Replace);
             hostdb::setRolePassword(folder->string(), password);
+            // The demo user owns the ERP's schemas here: these tests compare the routines as the
+            // embedded side's user runs them, with an administrator's rights to set up each case
+            // (the ERP user's limits are ServerSecurityTest's).
+            {
+                db::postgres::RawConnection owner(database->conninfo());
+                db::postgres::exec(owner.get(),
+                                   "GRANT CREATE ON DATABASE " +
+                                       db::postgres::quotedIdentifier(owner.get(), database->name()) +
+                                       " TO norva_demo");
+                db::postgres::exec(owner.get(), "GRANT CREATE ON SCHEMA public TO norva_demo");
+            }
+            demoConninfo = testsupport::withUser(database->conninfo(), db::lowerAscii(hostdb::kDemoUser));
             hostdb::server::copyToServer(conninfo(), folder->string(), hostdb::Overwrite::Replace);
         } catch (const std::exception& e) {
             setupFailure = e.what();
@@ -81,7 +95,7 @@ class ServerDemo : public ::testing::Test {
         folder.reset();
     }
 
-    static std::string conninfo() { return database ? database->conninfo() : std::string(); }
+    static std::string conninfo() { return demoConninfo; }
 
     void SetUp() override {
         ASSERT_FALSE(testsupport::clusterConninfo().empty())
@@ -232,7 +246,8 @@ TEST_F(ServerDemo, EveryTableHoldsTheRowsOfTheEmbeddedDemo) {
     db::postgres::RawResult r = db::postgres::exec(
         server.get(),
         "SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind = 'r' AND "
-        "n.nspname IN ('norva', 'norva_fis', 'norva_ger', 'norva_rh', 'norva_man', 'norva_mat')");
+        "n.nspname IN ('norva', 'norva_fis', 'norva_ger', 'norva_rh', 'norva_man', 'norva_mat') "
+        "AND c.oid <> 'norva.sessao_servidor'::regclass");  // the server's own sessions
     EXPECT_EQ(std::string(r.value(0, 0)), std::to_string(tables)) << "the server has tables the demo has not";
 }
 
@@ -268,6 +283,9 @@ TEST_F(ServerDemo, RoutinesGiveTheEmbeddedResults) {
             {"requisitions the user sees, by key",
              {"SELECT ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_EMPRESA FROM NORVA_MAT.V_SOLICITACAO_COMPRA_USUARIO "
               "ORDER BY 1, 2"}},
+            {"service orders of the requisitions the user sees",
+             {"SELECT ANO_SOLICITACAO, NUMERO_SOLICITACAO, SEQUENCIAL_ORDEM_SERVICO, DESCRICAO_ORDEM_SERVICO "
+              "FROM NORVA_MAT.V_SOLICITACAO_COMPRA_USUARIO WHERE SEQUENCIAL_ORDEM_SERVICO IS NOT NULL ORDER BY 1, 2"}},
             {"requisitions once a company is taken from the user",
              {"DELETE FROM NORVA.USUARIO_EMPRESA WHERE USUARIO = USER AND CODIGO_EMPRESA = (SELECT "
               "MIN(CODIGO_EMPRESA) FROM NORVA.USUARIO_EMPRESA WHERE USUARIO = USER)",
@@ -482,8 +500,9 @@ TEST_F(ServerDemo, RefusalsBeforeTheTriggersGiveTheUserTheEmbeddedSentence) {
     }
 }
 
-// The server's requisition view joins the user's companies rather than asking the embedded
-// helper row by row, which its planner cannot estimate (the rows it gives are compared above).
+// The server's requisition view joins the user's companies and the service orders rather than
+// asking the embedded routines row by row, which its planner cannot estimate and which pass the
+// row-level security policies once per call (the rows it gives are compared above).
 TEST_F(ServerDemo, TheRequisitionViewJoinsTheUsersCompanies) {
     db::postgres::RawConnection c(conninfo());
     const std::string definition(
@@ -492,6 +511,9 @@ TEST_F(ServerDemo, TheRequisitionViewJoinsTheUsersCompanies) {
             .value(0, 0));
     EXPECT_NE(definition.find("norva.usuario_empresa"), std::string::npos) << definition;
     EXPECT_EQ(definition.find("norva_empresa_permitida"), std::string::npos) << definition;
+    // The service order's description is joined too, not read by its routine row by row.
+    EXPECT_NE(definition.find("JOIN norva_man.ordem_servico"), std::string::npos) << definition;
+    EXPECT_EQ(definition.find("pkg_ordem_servico__descricao"), std::string::npos) << definition;
 }
 
 TEST_F(ServerDemo, CreationRefusesExistingSchemasUnlessTold) {

@@ -27,6 +27,10 @@ TEST(PostgresConninfo, PasswordsAreMasked) {
         {"postgresql:///norva?pass%77ord=secret&user=u", "postgresql:///norva?pass%77ord=***&user=u"},
         {"postgresql://localhost/norva", "postgresql://localhost/norva"},
         {"postgresql://host:5432/norva", "postgresql://host:5432/norva"},
+        {"host=h sslkey=/k.pem sslpassword=chave user=u", "host=h sslkey=/k.pem sslpassword=*** user=u"},
+        {"SSLPASSWORD='a b' password=c", "SSLPASSWORD=*** password=***"},
+        {"postgresql://u@h/norva?sslpassword=chave&sslmode=require",
+         "postgresql://u@h/norva?sslpassword=***&sslmode=require"},
     };
     for (const Case& c : cases) EXPECT_EQ(db::postgres::maskedConninfo(c.conninfo), c.shown) << c.conninfo;
 }

@@ -94,7 +94,7 @@ const std::string kInsert =
     "VALUES (:ID, :PRECO, :NOME, :CRIADO, :FOTO, :QTD)";
 
 TEST_F(PostgresDriver, WritesAndReadsBackEveryKind) {
-    EXPECT_EQ(driver_->user(), "NORVA_DEMO");
+    EXPECT_EQ(driver_->user(), "NORVA_OWNER");
     const DateTime criado = DateTime::fromParts(2026, 12, 15, 10, 30, 5);
     const db::Bytes foto = {0, 1, 0xff};
     EXPECT_EQ(run(kInsert, {{"ID", 1},

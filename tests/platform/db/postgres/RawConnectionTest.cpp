@@ -16,8 +16,8 @@ using db::postgres::ServerError;
 
 class PostgresRaw : public testpg::ServerTest {};
 
-TEST_F(PostgresRaw, ConnectsAsTheDemoUserSpeakingUtf8) {
-    EXPECT_EQ(scalar("SELECT session_user"), "norva_demo");
+TEST_F(PostgresRaw, ConnectsAsTheOwnerSpeakingUtf8) {
+    EXPECT_EQ(scalar("SELECT session_user"), "norva_owner");
     EXPECT_EQ(scalar("SHOW client_encoding"), "UTF8");
 }
 
@@ -189,6 +189,8 @@ TEST_F(PostgresRaw, RefusedLoginNeverShowsThePassword) {
         "host=" + socketFolder() + " password=" + secret + " malformed",
         "host=" + socketFolder() + " password " + secret,
         "host=" + socketFolder() + " unknown_option=1 password=" + secret,
+        "host=" + socketFolder() + " unknown_option=1 sslpassword=" + secret,
+        testpg::serverConninfo() + " user=nobody_there sslpassword='" + secret + "'",
     };
     for (const std::string& conninfo : conninfos) {
         SCOPED_TRACE(db::postgres::maskedConninfo(conninfo));

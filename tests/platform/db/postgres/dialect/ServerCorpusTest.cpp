@@ -293,7 +293,7 @@ const ValueCase kValues[] = {
     {"last_day", "SELECT LAST_DAY(TO_DATE('10/02/2024', 'DD/MM/YYYY')) FROM DUAL", "2024-02-29 00:00:00"},
     {"substr from the end", "SELECT SUBSTR('abcdef', -2) FROM DUAL", "ef"},
     {"substr to nothing is NULL", "SELECT SUBSTR('abc', 5) FROM DUAL", nullptr},
-    {"user", "SELECT USER FROM DUAL", "NORVA_DEMO"},
+    {"user", "SELECT USER FROM DUAL", "NORVA_OWNER"},
     {"count over", "SELECT COUNT(1) OVER () FROM DUAL", "1"},
     {"date plus a fraction of a day keeps whole seconds",
      "SELECT TO_DATE('01/01/2024', 'DD/MM/YYYY') + 0.99999 FROM DUAL", "2024-01-01 23:59:59"},
