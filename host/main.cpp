@@ -26,6 +26,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Variant.h"
 #include "platform/db/postgres/Connection.h"
+#include "platform/db/postgres/SessionSettings.h"
 #include "platform/db/sqlite/Connection.h"
 
 namespace {
@@ -227,6 +228,12 @@ db::Connection* openDatabase(const Options& o) {
     if (!o.server.empty()) {
         db::postgres::ConnectionOptions options;
         options.conninfo = o.server;
+        // The installation's waits, as the library's own connection reads them.
+        db::ParamList waits;
+        for (auto [name, variable] : {std::pair{"LOCK TIMEOUT", "NORVA_LOCK_TIMEOUT"},
+                                      {"STATEMENT TIMEOUT", "NORVA_STATEMENT_TIMEOUT"}})
+            if (const char* value = std::getenv(variable)) waits.set(name, value);
+        db::postgres::readTimeouts(waits, options);
         return db::Session::defaultSession().openConnection(options);
     }
     db::sqlite::ConnectionOptions options;
@@ -265,6 +272,13 @@ int runHost(Options o, int argc, char** argv) {
         db::Database host("Host_Base");
         host.attachHandle(connection);
         prepareSession(host, o);
+        // A connection the server lost is opened again with the same session.
+        connection->addSessionSetup(&host, [&host, &o] { prepareSession(host, o); });
+        struct SetupGone {
+            db::Connection* connection;
+            const void* owner;
+            ~SetupGone() { connection->removeSessionSetups(owner); }
+        } setupGone{connection, &host};
 
         PluginLoader plugin(o.plugin.empty() ? PluginLoader::defaultPath() : o.plugin);
         plugin.DBSync(0, connection, 0);

@@ -3,6 +3,8 @@
 #   pgcluster.sh start DIR   creates the cluster in DIR (run as the postgres system user, reachable
 #                            only through a Unix socket in DIR) and prints its connection string
 #   pgcluster.sh stop DIR    stops it and removes DIR
+#   pgcluster.sh restart DIR restarts its server (ending every session); halt DIR stops the server
+#                            only, keeping DIR, and restart starts it again
 # The login role norva_demo (the demo's database user) owns the database norva; it may create
 # databases, so that each test gets one of its own, and roles, for the ERP users the tests log in as.
 set -euo pipefail
@@ -40,8 +42,19 @@ stop() {
   rm -rf "$dir"
 }
 
+# Tests of a lost connection: the server goes away under open sessions and comes back.
+restart() {
+  as_postgres "$BIN/pg_ctl" -D "$1/data" -l "$1/server.log" -w -s -m fast restart >/dev/null
+}
+
+halt() {
+  as_postgres "$BIN/pg_ctl" -D "$1/data" -w -s -m fast stop
+}
+
 case "${1:-}" in
   start) start "${2:?folder}" ;;
   stop) stop "${2:?folder}" ;;
-  *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
+  restart) restart "${2:?folder}" ;;
+  halt) halt "${2:?folder}" ;;
+  *) echo "usage: $0 start|stop|restart|halt DIR" >&2; exit 2 ;;
 esac

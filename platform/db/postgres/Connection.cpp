@@ -5,6 +5,7 @@
 #include "../Error.h"
 #include "Executor.h"
 #include "ServerRoutines.h"
+#include "SessionSettings.h"
 
 namespace db::postgres {
 namespace {
@@ -14,9 +15,10 @@ constexpr size_t kCacheLimit = 2000;
 
 }  // namespace
 
-Connection::Connection(const ConnectionOptions& options) : conn_(options.conninfo) {
+Connection::Connection(const ConnectionOptions& options) : options_(options), conn_(options.conninfo) {
     // Dates travel as ISO texts both ways, whatever the server's defaults.
     exec(conn_.get(), "SET DateStyle = 'ISO, YMD'; SET IntervalStyle = 'postgres'");
+    applySessionSettings(conn_.get(), options_);
     user_ = std::string(exec(conn_.get(), "SELECT upper(session_user)").value(0, 0));
 }
 
@@ -25,6 +27,7 @@ Connection::~Connection() = default;
 std::unique_ptr<db::Statement> Connection::prepare(const std::string& oracleSql, const ParamLookup& lookup) {
     // The server answers one statement at a time: a result still streaming is read first.
     finishPendingReads();
+    refuseInLostTransaction();
     return std::make_unique<Execution>(*this, oracleSql, lookup);
 }
 
@@ -47,23 +50,57 @@ const NumberedStatement& Connection::numbered(const std::string& statement) {
     return numbered_.emplace(statement, numberedParameters(statement)).first->second;
 }
 
+// A transaction whose connection was lost stays open for its caller until the caller ends it, so
+// that nothing the caller sends next runs outside it.
 bool Connection::inTransaction() const {
     const PGTransactionStatusType status = PQtransactionStatus(conn_.get());
-    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || lostInTransaction();
 }
 
-void Connection::beginTransaction() { exec(conn_.get(), "BEGIN"); }
+void Connection::beginTransaction() {
+    exec(conn_.get(), "BEGIN");
+    transactionOpen_ = true;
+}
 
 void Connection::commitTransaction() {
+    if (lostInTransaction()) {
+        transactionOpen_ = false;
+        throw Error(ErrorKind::Connection,
+                    "The connection to the database server was lost before the commit: the server rolled the "
+                    "transaction back and nothing of it was saved",
+                    0, {}, ServerTrouble::Lost);
+    }
     // A transaction the server already failed ends in a rollback, which COMMIT reports quietly.
     const bool failed = PQtransactionStatus(conn_.get()) == PQTRANS_INERROR;
-    RawResult r = exec(conn_.get(), "COMMIT");
+    RawResult r;
+    try {
+        r = exec(conn_.get(), "COMMIT");
+    } catch (const Error& e) {
+        if (e.trouble() != ServerTrouble::Lost) throw;
+        transactionOpen_ = false;
+        throw Error(ErrorKind::Connection,
+                    "The connection to the database server was lost while the transaction was being "
+                    "committed: whether it was saved is unknown (" +
+                        std::string(e.what()) + ")",
+                    0, e.nativeText(), ServerTrouble::LostWhileCommitting);
+    }
+    transactionOpen_ = false;
     if (failed || std::string_view(PQcmdStatus(r.get())) == "ROLLBACK")
         throw Error(ErrorKind::Database,
                     "The transaction failed earlier and was rolled back; nothing was saved");
 }
 
-void Connection::rollbackTransaction() { exec(conn_.get(), "ROLLBACK"); }
+void Connection::rollbackTransaction() {
+    // The server rolled back a lost session's transaction itself.
+    if (!lostInTransaction()) {
+        try {
+            exec(conn_.get(), "ROLLBACK");
+        } catch (const Error& e) {
+            if (e.trouble() != ServerTrouble::Lost) throw;
+        }
+    }
+    transactionOpen_ = false;
+}
 
 void Connection::setSavepoint(const char* name) {
     exec(conn_.get(), "SAVEPOINT " + quotedIdentifier(conn_.get(), name));

@@ -17,6 +17,13 @@ struct DB_API ConnectionOptions {
     // libpq's connection string ("host=... dbname=... user=..." or a postgresql:// URI); the login
     // user is the ERP's database user. It may hold a password: it is never shown or logged.
     std::string conninfo;
+    // Waits the installation allows, in seconds (0: no limit): for a row another session holds,
+    // and for any one statement. A longer wait ends the statement with a timeout error.
+    int lockTimeoutSeconds = kDefaultLockTimeoutSeconds;
+    int statementTimeoutSeconds = kDefaultStatementTimeoutSeconds;
+
+    static constexpr int kDefaultLockTimeoutSeconds = 5;
+    static constexpr int kDefaultStatementTimeoutSeconds = 60;
 };
 
 // One open connection to the ERP database on a PostgreSQL server.
@@ -28,6 +35,8 @@ class DB_API Connection final : public db::Connection {
     std::unique_ptr<db::Statement> prepare(const std::string& oracleSql, const ParamLookup& lookup) override;
     std::string user() const override { return user_; }
     bool inTransaction() const override;
+    // Whether the server session is still there, as far as can be told without a round trip.
+    bool alive();
 
     pg_conn* raw() const { return conn_.get(); }
     // The server's form of an Oracle statement, cached by statement text.
@@ -44,9 +53,19 @@ class DB_API Connection final : public db::Connection {
     void setSavepoint(const char* name) override;
     void rollbackToSavepoint(const char* name) override;
     void releaseSavepoint(const char* name) override;
+    void reviveIfLost() override;
 
   private:
+    void reconnect();
+    bool lostInTransaction() const;
+    void refuseInLostTransaction() const;
+
+    ConnectionOptions options_;
     RawConnection conn_;
+    RawConnection previous_;        // the lost one, kept so that a result still holding it stays valid
+    bool transactionOpen_ = false;  // begun here and not yet ended, whatever became of the server
+    bool reviving_ = false;
+    bool setupFailed_ = false;
     std::string user_;
     ServerCatalogue catalogue_;
     bool catalogueStale_ = true;
