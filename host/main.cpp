@@ -175,6 +175,19 @@ void prepareSession(db::Database& host, const Options& o) {
             {{"name", std::string("*BDE*") + name}, {"ordem", ++order}, {"valor", value}});
 }
 
+// A login the ERP does not know would only ever see empty lists: it is told so at once.
+void requireErpUser(db::Database& host) {
+    db::Query q(host.alias());
+    q.sql().add("SELECT COUNT(*) N FROM NORVA.USUARIO WHERE USUARIO = USER");
+    q.open();
+    if (q.fieldByName("N").asInteger() == 0)
+        throw std::runtime_error(
+            "The database user " + host.connection().user() +
+            " is no user of the ERP: NORVA.USUARIO has no row for it, so every list would be "
+            "empty. An administrator adds it there, with its companies in "
+            "NORVA.USUARIO_EMPRESA.");
+}
+
 bool displayAvailable() {
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         if (const char* s = std::getenv(v); s && *s) return true;
@@ -272,6 +285,7 @@ int runHost(Options o, int argc, char** argv) {
         db::Database host("Host_Base");
         host.attachHandle(connection);
         prepareSession(host, o);
+        requireErpUser(host);
         // A connection the server lost is opened again with the same session.
         connection->addSessionSetup(&host, [&host, &o] { prepareSession(host, o); });
         struct SetupGone {

@@ -39,9 +39,27 @@ std::shared_ptr<const Translation> Connection::translate(const std::string& orac
     }
     if (auto found = translations_.find(oracleSql); found != translations_.end()) return found->second;
     if (translations_.size() >= kCacheLimit) translations_.clear();
-    auto translation = std::make_shared<const Translation>(translateOracle(oracleSql, catalogue_));
+    auto translation = std::make_shared<const Translation>(translated(oracleSql));
     translations_.emplace(oracleSql, translation);
     return translation;
+}
+
+// A database without the ERP's routines was never made an ERP database: that, not the routine the
+// statement calls, is what the administrator must hear.
+Translation Connection::translated(const std::string& oracleSql) const {
+    try {
+        return translateOracle(oracleSql, catalogue_);
+    } catch (const Error& e) {
+        const auto erp = catalogue_.routines.lower_bound("NORVA.");
+        if (e.kind() != ErrorKind::Unsupported ||
+            (erp != catalogue_.routines.end() && erp->rfind("NORVA.", 0) == 0))
+            throw;
+        throw Error(ErrorKind::Unsupported,
+                    "The server's database holds none of the ERP's schemas: create them with norvadb create "
+                    "--server CONNINFO (" +
+                        std::string(e.what()) + ")",
+                    e.nativeCode(), e.nativeText());
+    }
 }
 
 const NumberedStatement& Connection::numbered(const std::string& statement) {

@@ -56,6 +56,7 @@ class DB_API Connection final : public db::Connection {
     void reviveIfLost() override;
 
   private:
+    Translation translated(const std::string& oracleSql) const;
     void reconnect();
     bool lostInTransaction() const;
     void refuseInLostTransaction() const;
