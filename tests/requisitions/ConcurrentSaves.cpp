@@ -5,7 +5,8 @@
 //
 //   concurrent_saves [--processes N] [--requisitions M] [--db DIR | --server CONNINFO [--create-demo]]
 //
-// Without --db or --server a demo database is made in a temporary folder. --server works on the
+// Without --db or --server a demo database is made in a temporary folder; --db DIR makes it in DIR
+// when DIR holds none. --server works on the
 // ERP database of a PostgreSQL server; --create-demo first replaces its ERP schemas with the demo.
 // Exit status 0 when all is well.
 
@@ -169,6 +170,8 @@ int run(const Options& o, const char* self) {
     } else if (child.db.empty() && child.server.empty()) {
         folder = std::make_unique<reqtest::DemoFolder>("norva-concurrent");
         child.db = folder->path.string();
+    } else if (!child.db.empty() && !hostdb::databaseExists(child.db)) {
+        hostdb::createDemoDatabase(child.db);  // a folder given that holds no database yet
     }
     long long before = 0, lastNumber = 0;
     {
