@@ -22,6 +22,7 @@
 #include "PluginLoader.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
+#include "hostdb/build/Upgrade.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Variant.h"
@@ -136,7 +137,8 @@ Options parse(int argc, char** argv) {
 // The demo database is made by itself only in the default folder or when asked: a mistyped --db
 // must not quietly hand the user a new demo database to write into.
 void findDatabase(const Options& o) {
-    if (hostdb::databaseExists(o.db)) return;
+    // A database of another build has other views and triggers than the screens expect.
+    if (hostdb::databaseExists(o.db)) return hostdb::requireCurrentSchema(o.db);
     if (!o.dbGiven || o.createDemo) {
         std::cout << "Creating the demo database in " << o.db << std::endl;
         hostdb::createDemoDatabase(o.db);

@@ -9,6 +9,8 @@
 //                                                   the ERP's schemas there first
 //   norvadb set-clock-shift DIR SECONDS             shift SYSDATE (0: off)
 //   norvadb set-role-password DIR                   password from NORVA_ROLE_PASSWORD or stdin
+//   norvadb upgrade DIR                             an older build's database to this build's views,
+//                                                   triggers and indexes; rows stay as they are
 //
 // Exit status: 0 done, 1 the database refused or failed the operation, 2 wrong arguments.
 
@@ -21,6 +23,7 @@
 
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
+#include "hostdb/build/Upgrade.h"
 #include "hostdb/server/ServerBuilder.h"
 #include "platform/db/RolePassword.h"
 #include "platform/db/Variant.h"
@@ -42,7 +45,8 @@ int usage() {
            "  norvadb create --server CONNINFO (--demo | --requisitions N [--days D] | --empty) [--force]\n"
            "      (keep the password out of CONNINFO: PGPASSWORD or ~/.pgpass)\n"
            "  norvadb set-clock-shift DIR SECONDS\n"
-           "  norvadb set-role-password DIR   (reads NORVA_ROLE_PASSWORD, else one line of stdin)\n";
+           "  norvadb set-role-password DIR   (reads NORVA_ROLE_PASSWORD, else one line of stdin)\n"
+           "  norvadb upgrade DIR\n";
     return 2;
 }
 
@@ -141,11 +145,24 @@ int setRolePassword(const std::string& dir) {
     return 0;
 }
 
+int upgrade(const std::vector<std::string>& args) {
+    if (args.size() == 3 && args[1] == "--server")
+        throw std::runtime_error(
+            "upgrade --server is not built yet: make the server's ERP schemas again with norvadb create "
+            "--server CONNINFO --force, after copying out the rows to keep");
+    if (args.size() != 2) return usage();
+    const int before = hostdb::upgradeDatabase(args[1]);
+    std::cout << "Upgraded " << args[1] << " from schema version " << before << " to "
+              << hostdb::kSchemaVersion << ".\n";
+    return 0;
+}
+
 int run(const std::vector<std::string>& args) {
     if (args.empty()) return usage();
     if (args[0] == "create") return create(args);
     if (args[0] == "set-clock-shift" && args.size() == 3) return setClockShift(args[1], args[2]);
     if (args[0] == "set-role-password" && args.size() == 2) return setRolePassword(args[1]);
+    if (args[0] == "upgrade") return upgrade(args);
     return usage();
 }
 
