@@ -132,6 +132,27 @@ void ServerListMainTableOverRaw(benchmark::State& state) {
         std::chrono::duration<double>(tableTime) / std::chrono::duration<double>(rawTime);
 }
 
+// What the user waits for on the server: the search, then the first screenful of the grid drawn
+// (cell texts and colours of the visible columns). Target: within 50 ms.
+void ServerListFirstScreenful(benchmark::State& state) {
+    ServerList* f = fixture(state);
+    if (!f) return;
+    forms::DataGrid& grid = f->list->cxGridPrincipalDBTV;
+    const auto columns = grid.visibleColumns();
+    constexpr int kScreenful = 30;
+    for (auto _ : state) {
+        f->list->B_LocalizaClick(f->list->B_Localiza);
+        grid.readRows(kScreenful);
+        for (int r = 0; r < grid.rowCount() && r < kScreenful; ++r)
+            for (const forms::GridColumn* c : columns) {
+                benchmark::DoNotOptimize(grid.cellText(r, *c));
+                benchmark::DoNotOptimize(grid.cellStyle(r, *c));
+            }
+    }
+    state.counters["rows"] = grid.rowCount();
+}
+
 BENCHMARK(ServerListMainTableOverRaw)->Unit(benchmark::kMillisecond)->MinTime(6);
+BENCHMARK(ServerListFirstScreenful)->Unit(benchmark::kMillisecond);
 
 }  // namespace
