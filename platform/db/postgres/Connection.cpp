@@ -76,6 +76,7 @@ bool Connection::inTransaction() const {
 }
 
 void Connection::beginTransaction() {
+    noteSent("BEGIN");
     exec(conn_.get(), "BEGIN");
     transactionOpen_ = true;
 }
@@ -92,6 +93,7 @@ void Connection::commitTransaction() {
     const bool failed = PQtransactionStatus(conn_.get()) == PQTRANS_INERROR;
     RawResult r;
     try {
+        noteSent("COMMIT");
         r = exec(conn_.get(), "COMMIT");
     } catch (const Error& e) {
         if (e.trouble() != ServerTrouble::Lost) throw;
@@ -112,6 +114,7 @@ void Connection::rollbackTransaction() {
     // The server rolled back a lost session's transaction itself.
     if (!lostInTransaction()) {
         try {
+            noteSent("ROLLBACK");
             exec(conn_.get(), "ROLLBACK");
         } catch (const Error& e) {
             if (e.trouble() != ServerTrouble::Lost) throw;
@@ -121,15 +124,21 @@ void Connection::rollbackTransaction() {
 }
 
 void Connection::setSavepoint(const char* name) {
-    exec(conn_.get(), "SAVEPOINT " + quotedIdentifier(conn_.get(), name));
+    const std::string sql = "SAVEPOINT " + quotedIdentifier(conn_.get(), name);
+    noteSent(sql);
+    exec(conn_.get(), sql);
 }
 
 void Connection::rollbackToSavepoint(const char* name) {
-    exec(conn_.get(), "ROLLBACK TO SAVEPOINT " + quotedIdentifier(conn_.get(), name));
+    const std::string sql = "ROLLBACK TO SAVEPOINT " + quotedIdentifier(conn_.get(), name);
+    noteSent(sql);
+    exec(conn_.get(), sql);
 }
 
 void Connection::releaseSavepoint(const char* name) {
-    exec(conn_.get(), "RELEASE SAVEPOINT " + quotedIdentifier(conn_.get(), name));
+    const std::string sql = "RELEASE SAVEPOINT " + quotedIdentifier(conn_.get(), name);
+    noteSent(sql);
+    exec(conn_.get(), sql);
 }
 
 }  // namespace db::postgres

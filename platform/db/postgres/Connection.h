@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "../Api.h"
 #include "../Connection.h"
@@ -45,6 +47,13 @@ class DB_API Connection final : public db::Connection {
     const NumberedStatement& numbered(const std::string& statement);
     // Routines were created or dropped: the catalogue is read again before the next translation.
     void catalogueChanged() { catalogueStale_ = true; }
+
+    // Benchmarks only: each statement sent to the server as sent, with its parameters, the
+    // driver's own transaction and savepoint commands included (secrets are not redacted).
+    std::function<void(const std::string& sql, const std::vector<Param>& params)> sent;
+    void noteSent(const std::string& sql, const std::vector<Param>& params = {}) const {
+        if (sent) sent(sql, params);
+    }
 
   protected:
     void beginTransaction() override;
