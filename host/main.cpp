@@ -23,6 +23,7 @@
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
 #include "hostdb/build/Upgrade.h"
+#include "hostdb/server/ServerUpgrade.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Variant.h"
@@ -241,6 +242,8 @@ int saveOffscreenScreenshots(const Options& o, const std::string& dir) {
 // the login of the connection string is the database user.
 db::Connection* openDatabase(const Options& o) {
     if (!o.server.empty()) {
+        // A database of another build has other views and routines than the screens expect.
+        hostdb::server::requireCurrentServerSchema(o.server);
         db::postgres::ConnectionOptions options;
         options.conninfo = o.server;
         // The installation's waits, as the library's own connection reads them.

@@ -10,6 +10,7 @@
 #include "hostdb/HostDb.h"
 #include "hostdb/server/SchemaStatements.h"
 #include "hostdb/server/ServerSql.h"
+#include "hostdb/server/ServerUpgrade.h"
 #include "hostdb/server/TableCopy.h"
 #include "platform/db/Text.h"
 #include "platform/db/postgres/OracleDialect.h"
@@ -18,6 +19,19 @@
 #include "platform/db/sqlite/Connection.h"
 
 namespace hostdb::server {
+
+// An embedded view asks NORVA_EMPRESA_PERMITIDA for every row because an SQLite view cannot read
+// a table of another schema. The server's view joins the user's companies instead, as Oracle
+// would: the planner then knows how many rows pass and joins the rest by hash, where the routine,
+// called for each row and estimated to pass one row in two hundred, led it to nested loops.
+std::string serverView(const std::string& oracle) {
+    static const std::regex kPermitted(
+        R"re(NORVA_EMPRESA_PERMITIDA\(([A-Za-z_][A-Za-z0-9_]*\.[A-Za-z_][A-Za-z0-9_]*), 0\) = 1)re");
+    return std::regex_replace(
+        oracle, kPermitted,
+        "$1 IN (SELECT UE.CODIGO_EMPRESA FROM NORVA.USUARIO_EMPRESA UE WHERE UE.USUARIO = USER)");
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -201,18 +215,6 @@ void grantDemoUser(pg_conn* c) {
     exec(c, "GRANT SELECT ON public.dual TO " + role);
 }
 
-// An embedded view asks NORVA_EMPRESA_PERMITIDA for every row because an SQLite view cannot read
-// a table of another schema. The server's view joins the user's companies instead, as Oracle
-// would: the planner then knows how many rows pass and joins the rest by hash, where the routine,
-// called for each row and estimated to pass one row in two hundred, led it to nested loops.
-std::string serverView(const std::string& oracle) {
-    static const std::regex kPermitted(
-        R"re(NORVA_EMPRESA_PERMITIDA\(([A-Za-z_][A-Za-z0-9_]*\.[A-Za-z_][A-Za-z0-9_]*), 0\) = 1)re");
-    return std::regex_replace(
-        oracle, kPermitted,
-        "$1 IN (SELECT UE.CODIGO_EMPRESA FROM NORVA.USUARIO_EMPRESA UE WHERE UE.USUARIO = USER)");
-}
-
 // The schema objects before the rows: tables, sequences and unique indexes, the dialect's helpers,
 // the routines (their SQL bodies read the tables) and the views (they call the routines).
 void createSchemaObjects(pg_conn* c, const SchemaStatements& schema) {
@@ -253,6 +255,7 @@ ServerBuildResult copyToServer(const std::string& conninfo, const std::string& e
         runScripts(c, "30_");
         continueSequences(c, embeddedFolder);
         grantDemoUser(c);
+        writeServerSchemaVersion(c);
         exec(c, "COMMIT");
     } catch (...) {
         try {

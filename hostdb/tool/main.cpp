@@ -9,8 +9,8 @@
 //                                                   the ERP's schemas there first
 //   norvadb set-clock-shift DIR SECONDS             shift SYSDATE (0: off)
 //   norvadb set-role-password DIR                   password from NORVA_ROLE_PASSWORD or stdin
-//   norvadb upgrade DIR                             an older build's database to this build's views,
-//                                                   triggers and indexes; rows stay as they are
+//   norvadb upgrade DIR | --server CONNINFO         an older build's database to this build's views,
+//                                                   triggers, routines and indexes; rows stay as they are
 //
 // Exit status: 0 done, 1 the database refused or failed the operation, 2 wrong arguments.
 
@@ -25,6 +25,7 @@
 #include "hostdb/build/Builder.h"
 #include "hostdb/build/Upgrade.h"
 #include "hostdb/server/ServerBuilder.h"
+#include "hostdb/server/ServerUpgrade.h"
 #include "platform/db/RolePassword.h"
 #include "platform/db/Variant.h"
 #include "platform/db/postgres/RawConnection.h"
@@ -46,7 +47,7 @@ int usage() {
            "      (keep the password out of CONNINFO: PGPASSWORD or ~/.pgpass)\n"
            "  norvadb set-clock-shift DIR SECONDS\n"
            "  norvadb set-role-password DIR   (reads NORVA_ROLE_PASSWORD, else one line of stdin)\n"
-           "  norvadb upgrade DIR\n";
+           "  norvadb upgrade DIR | --server CONNINFO\n";
     return 2;
 }
 
@@ -146,10 +147,12 @@ int setRolePassword(const std::string& dir) {
 }
 
 int upgrade(const std::vector<std::string>& args) {
-    if (args.size() == 3 && args[1] == "--server")
-        throw std::runtime_error(
-            "upgrade --server is not built yet: make the server's ERP schemas again with norvadb create "
-            "--server CONNINFO --force, after copying out the rows to keep");
+    if (args.size() == 3 && args[1] == "--server") {
+        const int before = hostdb::server::upgradeServerDatabase(args[2]);
+        std::cout << "Upgraded the ERP database on " << db::postgres::maskedConninfo(args[2])
+                  << " from schema version " << before << " to " << hostdb::kSchemaVersion << ".\n";
+        return 0;
+    }
     if (args.size() != 2) return usage();
     const int before = hostdb::upgradeDatabase(args[1]);
     std::cout << "Upgraded " << args[1] << " from schema version " << before << " to "
