@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ServerTest.h"
+#include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 #include "platform/db/postgres/Connection.h"
@@ -149,6 +150,31 @@ TEST_F(Reconnect, ASetupThatFailsOnTheNewSessionIsTriedAgainByTheNextStatement) 
     run("INSERT INTO public.item (id) VALUES (1)");
     EXPECT_EQ(stored(), 1);
     EXPECT_EQ(own("SELECT current_setting('norva.teste')"), "set up");
+}
+
+// A component that opens its own connection from its parameter list has its after-connect hook
+// run again on the connection opened anew, as the data module's role, conventions and company.
+TEST_F(Reconnect, ADatabaseOpenedByItselfRunsItsAfterConnectAgain) {
+    db::Database database("Reconnect_Base");
+    db::ParamList params;
+    params.set("DRIVER NAME", "POSTGRES");
+    params.set("SERVER NAME", conninfo());
+    database.setParams(params);
+    int connects = 0;
+    database.afterConnect = [&](db::Database& self) {
+        ++connects;
+        self.connection()
+            .prepare("SELECT set_config('norva.teste', 'after connect', false)", kNoParams)
+            ->runToEnd();
+    };
+    auto& c = dynamic_cast<db::postgres::Connection&>(database.connection());
+    EXPECT_EQ(connects, 1);
+    terminate(std::string(db::postgres::exec(c.raw(), "SELECT pg_backend_pid()").value(0, 0)));
+    c.prepare("INSERT INTO public.item (id) VALUES (1)", kNoParams)->runToEnd();
+    EXPECT_EQ(connects, 2);
+    EXPECT_EQ(std::string(db::postgres::exec(c.raw(), "SELECT current_setting('norva.teste')").value(0, 0)),
+              "after connect");
+    EXPECT_EQ(stored(), 1);
 }
 
 // The waits of the installation: a lock held by another session, and a statement too long.
