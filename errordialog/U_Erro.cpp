@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "errordialog/ErroPictures.h"
+#include "errordialog/ServerTroubleText.h"
 #include "errordialog/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/forms/Application.h"
+#include "session/U_Datamodule_Library.h"
 
 TF_Erro* F_Erro = nullptr;
 
@@ -27,6 +29,21 @@ std::string messageOf(std::exception_ptr error) {
     } catch (...) {
         return "Unknown error";
     }
+}
+
+db::ServerTrouble troubleOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::Error& e) {
+        return e.trouble();
+    } catch (...) {
+        return db::ServerTrouble::None;
+    }
+}
+
+int screenLanguage() {
+    return DataModule_Library ? DataModule_Library->siLangDispatcher_Main.activeLanguage()
+                              : forms::Portuguese;
 }
 
 // Lines as a text box takes them: CR LF, CR or LF end a line; a break at the end adds none.
@@ -102,7 +119,10 @@ TF_Erro::TF_Erro()
 
 void TF_Erro::Translate(forms::Application&, std::exception_ptr error) {
     const std::string raw = messageOf(error);
-    if (raw.find(kMarcadorContabil) == std::string::npos)
+    // The server lost or too slow cannot be asked for the sentence, nor record an accounting note.
+    if (const db::ServerTrouble trouble = troubleOf(error); trouble != db::ServerTrouble::None)
+        mostraTexto(raw, serverTroubleSentence(trouble, screenLanguage()));
+    else if (raw.find(kMarcadorContabil) == std::string::npos)
         mostraMensagem(raw);
     else
         processaInconsistencias();
@@ -121,6 +141,11 @@ void TF_Erro::mostraMensagem(const std::string& raw) {
         // Without the database's sentence the user still learns what went wrong.
         mensagem = raw;
     }
+    mostraTexto(raw, mensagem);
+}
+
+void TF_Erro::mostraTexto(const std::string& raw, const std::string& mensagem) {
+    sMensagemTecnica = raw;
     std::string text;
     for (const std::string& line : splitLines(mensagem)) text += (text.empty() ? "" : "\n") + line;
     Memo1.setText(text);

@@ -39,6 +39,7 @@ class TF_Erro : public forms::Form {
 
   private:
     void mostraMensagem(const std::string& raw);
+    void mostraTexto(const std::string& raw, const std::string& mensagem);
     void processaInconsistencias();
 };
 

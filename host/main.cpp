@@ -22,10 +22,13 @@
 #include "PluginLoader.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
+#include "hostdb/build/Upgrade.h"
+#include "hostdb/server/ServerUpgrade.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Variant.h"
 #include "platform/db/postgres/Connection.h"
+#include "platform/db/postgres/SessionSettings.h"
 #include "platform/db/sqlite/Connection.h"
 
 namespace {
@@ -145,7 +148,8 @@ Options parse(int argc, char** argv) {
 // The demo database is made by itself only in the default folder or when asked: a mistyped --db
 // must not quietly hand the user a new demo database to write into.
 void findDatabase(const Options& o) {
-    if (hostdb::databaseExists(o.db)) return;
+    // A database of another build has other views and triggers than the screens expect.
+    if (hostdb::databaseExists(o.db)) return hostdb::requireCurrentSchema(o.db);
     if (!o.dbGiven || o.createDemo) {
         std::cout << "Creating the demo database in " << o.db << std::endl;
         hostdb::createDemoDatabase(o.db);
@@ -182,6 +186,19 @@ void prepareSession(db::Database& host, const Options& o) {
     for (const auto& [name, value] : rows)
         run(host, "insert into norva.norva_session (name, n_value, c_value) values (:name, :ordem, :valor)",
             {{"name", std::string("*BDE*") + name}, {"ordem", ++order}, {"valor", value}});
+}
+
+// A login the ERP does not know would only ever see empty lists: it is told so at once.
+void requireErpUser(db::Database& host) {
+    db::Query q(host.alias());
+    q.sql().add("SELECT COUNT(*) N FROM NORVA.USUARIO WHERE USUARIO = USER");
+    q.open();
+    if (q.fieldByName("N").asInteger() == 0)
+        throw std::runtime_error(
+            "The database user " + host.connection().user() +
+            " is no user of the ERP: NORVA.USUARIO has no row for it, so every list would be "
+            "empty. An administrator adds it there, with its companies in "
+            "NORVA.USUARIO_EMPRESA.");
 }
 
 bool displayAvailable() {
@@ -237,6 +254,8 @@ int saveOffscreenScreenshots(const Options& o, const std::string& dir) {
 // the login of the connection string is the database user.
 db::Connection* openDatabase(const Options& o) {
     if (!o.server.empty()) {
+        // A database of another build has other views and routines than the screens expect.
+        hostdb::server::requireCurrentServerSchema(o.server);
         // As the ERP does, the host enables the ERP's role when it opens its connection; without
         // it an ERP user's login reaches nothing on the server.
         const char* rolePassword = std::getenv("NORVA_ROLE_PASSWORD");
@@ -246,6 +265,12 @@ db::Connection* openDatabase(const Options& o) {
         db::postgres::ConnectionOptions options;
         options.conninfo = o.server;
         options.rolePassword = rolePassword;
+        // The installation's waits, as the library's own connection reads them.
+        db::ParamList waits;
+        for (auto [name, variable] : {std::pair{"LOCK TIMEOUT", "NORVA_LOCK_TIMEOUT"},
+                                      {"STATEMENT TIMEOUT", "NORVA_STATEMENT_TIMEOUT"}})
+            if (const char* value = std::getenv(variable)) waits.set(name, value);
+        db::postgres::readTimeouts(waits, options);
         return db::Session::defaultSession().openConnection(options);
     }
     db::sqlite::ConnectionOptions options;
@@ -284,6 +309,14 @@ int runHost(Options o, int argc, char** argv) {
         db::Database host("Host_Base");
         host.attachHandle(connection);
         prepareSession(host, o);
+        requireErpUser(host);
+        // A connection the server lost is opened again with the same session.
+        connection->addSessionSetup(&host, [&host, &o] { prepareSession(host, o); });
+        struct SetupGone {
+            db::Connection* connection;
+            const void* owner;
+            ~SetupGone() { connection->removeSessionSetups(owner); }
+        } setupGone{connection, &host};
 
         PluginLoader plugin(o.plugin.empty() ? PluginLoader::defaultPath() : o.plugin);
         plugin.DBSync(0, connection, 0);

@@ -8,6 +8,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
+#include "requisitions/ArquivoAnexo.h"
 #include "requisitions/CopiaAnexo.h"
 #include "requisitions/RequisitionConflict.h"
 #include "session/SessionRoutines.h"
@@ -67,21 +68,8 @@ void linhas(db::StatementLines& sql, const char* const (&texto)[N]) {
     for (const char* linha : texto) sql.add(linha);
 }
 
-std::string tamanhoEmMb(std::uintmax_t bytes) {
-    return db::formatFloat(std::round(static_cast<double>(bytes) / (1024.0 * 1024.0) * 10) / 10) + " MB";
-}
-
-// The file's whole content; a file that cannot be read is an error the user can act on.
-db::Bytes leArquivo(const std::filesystem::path& caminho, std::uintmax_t tamanho) {
-    std::ifstream arquivo(caminho, std::ios::binary);
-    db::Bytes bytes(static_cast<std::size_t>(tamanho));
-    if (arquivo && tamanho > 0)
-        arquivo.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(tamanho));
-    // Exactly the size found: a file that changed meanwhile is not stored cut short.
-    if (!arquivo || arquivo.peek() != std::char_traits<char>::eof())
-        db::throwUsage("Não foi possível ler o arquivo \"" + caminho.string() + "\".");
-    return bytes;
-}
+// The decimal separator of the screen's language.
+char separadorDecimal(int idioma) { return idioma == forms::English ? '.' : ','; }
 
 // The grid's change is written at once; one that cannot be written is discarded, so the list
 // shows what is stored. A change refused because another user changed the row stays as typed
@@ -156,21 +144,27 @@ long long TF_Detalhe_Solicitacao_Compra_Usuario::InsereAnexo() {
     const std::filesystem::path caminho(*escolhido);
     const std::string nome = caminho.filename().string();
     std::error_code erro;
-    // Only a plain file: a folder or a device is not a file to attach.
-    if (db::trimBlanks(nome).empty() || !std::filesystem::is_regular_file(caminho, erro)) return 0;
+    if (db::trimBlanks(nome).empty()) return 0;
+    // Only a plain file: a folder, a device or a FIFO is no file to attach, and the user is told.
+    if (auto motivo = MotivoNaoAnexavel(caminho)) {
+        forms::application().messageBox(forms::MessageKind::Warning, *motivo);
+        return 0;
+    }
+    if (!std::filesystem::is_regular_file(caminho, erro)) return 0;
     const std::uintmax_t tamanho = std::filesystem::file_size(caminho, erro);
     if (erro) db::throwUsage("Não foi possível ler o arquivo \"" + caminho.string() + "\".");
     if (tamanho > kTamanhoMaximoAnexo) {
+        const char separador = separadorDecimal(siLang_F_DetailGrid2.language());
         forms::application().messageBox(forms::MessageKind::Warning,
-                                        "O arquivo \"" + nome + "\" (" + tamanhoEmMb(tamanho) +
+                                        "O arquivo \"" + nome + "\" (" + TamanhoEmMb(tamanho, separador) +
                                             ") é maior que o tamanho máximo de um anexo, " +
-                                            tamanhoEmMb(kTamanhoMaximoAnexo) + ".");
+                                            TamanhoEmMb(kTamanhoMaximoAnexo, separador) + ".");
         return 0;
     }
     db::Bytes conteudo;
     {
         forms::BusyCursor ocupado;
-        conteudo = leArquivo(caminho, tamanho);
+        conteudo = LeArquivoAnexo(caminho, tamanho);
     }
     const double id = ProximoSequencial("NORVA_MAT.SQ_SOLICITACAO_COMPRA_ANEXOS");
     db::Query q(db::kDataBase);

@@ -3,6 +3,8 @@
 #   pgcluster.sh start DIR   creates the cluster in DIR (run as the postgres system user, reachable
 #                            only through a Unix socket in DIR) and prints its connection string
 #   pgcluster.sh stop DIR    stops it and removes DIR
+#   pgcluster.sh restart DIR restarts its server (ending every session); halt DIR stops the server
+#                            only, keeping DIR, and restart starts it again
 # Only the cluster's owner reaches it: DIR is the postgres user's own (mode 0700) and there is no
 # TCP listener, so the socket in it opens for the postgres user and root alone; inside, local
 # logins are trusted, as for any socket only its owner can open.
@@ -47,8 +49,19 @@ stop() {
   rm -rf "$dir"
 }
 
+# Tests of a lost connection: the server goes away under open sessions and comes back.
+restart() {
+  as_postgres "$BIN/pg_ctl" -D "$1/data" -l "$1/server.log" -w -s -m fast restart >/dev/null
+}
+
+halt() {
+  as_postgres "$BIN/pg_ctl" -D "$1/data" -w -s -m fast stop
+}
+
 case "${1:-}" in
   start) start "${2:?folder}" ;;
   stop) stop "${2:?folder}" ;;
-  *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
+  restart) restart "${2:?folder}" ;;
+  halt) halt "${2:?folder}" ;;
+  *) echo "usage: $0 start|stop|restart|halt DIR" >&2; exit 2 ;;
 esac

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/db/Text.h"
+
 std::string InstallationSettings::hostFolder() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -21,5 +23,17 @@ std::optional<std::string> InstallationSettings::value(const std::string& fileNa
     if (!file) return std::nullopt;
     std::stringstream text;
     text << file.rdbuf();
-    return db::ParamList::fromText(text.str()).value(fileName);
+    return fileValue(text.str(), fileName);
+}
+
+std::optional<std::string> InstallationSettings::fileValue(const std::string& text,
+                                                           const std::string& fileName) {
+    // Blanks around "=" and after the value are the editor's, not the setting's.
+    const db::ParamList lines = db::ParamList::fromText(text);
+    for (const std::string& line : lines.lines()) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos && db::equalsNoCase(db::trimBlanks(line.substr(0, eq)), fileName))
+            return db::trimBlanks(line.substr(eq + 1));
+    }
+    return std::nullopt;
 }

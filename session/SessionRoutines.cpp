@@ -97,6 +97,8 @@ double ProximoSequencial(SqlCode sequence) {
         if (e.kind() == db::ErrorKind::Database && e.nativeCode() != 0 &&
             e.nativeText().find("ORA-02289") == std::string::npos)
             throw;
+        // Nor is a server lost or too slow: the user is to try again, not to look for the sequence.
+        if (e.trouble() != db::ServerTrouble::None) throw;
         throw db::Error(db::ErrorKind::Database, "Sequence " + name + " não existe!");
     } catch (const std::exception&) {
         throw db::Error(db::ErrorKind::Database, "Sequence " + name + " não existe!");

@@ -53,6 +53,9 @@ db::ParamList TDataModule_Library::designTimeParams() {
     p.set("USER NAME", InstallationSettings::userName().value_or(""));
     p.set("PASSWORD", InstallationSettings::password().value_or(""));
     p.set("DEFAULT COMPANY", "1");
+    // The server's waits, when the installation sets them.
+    if (auto seconds = InstallationSettings::lockTimeout()) p.set("LOCK TIMEOUT", *seconds);
+    if (auto seconds = InstallationSettings::statementTimeout()) p.set("STATEMENT TIMEOUT", *seconds);
     return p;
 }
 

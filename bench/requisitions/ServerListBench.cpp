@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <random>
@@ -22,6 +23,7 @@
 
 #include "bench/requisitions/GeneratedList.h"
 #include "hostdb/HostDb.h"
+#include "hostdb/build/Builder.h"
 #include "hostdb/server/ServerAdministration.h"
 #include "hostdb/server/ServerBuilder.h"
 #include "platform/db/Database.h"
@@ -30,6 +32,7 @@
 #include "platform/db/postgres/RawConnection.h"
 #include "platform/db/postgres/RoleEnabling.h"
 #include "platform/db/postgres/Values.h"
+#include "platform/db/sqlite/Connection.h"
 
 namespace {
 
@@ -154,6 +157,92 @@ void ServerListMainTableOverRaw(benchmark::State& state) {
         std::chrono::duration<double>(tableTime) / std::chrono::duration<double>(rawTime);
 }
 
+// What the user waits for on the server: the search, then the first screenful of the grid drawn
+// (cell texts and colours of the visible columns). Target: within 50 ms.
+void ServerListFirstScreenful(benchmark::State& state) {
+    ServerList* f = fixture(state);
+    if (!f) return;
+    forms::DataGrid& grid = f->list->cxGridPrincipalDBTV;
+    const auto columns = grid.visibleColumns();
+    constexpr int kScreenful = 30;
+    for (auto _ : state) {
+        f->list->B_LocalizaClick(f->list->B_Localiza);
+        grid.readRows(kScreenful);
+        for (int r = 0; r < grid.rowCount() && r < kScreenful; ++r)
+            for (const forms::GridColumn* c : columns) {
+                benchmark::DoNotOptimize(grid.cellText(r, *c));
+                benchmark::DoNotOptimize(grid.cellStyle(r, *c));
+            }
+    }
+    state.counters["rows"] = grid.rowCount();
+}
+
+// The embedded database of bench_list (NORVA_BENCH_LIST_DB, else its temporary folder), generated
+// alike with the same rows, made on first use.
+db::sqlite::Connection* embeddedList() {
+    std::string folder = (std::filesystem::temp_directory_path() / "norva-list-bench-1m").string();
+    if (const char* env = std::getenv("NORVA_BENCH_LIST_DB"); env && *env) folder = env;
+    if (!hostdb::databaseExists(folder))
+        hostdb::generateDatabase(folder, kRequisitions, hostdb::Overwrite::Refuse, 20240607, kHistoryDays);
+    db::sqlite::ConnectionOptions options;
+    options.directory = folder;
+    options.user = hostdb::kDemoUser;
+    static db::sqlite::Connection* c = db::Session::defaultSession().openConnection(options);
+    return c;
+}
+
+// The server against the embedded database in one run, through the one list screen whose
+// "Data_Base" is attached to each in turn: the whole list read ("ratio", target at most 1.3) and
+// the first screenful drawn ("server_first_ms", target within 50 ms).
+void ListServerOverEmbedded(benchmark::State& state) {
+    ServerList* f = fixture(state);
+    if (!f) return;
+    db::sqlite::Connection* embedded = embeddedList();
+    forms::DataGrid& grid = f->list->cxGridPrincipalDBTV;
+    const auto columns = grid.visibleColumns();
+    using Clock = std::chrono::steady_clock;
+    auto timed = [](auto&& work) {
+        const auto t0 = Clock::now();
+        work();
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+    auto firstScreenful = [&] {
+        f->list->B_LocalizaClick(f->list->B_Localiza);
+        grid.readRows(30);
+        for (int r = 0; r < grid.rowCount() && r < 30; ++r)
+            for (const forms::GridColumn* c : columns) benchmark::DoNotOptimize(grid.cellText(r, *c));
+    };
+    double embeddedMs = 0, serverMs = 0, embeddedFirst = 0, serverFirst = 0;
+    long long embeddedRows = 0, serverRows = 0;
+    // Attaching another handle closes the screen's queries: it is shown again on each.
+    auto attach = [&](db::Connection* c) {
+        state.PauseTiming();
+        f->list->close();
+        f->database->attachHandle(c);
+        f->list->show();
+        f->listEverything();
+        state.ResumeTiming();
+    };
+    for (auto _ : state) {
+        attach(embedded);
+        embeddedMs += timed([&] { embeddedRows = f->searchAndReadAll(); });
+        embeddedFirst += timed(firstScreenful);
+        attach(f->connection);
+        serverMs += timed([&] { serverRows = f->searchAndReadAll(); });
+        serverFirst += timed(firstScreenful);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["embedded_ms"] = embeddedMs / n;
+    state.counters["server_ms"] = serverMs / n;
+    state.counters["ratio"] = serverMs / embeddedMs;
+    state.counters["embedded_first_ms"] = embeddedFirst / n;
+    state.counters["server_first_ms"] = serverFirst / n;
+    state.counters["embedded_rows"] = static_cast<double>(embeddedRows);
+    state.counters["server_rows"] = static_cast<double>(serverRows);
+}
+
 BENCHMARK(ServerListMainTableOverRaw)->Unit(benchmark::kMillisecond)->MinTime(6);
+BENCHMARK(ListServerOverEmbedded)->Unit(benchmark::kMillisecond)->MinTime(10);
+BENCHMARK(ServerListFirstScreenful)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "hostdb/HostDb.h"
 #include "hostdb/build/DataBuilder.h"
 #include "hostdb/build/Schema.h"
+#include "hostdb/build/Upgrade.h"
 #include "hostdb/routines/PasswordHash.h"
 #include "platform/db/RolePassword.h"
 #include "platform/db/sqlite/Connection.h"
@@ -77,6 +78,7 @@ BuildResult build(const std::string& directory, Overwrite overwrite, const Scale
             if (scale) summary = buildData(db, *scale, seed, db::DateTime::now());
             createIndexes(db);
             createIntegrityTriggers(db);
+            writeSchemaVersion(db);
             execSimple(db, "COMMIT");
         } catch (...) {
             execSimple(db, "ROLLBACK");

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,21 @@ std::vector<std::string> statementsOf(const char* script) {
     return out;
 }
 
+// The statement's first line that is no comment, upper-case.
+std::string firstLine(const std::string& statement);
+
+bool startsWithAny(const std::string& statement, std::initializer_list<const char*> starts) {
+    const std::string line = firstLine(statement);
+    for (const char* start : starts)
+        if (line.rfind(start, 0) == 0) return true;
+    return false;
+}
+
 bool isIndex(const std::string& statement) {
+    return startsWithAny(statement, {"CREATE INDEX", "CREATE UNIQUE INDEX"});
+}
+
+std::string firstLine(const std::string& statement) {
     // Comment lines may precede the statement.
     std::string upper;
     for (std::size_t pos = 0; pos < statement.size();) {
@@ -40,7 +55,7 @@ bool isIndex(const std::string& statement) {
         if (end == std::string::npos) break;
         pos = end + 1;
     }
-    return upper.rfind("CREATE INDEX", 0) == 0 || upper.rfind("CREATE UNIQUE INDEX", 0) == 0;
+    return upper;
 }
 
 void runPhase(sqlite3* db, bool indexes) {
@@ -58,5 +73,12 @@ void runScript(sqlite3* db, const char* sql) {
 void createTables(sqlite3* db) { runPhase(db, false); }
 
 void createIndexes(sqlite3* db) { runPhase(db, true); }
+
+void createViews(sqlite3* db) {
+    for (const auto& script : schemaScripts())
+        for (const auto& statement : statementsOf(script.sql))
+            if (startsWithAny(statement, {"CREATE VIEW", "CREATE TRIGGER"}))
+                db::sqlite::execSimple(db, statement);
+}
 
 }  // namespace hostdb

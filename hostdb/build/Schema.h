@@ -10,6 +10,8 @@ namespace hostdb {
 void createTables(sqlite3* db);
 // The indexes; a bulk load creates them after the rows, which is much faster.
 void createIndexes(sqlite3* db);
+// The views and their INSTEAD OF triggers alone, as an upgrade makes them again.
+void createViews(sqlite3* db);
 // The triggers that give Oracle's errors for wrong types, missing values, duplicate keys and
 // broken references (see IntegrityTriggers.cpp).
 void createIntegrityTriggers(sqlite3* db);

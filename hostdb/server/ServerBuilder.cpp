@@ -11,6 +11,7 @@
 #include "hostdb/server/ForeignDependents.h"
 #include "hostdb/server/SchemaStatements.h"
 #include "hostdb/server/ServerSql.h"
+#include "hostdb/server/ServerUpgrade.h"
 #include "hostdb/server/TableCopy.h"
 #include "platform/db/Text.h"
 #include "platform/db/postgres/OracleDialect.h"
@@ -19,6 +20,37 @@
 #include "platform/db/sqlite/Connection.h"
 
 namespace hostdb::server {
+
+namespace {
+
+// The service order's description, which an embedded view reads through the
+// package routine, once per row: on the server that routine's statement passes the row-level
+// security policy each time it runs, where a join passes it once.
+std::string serviceOrderJoined(const std::string& view) {
+    static const std::regex kDescription(
+        R"re(CASE WHEN S\.SEQUENCIAL_ORDEM_SERVICO IS NULL THEN NULL\s+ELSE NORVA_MAN__PKG_ORDEM_SERVICO__DESCRICAO\(S\.SEQUENCIAL_ORDEM_SERVICO\) END)re");
+    static const std::regex kFrom(R"re(FROM SOLICITACAO_COMPRA S\n)re");
+    if (!std::regex_search(view, kDescription)) return view;
+    const std::string joined = std::regex_replace(view, kDescription, "OSV.DESCRICAO_ORDEM_SERVICO");
+    return std::regex_replace(joined, kFrom,
+                              "FROM SOLICITACAO_COMPRA S\n  LEFT JOIN NORVA_MAN.ORDEM_SERVICO OSV ON "
+                              "OSV.SEQUENCIAL_ORDEM_SERVICO = S.SEQUENCIAL_ORDEM_SERVICO\n");
+}
+
+}  // namespace
+
+// An embedded view asks NORVA_EMPRESA_PERMITIDA for every row because an SQLite view cannot read
+// a table of another schema. The server's view joins the user's companies instead, as Oracle
+// would: the planner then knows how many rows pass and joins the rest by hash, where the routine,
+// called for each row and estimated to pass one row in two hundred, led it to nested loops.
+std::string serverView(const std::string& oracle) {
+    static const std::regex kPermitted(
+        R"re(NORVA_EMPRESA_PERMITIDA\(([A-Za-z_][A-Za-z0-9_]*\.[A-Za-z_][A-Za-z0-9_]*), 0\) = 1)re");
+    return serviceOrderJoined(std::regex_replace(
+        oracle, kPermitted,
+        "$1 IN (SELECT UE.CODIGO_EMPRESA FROM NORVA.USUARIO_EMPRESA UE WHERE UE.USUARIO = USER)"));
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -199,32 +231,6 @@ void grantDemoUser(pg_conn* c) {
     exec(c, "GRANT norva_user TO " + role);
 }
 
-// The same for the service order's description, which an embedded view reads through the
-// package routine, once per row: on the server that routine's statement passes the row-level
-// security policy each time it runs, where a join passes it once.
-std::string serviceOrderJoined(const std::string& view) {
-    static const std::regex kDescription(
-        R"re(CASE WHEN S\.SEQUENCIAL_ORDEM_SERVICO IS NULL THEN NULL\s+ELSE NORVA_MAN__PKG_ORDEM_SERVICO__DESCRICAO\(S\.SEQUENCIAL_ORDEM_SERVICO\) END)re");
-    static const std::regex kFrom(R"re(FROM SOLICITACAO_COMPRA S\n)re");
-    if (!std::regex_search(view, kDescription)) return view;
-    const std::string joined = std::regex_replace(view, kDescription, "OSV.DESCRICAO_ORDEM_SERVICO");
-    return std::regex_replace(joined, kFrom,
-                              "FROM SOLICITACAO_COMPRA S\n  LEFT JOIN NORVA_MAN.ORDEM_SERVICO OSV ON "
-                              "OSV.SEQUENCIAL_ORDEM_SERVICO = S.SEQUENCIAL_ORDEM_SERVICO\n");
-}
-
-// An embedded view asks NORVA_EMPRESA_PERMITIDA for every row because an SQLite view cannot read
-// a table of another schema. The server's view joins the user's companies instead, as Oracle
-// would: the planner then knows how many rows pass and joins the rest by hash, where the routine,
-// called for each row and estimated to pass one row in two hundred, led it to nested loops.
-std::string serverView(const std::string& oracle) {
-    static const std::regex kPermitted(
-        R"re(NORVA_EMPRESA_PERMITIDA\(([A-Za-z_][A-Za-z0-9_]*\.[A-Za-z_][A-Za-z0-9_]*), 0\) = 1)re");
-    return serviceOrderJoined(std::regex_replace(
-        oracle, kPermitted,
-        "$1 IN (SELECT UE.CODIGO_EMPRESA FROM NORVA.USUARIO_EMPRESA UE WHERE UE.USUARIO = USER)"));
-}
-
 // The schema objects before the rows: tables, sequences and unique indexes, the dialect's helpers,
 // the routines (their SQL bodies read the tables) and the views (they call the routines).
 void createSchemaObjects(pg_conn* c, const SchemaStatements& schema) {
@@ -266,6 +272,7 @@ ServerBuildResult copyToServer(const std::string& conninfo, const std::string& e
         continueSequences(c, embeddedFolder);
         runScripts(c, "40_");
         grantDemoUser(c);
+        writeServerSchemaVersion(c);
         exec(c, "COMMIT");
     } catch (...) {
         try {

@@ -26,6 +26,10 @@ struct ServerContents {
     std::uint32_t seed = 20240607;
 };
 
+// The requisition view of the embedded Oracle DDL as the server makes it: the user's companies
+// joined rather than asked of a routine row by row.
+std::string serverView(const std::string& oracle);
+
 // Creates the ERP's schemas in the database `conninfo` names and fills them. Schemas of the ERP
 // that already exist are refused, unless told to replace them (DROP SCHEMA ... CASCADE of the
 // ERP's schemas only). Everything happens in one transaction: a failure leaves the database as

@@ -12,6 +12,8 @@
 //   norvadb set-role-password --server CONNINFO     the same on a server (its verifier only)
 //   norvadb grant-user --server CONNINFO NAME [--create-login]
 //                                                   makes NAME an ERP user of the server database
+//   norvadb upgrade DIR | --server CONNINFO         an older build's database to this build's views,
+//                                                   triggers, routines and indexes; rows stay as they are
 //
 // Exit status: 0 done, 1 the database refused or failed the operation, 2 wrong arguments.
 
@@ -25,8 +27,10 @@
 
 #include "hostdb/HostDb.h"
 #include "hostdb/build/Builder.h"
+#include "hostdb/build/Upgrade.h"
 #include "hostdb/server/ServerAdministration.h"
 #include "hostdb/server/ServerBuilder.h"
+#include "hostdb/server/ServerUpgrade.h"
 #include "platform/db/RolePassword.h"
 #include "platform/db/Text.h"
 #include "platform/db/Variant.h"
@@ -51,7 +55,8 @@ int usage() {
            "  norvadb set-role-password DIR | --server CONNINFO\n"
            "      (reads NORVA_ROLE_PASSWORD, else one line of stdin)\n"
            "  norvadb grant-user --server CONNINFO NAME [--create-login]\n"
-           "      (the new login's password, if any, from NORVA_LOGIN_PASSWORD, else one line of stdin)\n";
+           "      (the new login's password, if any, from NORVA_LOGIN_PASSWORD, else one line of stdin)\n"
+           "  norvadb upgrade DIR | --server CONNINFO\n";
     return 2;
 }
 
@@ -178,12 +183,27 @@ int grantUser(const std::vector<std::string>& args) {
     return 0;
 }
 
+int upgrade(const std::vector<std::string>& args) {
+    if (args.size() == 3 && args[1] == "--server") {
+        const int before = hostdb::server::upgradeServerDatabase(args[2]);
+        std::cout << "Upgraded the ERP database on " << db::postgres::maskedConninfo(args[2])
+                  << " from schema version " << before << " to " << hostdb::kSchemaVersion << ".\n";
+        return 0;
+    }
+    if (args.size() != 2) return usage();
+    const int before = hostdb::upgradeDatabase(args[1]);
+    std::cout << "Upgraded " << args[1] << " from schema version " << before << " to "
+              << hostdb::kSchemaVersion << ".\n";
+    return 0;
+}
+
 int run(const std::vector<std::string>& args) {
     if (args.empty()) return usage();
     if (args[0] == "create") return create(args);
     if (args[0] == "set-clock-shift" && args.size() == 3) return setClockShift(args[1], args[2]);
     if (args[0] == "set-role-password") return setRolePassword(args);
     if (args[0] == "grant-user") return grantUser(args);
+    if (args[0] == "upgrade") return upgrade(args);
     return usage();
 }
 

@@ -65,6 +65,7 @@ void Connection::addPendingReader(PendingReader* reader) { readers_.insert(reade
 void Connection::removePendingReader(PendingReader* reader) { readers_.erase(reader); }
 
 void Connection::finishPendingReads() {
+    reviveIfLost();
     while (!readers_.empty()) {
         PendingReader* r = *readers_.begin();
         readers_.erase(readers_.begin());

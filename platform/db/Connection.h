@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "Api.h"
 #include "FaultInjection.h"
@@ -58,6 +60,11 @@ class DB_API Connection {
     void removePendingReader(PendingReader* reader);
     void finishPendingReads();
 
+    // What an owner ran on the connection to set its session up (role, conventions, company,
+    // session rows): run again, in the order added, when a lost connection is opened anew.
+    void addSessionSetup(const void* owner, std::function<void()> setup);
+    void removeSessionSetups(const void* owner);
+
     // Called with every statement the connection runs, as it may be shown (secrets redacted):
     // a support trace, and how tests see what was sent.
     std::function<void(std::string_view statement)> trace;
@@ -73,9 +80,16 @@ class DB_API Connection {
     virtual void setSavepoint(const char* name) = 0;
     virtual void rollbackToSavepoint(const char* name) = 0;
     virtual void releaseSavepoint(const char* name) = 0;
+    // Before statements and transactions: a driver whose connection can be lost opens it again
+    // here when it is, outside a transaction, once.
+    virtual void reviveIfLost() {}
+    // The results still streaming lost their connection: each keeps the rows it read.
+    void abandonPendingReads() noexcept;
+    void runSessionSetups();
 
   private:
     std::unordered_set<PendingReader*> readers_;
+    std::vector<std::pair<const void*, std::function<void()>>> sessionSetups_;
     std::shared_ptr<RowBlockPool> rowBlocks_ = std::make_shared<RowBlockPool>();
 };
 

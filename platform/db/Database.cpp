@@ -52,6 +52,10 @@ void Database::open() {
         session_.closeConnection(c);
         throw;
     }
+    // A connection opened anew after a loss is set up as this one was.
+    c->addSessionSetup(this, [this] {
+        if (afterConnect) afterConnect(*this);
+    });
 }
 
 void Database::close() {

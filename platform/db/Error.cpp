@@ -2,8 +2,13 @@
 
 namespace db {
 
-Error::Error(ErrorKind kind, const std::string& message, int nativeCode, std::string nativeText)
-    : std::runtime_error(message), kind_(kind), nativeCode_(nativeCode), nativeText_(std::move(nativeText)) {}
+Error::Error(ErrorKind kind, const std::string& message, int nativeCode, std::string nativeText,
+             ServerTrouble trouble)
+    : std::runtime_error(message),
+      kind_(kind),
+      nativeCode_(nativeCode),
+      nativeText_(std::move(nativeText)),
+      trouble_(trouble) {}
 
 const char* Abort::what() const noexcept { return "Operation aborted"; }
 

@@ -6,6 +6,7 @@
 #include "Error.h"
 #include "Text.h"
 #include "postgres/Connection.h"
+#include "postgres/SessionSettings.h"
 #include "sqlite/Connection.h"
 
 namespace db {
@@ -18,10 +19,13 @@ Session& Session::defaultSession() {
 Connection* Session::openConnection(const ParamList& params) {
     // DRIVER NAME chooses the database: the embedded one by default, or a PostgreSQL server whose
     // connection string is the SERVER NAME.
-    const std::string driver = upperAscii(params.value("DRIVER NAME").value_or(""));
+    const std::string driver = upperAscii(trimBlanks(params.value("DRIVER NAME").value_or("")));
     if (driver == kPostgresDriver) {
         postgres::ConnectionOptions options;
-        options.conninfo = params.value("SERVER NAME").value_or("");
+        options.conninfo = postgres::withLogin(params.value("SERVER NAME").value_or(""),
+                                               params.value("USER NAME").value_or(""),
+                                               params.value("PASSWORD").value_or(""));
+        postgres::readTimeouts(params, options);
         return openConnection(options);
     }
     if (!driver.empty() && driver != kEmbeddedDriver)

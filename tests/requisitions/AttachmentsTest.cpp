@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -198,9 +199,7 @@ TEST_P(AttachmentsTest, TheFirstFileOfANewRequisitionSavesItFirstAndOpensUnderIt
 
 TEST_P(AttachmentsTest, NothingIsWrittenWithoutAFileButTheListIsReadAgainAndEdited) {
     attach(awaiting_, "a.pdf");
-    fs::create_directories(files_ / "pasta");
-    const std::optional<fs::path> cases[] = {std::nullopt, files_ / "nao existe.pdf", files_ / "pasta",
-                                             file("   ", text("x"))};
+    const std::optional<fs::path> cases[] = {std::nullopt, files_ / "nao existe.pdf", file("   ", text("x"))};
     for (const auto& chosen : cases) {
         SCOPED_TRACE(chosen ? chosen->string() : "cancel");
         change(awaiting_, [&](Detail& d) {
@@ -212,6 +211,31 @@ TEST_P(AttachmentsTest, NothingIsWrittenWithoutAFileButTheListIsReadAgainAndEdit
         });
         EXPECT_EQ(count(), 1);
     }
+}
+
+// A folder, a device or a FIFO chosen in the file dialog is named as such; nothing is written,
+// the list is read again and edited, and a FIFO without a writer never holds the window.
+TEST_P(AttachmentsTest, AFolderADeviceOrAFifoChosenIsNamedAndNothingIsWritten) {
+    attach(awaiting_, "a.pdf");
+    fs::create_directories(files_ / "pasta");
+    ASSERT_EQ(::mkfifo((files_ / "fila").c_str(), 0600), 0);
+    const std::pair<fs::path, const char*> cases[] = {{files_ / "pasta", "é uma pasta"},
+                                                      {files_ / "fila", "é um FIFO (pipe)"},
+                                                      {"/dev/null", "é um dispositivo"}};
+    for (const auto& [chosen, what] : cases) {
+        SCOPED_TRACE(chosen.string());
+        change(awaiting_, [&](Detail& d) {
+            messages();
+            add(d, chosen);
+            EXPECT_EQ(messages(),
+                      std::vector<std::string>{"warning: \"" + chosen.string() + "\" " + what +
+                                               ", não um arquivo comum, e não pode ser anexado."});
+            EXPECT_TRUE(d.Q_Anexos.active());
+            EXPECT_EQ(d.Q_Anexos.state(), db::DatasetState::Edit);
+        });
+        EXPECT_EQ(count(), 1);
+    }
+    fs::remove(files_ / "fila");
 }
 
 TEST_P(AttachmentsTest, TheGridWritesTheDescriptionAndTheCheckBoxAtOnceWithoutSavingTheRequisition) {
@@ -454,7 +478,7 @@ TEST_P(AttachmentsTest, BytesComeBackAsTheyWentInUpToTheLimit) {
         db::Bytes over(Detail::kTamanhoMaximoAnexo + 1);
         add(d, file("grande.bin", over));
         EXPECT_EQ(messages(),
-                  std::vector<std::string>{"warning: O arquivo \"grande.bin\" (32 MB) é maior que o "
+                  std::vector<std::string>{"warning: O arquivo \"grande.bin\" (mais de 32 MB) é maior que o "
                                            "tamanho máximo de um anexo, 32 MB."});
     });
     EXPECT_EQ(count(), 3);

@@ -5,11 +5,12 @@
 //
 //   concurrent_saves [--processes N] [--requisitions M] [--db DIR | --server CONNINFO [--create-demo]]
 //
-// Without --db or --server a demo database is made in a temporary folder. --server works on the
-// ERP database of a PostgreSQL server as the connection string's user, the ERP's role enabled with
-// NORVA_ROLE_PASSWORD; --create-demo first replaces its ERP schemas with the demo as the string's
-// user, the database's owner, and the workstations log in as the demo's ERP user. The role
-// password reaches the workstation processes through the environment, never their command line.
+// Without --db or --server a demo database is made in a temporary folder; --db DIR makes it in DIR
+// when DIR holds none. --server works on the ERP database of a PostgreSQL server as the connection
+// string's user, the ERP's role enabled with NORVA_ROLE_PASSWORD; --create-demo first replaces its
+// ERP schemas with the demo as the string's user, the database's owner, and the workstations log in
+// as the demo's ERP user. The role password reaches the workstation processes through the
+// environment, never their command line.
 // Exit status 0 when all is well.
 
 #include <sys/wait.h>
@@ -174,6 +175,8 @@ int run(const Options& o, const char* self) {
     } else if (child.db.empty() && child.server.empty()) {
         folder = std::make_unique<reqtest::DemoFolder>("norva-concurrent");
         child.db = folder->path.string();
+    } else if (!child.db.empty() && !hostdb::databaseExists(child.db)) {
+        hostdb::createDemoDatabase(child.db);  // a folder given that holds no database yet
     }
     long long before = 0, lastNumber = 0;
     {

@@ -1,4 +1,5 @@
--- The server as the security boundary. Run last, as the database's owner, after the rows are in.
+-- The server as the security boundary. Run last, as the database's owner, after the rows are in,
+-- and again by an upgrade once the views and routines are made anew: every step may run twice.
 --
 -- PostgreSQL has no password-protected role, so Oracle's SET ROLE NORVA_USER IDENTIFIED BY is
 -- built from three pieces:
@@ -31,7 +32,7 @@ BEGIN
     END IF;
 END $$;
 
-CREATE TABLE norva.sessao_servidor (
+CREATE TABLE IF NOT EXISTS norva.sessao_servidor (
     token      text PRIMARY KEY,
     pid        integer NOT NULL,
     usuario    text NOT NULL,
@@ -222,6 +223,7 @@ BEGIN
                 EXECUTE format('ALTER VIEW %I.%I SET (security_invoker = true)', s, t.relname);
             ELSE
                 EXECUTE format('ALTER TABLE %I.%I ENABLE ROW LEVEL SECURITY', s, t.relname);
+                EXECUTE format('DROP POLICY IF EXISTS papel_habilitado ON %I.%I', s, t.relname);
                 EXECUTE format('CREATE POLICY papel_habilitado ON %I.%I TO norva_user '
                                'USING ((SELECT norva.papel_habilitado())) WITH CHECK ((SELECT norva.papel_habilitado()))',
                                s, t.relname);
@@ -238,25 +240,33 @@ GRANT INSERT, UPDATE, DELETE ON norva_mat.solicitacao_compra, norva_mat.solicita
     norva.norva_session_dados, norva.norva_session, norva_fis.inconsistencia_contabilizacao TO norva_user;
 
 -- A user's own rows of the user tables only.
+DROP POLICY IF EXISTS proprio_usuario ON norva.usuario;
 CREATE POLICY proprio_usuario ON norva.usuario AS RESTRICTIVE TO norva_user
     USING (usuario = upper(session_user));
+DROP POLICY IF EXISTS proprio_usuario ON norva.usuario_empresa;
 CREATE POLICY proprio_usuario ON norva.usuario_empresa AS RESTRICTIVE TO norva_user
     USING (usuario = upper(session_user));
+DROP POLICY IF EXISTS propria_sessao ON norva.norva_session_dados;
 CREATE POLICY propria_sessao ON norva.norva_session_dados AS RESTRICTIVE TO norva_user
     USING (session_id = (SELECT norva.norva_session_id())) WITH CHECK (session_id = (SELECT norva.norva_session_id()));
 
 -- Requisitions of the user's companies only, within the rights of NORVA.USUARIO.
+DROP POLICY IF EXISTS empresas_do_usuario ON norva_mat.solicitacao_compra;
 CREATE POLICY empresas_do_usuario ON norva_mat.solicitacao_compra AS RESTRICTIVE TO norva_user
     USING (codigo_empresa IN (SELECT ue.codigo_empresa FROM norva.usuario_empresa ue WHERE ue.usuario = upper(session_user)))
     WITH CHECK (codigo_empresa IN (SELECT ue.codigo_empresa FROM norva.usuario_empresa ue WHERE ue.usuario = upper(session_user)));
+DROP POLICY IF EXISTS direito_incluir ON norva_mat.solicitacao_compra;
 CREATE POLICY direito_incluir ON norva_mat.solicitacao_compra AS RESTRICTIVE FOR INSERT TO norva_user
     WITH CHECK (NOT (SELECT norva.ora_direito_negado('I')));
+DROP POLICY IF EXISTS direito_alterar ON norva_mat.solicitacao_compra;
 CREATE POLICY direito_alterar ON norva_mat.solicitacao_compra AS RESTRICTIVE FOR UPDATE TO norva_user
     USING (NOT (SELECT norva.ora_direito_negado('U')));
+DROP POLICY IF EXISTS direito_excluir ON norva_mat.solicitacao_compra;
 CREATE POLICY direito_excluir ON norva_mat.solicitacao_compra AS RESTRICTIVE FOR DELETE TO norva_user
     USING (NOT (SELECT norva.ora_direito_negado('D')));
 
 -- An attachment goes with its requisition: visible, and writable, exactly when that one is.
+DROP POLICY IF EXISTS empresas_do_usuario ON norva_mat.solicitacao_compra_anexos;
 CREATE POLICY empresas_do_usuario ON norva_mat.solicitacao_compra_anexos AS RESTRICTIVE TO norva_user
     USING (EXISTS (SELECT 1 FROM norva_mat.solicitacao_compra s
                     WHERE s.ano_solicitacao = solicitacao_compra_anexos.ano_solicitacao

@@ -155,10 +155,13 @@ RawResult Execution::runGuarded(const std::string& statement) {
     const NumberedStatement form = connection_.numbered(statement);
     const std::vector<Param> params = bound(form);
     pg_conn* conn = connection_.raw();
+    connection_.noteSent(form.text, params);
     if (!connection_.inTransaction()) return exec(conn, form.text, params, shown_);
+    connection_.noteSent("SAVEPOINT norva_statement");
     exec(conn, "SAVEPOINT norva_statement");
     try {
         RawResult r = exec(conn, form.text, params, shown_);
+        connection_.noteSent("RELEASE SAVEPOINT norva_statement");
         exec(conn, "RELEASE SAVEPOINT norva_statement");
         return r;
     } catch (...) {
@@ -209,7 +212,9 @@ void Execution::start() {
         return;
     }
     const NumberedStatement form = connection_.numbered(last);
-    stream_ = std::make_unique<RowStream>(connection_.raw(), form.text, bound(form), shown_);
+    const std::vector<Param> params = bound(form);
+    connection_.noteSent(form.text, params);
+    stream_ = std::make_unique<RowStream>(connection_.raw(), form.text, params, shown_);
     current_ = stream_->next();
 }
 

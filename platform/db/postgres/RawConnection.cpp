@@ -193,6 +193,13 @@ bool connectionLost(pg_conn* conn, const std::string& sqlState) {
            sqlState == "57P02" || sqlState == "57P03";
 }
 
+// The waits the session's settings bound (statement_timeout, lock_timeout).
+ServerTrouble troubleOf(const std::string& sqlState) {
+    if (sqlState == "57014") return ServerTrouble::StatementTimeout;
+    if (sqlState == "55P03") return ServerTrouble::LockTimeout;
+    return ServerTrouble::None;
+}
+
 [[noreturn]] void throwFailure(pg_conn* conn, const pg_result* result, std::string_view shown) {
     std::string nativeText = trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(conn));
     std::string sqlState = result ? trimmed(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : std::string();
@@ -205,7 +212,8 @@ bool connectionLost(pg_conn* conn, const std::string& sqlState) {
     const ErrorKind kind = connectionLost(conn, sqlState) ? ErrorKind::Connection : ErrorKind::Database;
     if (kind == ErrorKind::Connection) message = "The connection to the database server was lost: " + message;
     if (!shown.empty()) message += "\nStatement:\n" + std::string(shown);
-    throw ServerError(kind, message, code, std::move(nativeText), std::move(sqlState));
+    throw ServerError(kind, message, code, std::move(nativeText), sqlState,
+                      kind == ErrorKind::Connection ? ServerTrouble::Lost : troubleOf(sqlState));
 }
 
 // Ends a COPY the server started, so that the connection takes statements again.
@@ -253,8 +261,8 @@ std::string maskedConninfo(std::string_view conninfo) {
 }
 
 ServerError::ServerError(ErrorKind kind, const std::string& message, int nativeCode, std::string nativeText,
-                         std::string sqlState)
-    : Error(kind, message, nativeCode, std::move(nativeText)), sqlState_(std::move(sqlState)) {}
+                         std::string sqlState, ServerTrouble trouble)
+    : Error(kind, message, nativeCode, std::move(nativeText), trouble), sqlState_(std::move(sqlState)) {}
 
 RawConnection::RawConnection(const std::string& conninfo) : conn_(PQconnectdb(conninfo.c_str())) {
     if (!conn_) throw Error(ErrorKind::Connection, "Cannot connect to the database server: out of memory");

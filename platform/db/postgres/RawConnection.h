@@ -24,7 +24,7 @@ DB_API std::string maskedConninfo(std::string_view conninfo);
 class DB_API ServerError : public Error {
   public:
     ServerError(ErrorKind kind, const std::string& message, int nativeCode, std::string nativeText,
-                std::string sqlState);
+                std::string sqlState, ServerTrouble trouble = ServerTrouble::None);
     const std::string& sqlState() const noexcept { return sqlState_; }
 
   private:
@@ -35,6 +35,7 @@ class DB_API ServerError : public Error {
 // has no console to show them on.
 class DB_API RawConnection {
   public:
+    RawConnection() = default;  // none yet
     explicit RawConnection(const std::string& conninfo);
     ~RawConnection();
     RawConnection(RawConnection&& other) noexcept;

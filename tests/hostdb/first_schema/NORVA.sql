@@ -1,0 +1,104 @@
+-- Schema NORVA: the session package's tables, the configuration row, the users and their
+-- rights, the messages of the error package and the settings of the embedded database.
+
+CREATE TABLE NORVA.CONFIG_NORVA (
+    ID_CONFIG                    NUMBER(1) DEFAULT 1 NOT NULL,
+    UTILIZA_BAIXA_SOLICIT_COMPRA NUMBER(1) DEFAULT 1 NOT NULL,
+    PLANO_CONTAS_UNIFICADO       NUMBER(1) DEFAULT 0 NOT NULL,
+    UTILIZA_GRUPO_CONTAS         NUMBER(1) DEFAULT 0 NOT NULL,
+    DATA_SOLICITACAO_COMPRA      NUMBER(1) DEFAULT 0 NOT NULL,
+    UTILIZA_REPLICACAO_DADOS     NUMBER(1) DEFAULT 0 NOT NULL,
+    UTILIZA_LEAD_TIME            NUMBER(1) DEFAULT 1 NOT NULL,
+    CONSTRAINT PK_CONFIG_NORVA PRIMARY KEY (ID_CONFIG),
+    -- The ERP keeps exactly one configuration row.
+    CONSTRAINT CK_CONFIG_NORVA_UNICA CHECK (ID_CONFIG = 1)
+);
+
+-- Database users of the ERP: default company and the rights the list forms ask for
+-- (NO_* = 1 denies; empty means allowed).
+CREATE TABLE NORVA.USUARIO (
+    USUARIO               VARCHAR2(30) NOT NULL,
+    NOME                  VARCHAR2(60) NOT NULL,
+    CODIGO_EMPRESA_PADRAO NUMBER(4),
+    NO_INSERT             NUMBER(1),
+    NO_UPDATE             NUMBER(1),
+    NO_DELETE             NUMBER(1),
+    CONSTRAINT PK_USUARIO PRIMARY KEY (USUARIO)
+);
+
+-- Companies each user may work with (NORVA.PERMISSAO_EMPRESA).
+CREATE TABLE NORVA.USUARIO_EMPRESA (
+    USUARIO        VARCHAR2(30) NOT NULL,
+    CODIGO_EMPRESA NUMBER(4) NOT NULL,
+    CONSTRAINT PK_USUARIO_EMPRESA PRIMARY KEY (USUARIO, CODIGO_EMPRESA),
+    CONSTRAINT FK_USUARIO_EMPRESA_USUARIO FOREIGN KEY (USUARIO) REFERENCES USUARIO (USUARIO)
+);
+
+-- Rows of every session; NORVA_SESSION shows the current session's own.
+CREATE TABLE NORVA.NORVA_SESSION_DADOS (
+    SESSION_ID NUMBER(19) NOT NULL,
+    NAME       VARCHAR2(100) NOT NULL,
+    N_VALUE    NUMBER,
+    C_VALUE    VARCHAR2(4000)
+);
+CREATE INDEX NORVA.IX_NORVA_SESSION_DADOS ON NORVA_SESSION_DADOS (SESSION_ID, NAME);
+
+CREATE VIEW NORVA.NORVA_SESSION AS
+    SELECT D.NAME, D.N_VALUE, D.C_VALUE
+      FROM NORVA_SESSION_DADOS D
+     WHERE D.SESSION_ID = NORVA_SESSION_ID();
+
+CREATE TRIGGER NORVA.TR_NORVA_SESSION_I INSTEAD OF INSERT ON NORVA_SESSION
+BEGIN
+    INSERT INTO NORVA_SESSION_DADOS (SESSION_ID, NAME, N_VALUE, C_VALUE)
+    VALUES (NORVA_SESSION_ID(), NEW.NAME, NEW.N_VALUE, NEW.C_VALUE);
+END;
+
+CREATE TRIGGER NORVA.TR_NORVA_SESSION_U INSTEAD OF UPDATE ON NORVA_SESSION
+BEGIN
+    UPDATE NORVA_SESSION_DADOS
+       SET NAME = NEW.NAME, N_VALUE = NEW.N_VALUE, C_VALUE = NEW.C_VALUE
+     WHERE SESSION_ID = NORVA_SESSION_ID()
+       AND NAME = OLD.NAME AND N_VALUE IS OLD.N_VALUE AND C_VALUE IS OLD.C_VALUE;
+END;
+
+CREATE TRIGGER NORVA.TR_NORVA_SESSION_D INSTEAD OF DELETE ON NORVA_SESSION
+BEGIN
+    DELETE FROM NORVA_SESSION_DADOS
+     WHERE SESSION_ID = NORVA_SESSION_ID()
+       AND NAME = OLD.NAME AND N_VALUE IS OLD.N_VALUE AND C_VALUE IS OLD.C_VALUE;
+END;
+
+-- Sentences of norva.pkg_erro.mensagem_erro for the constraints of the ERP.
+CREATE TABLE NORVA.MENSAGEM_CONSTRAINT (
+    NOME_CONSTRAINT VARCHAR2(61) NOT NULL,
+    MENSAGEM        VARCHAR2(400) NOT NULL,
+    CONSTRAINT PK_MENSAGEM_CONSTRAINT PRIMARY KEY (NOME_CONSTRAINT)
+);
+
+-- Settings of the embedded database itself (server clock shift, role password hash).
+CREATE TABLE NORVA.CONFIG_BANCO_EMBUTIDO (
+    PARAMETRO VARCHAR2(60) NOT NULL,
+    VALOR     VARCHAR2(400),
+    CONSTRAINT PK_CONFIG_BANCO_EMBUTIDO PRIMARY KEY (PARAMETRO)
+);
+
+INSERT INTO NORVA.CONFIG_NORVA (ID_CONFIG) VALUES (1);
+
+INSERT INTO NORVA.MENSAGEM_CONSTRAINT (NOME_CONSTRAINT, MENSAGEM) VALUES
+ ('NORVA_MAT.PK_SOLICITACAO_COMPRA', 'Já existe uma solicitação de compra com este ano e número.'),
+ ('NORVA_MAT.FK_SOLICITACAO_COMPRA_ANEXOS_SOLICITACAO_COMPRA', 'A solicitação de compra possui anexos. Exclua os anexos antes de excluir a solicitação.'),
+ ('NORVA_MAT.FK_SOLICITACAO_COMPRA_MATERIAL', 'Material não cadastrado.'),
+ ('NORVA_MAT.FK_SOLICITACAO_COMPRA_ALMOXARIFADO', 'Almoxarifado não cadastrado.'),
+ ('NORVA_MAT.FK_SOLICITACAO_COMPRA_UNIDADE_MEDIDA', 'Unidade de medida não cadastrada.'),
+ ('NORVA_MAT.FK_SOLICITACAO_COMPRA_ITEM_COMPRA', 'Item de compra não cadastrado.'),
+ ('NORVA_MAT.CK_SOLICITACAO_COMPRA_QUANTIDADE', 'A quantidade da solicitação de compra deve ser maior que zero.'),
+ ('NORVA_MAT.CK_SOLICITACAO_COMPRA_TIPO', 'O tipo da solicitação de compra deve ser 1 (Estoque) ou 2 (Aplicação Direta).'),
+ ('NORVA_MAT.CK_SOLICITACAO_COMPRA_APROVADO', 'Situação de aprovação inválida (use P, S ou N).'),
+ ('NORVA_MAT.CK_SOLICITACAO_COMPRA_PRIORIDADE', 'A prioridade da solicitação de compra deve ser 0 ou 1.'),
+ ('NORVA_MAT.CK_SOLICITACAO_COMPRA_ANEXOS_ENVIAR', 'O campo "Envia p/ Fornecedor" deve ser 0 ou 1.'),
+ ('NORVA_MAT.PK_SOLICITACAO_COMPRA_ANEXOS', 'Já existe um anexo com este identificador.'),
+ ('NORVA_MAT.FK_MATERIAL_GRUPO', 'Grupo de material não cadastrado para a família informada.'),
+ ('NORVA_MAT.FK_ESTOQUE_MATERIAL', 'O material possui estoque cadastrado e não pode ser excluído.'),
+ ('NORVA.CK_CONFIG_NORVA_UNICA', 'A configuração do sistema possui uma única linha.'),
+ ('NORVA.PK_CONFIG_NORVA', 'A configuração do sistema possui uma única linha.');
