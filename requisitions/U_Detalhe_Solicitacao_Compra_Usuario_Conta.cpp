@@ -353,7 +353,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::verifica_conta_contabil(double codig
         return;
     }
     if (centroCusto != 0) {
-        const bool aprovado = campo("APROVADO").asString() == "S";
+        // Approved as stored: a new requisition's code is only decided by its first save.
+        const bool aprovado = !tabela().currentIsNew() && campo("APROVADO").asString() == "S";
         SpeedButton4.setEnabled(!aprovado);
         DBEdit12.setReadOnly(aprovado);
         return;

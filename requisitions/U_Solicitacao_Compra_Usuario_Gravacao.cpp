@@ -347,6 +347,13 @@ constexpr const char* kAprovadoGravado[] = {
 };
 
 void TF_Solicitacao_Compra_Usuario::Atualiza_Aprovado() {
+    if (MainTable.currentIsNew()) {
+        // Not stored yet: what a refused attempt decided is no decision, this attempt decides
+        // afresh (else a material asking for confirmation would keep another one's "S").
+        campo("APROVADO").clear();
+        campo("DATA_APROVACAO").clear();
+        return;
+    }
     if (MainTable.state() != db::DatasetState::Edit) return;
     db::Query q(db::kDataBase);
     linhas(q, kAprovadoGravado);
@@ -648,7 +655,7 @@ void TF_Solicitacao_Compra_Usuario::ConfirmaPendencias() {
         const std::string texto = figura.caption();
         return texto != "0,00" && texto != "0.00";
     };
-    if (MainTable.state() != db::DatasetState::Insert) return;
+    if (!MainTable.currentIsNew()) return;  // also a new one posted by a save that then failed
     if (!pendente(detalhe_->stSolicitacoesPendentes) && !pendente(detalhe_->stOrdensPendentes)) return;
     if (forms::application().messageBox(forms::MessageKind::Confirmation, kPendencias,
                                         forms::MessageButtons::YesNo) != forms::ModalResult::Yes)

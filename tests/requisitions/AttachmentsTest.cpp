@@ -135,7 +135,9 @@ class AttachmentsTest : public ::testing::TestWithParam<reqtest::Backend> {
                 {"CODIGO_EMPRESA", 1},
                 {"TIPO", 1},
                 {"DATA", db::DateTime::fromDate(2024, 3, 3)},
-                {"CODIGO_MATERIAL", facts::kMaterialPlain},
+                // Awaiting approval once stored, so the window stays open to changes after its
+                // first file (an approved one would turn read-only).
+                {"CODIGO_MATERIAL", facts::kMaterialNeedsApproval},
                 {"QUANTIDADE", 3},
                 {"CODIGO_ALMOXARIFADO", facts::kWarehouseCentral},
                 {"PREVISAO_ENTREGA", db::DateTime::fromDate(2024, 3, 13)}};
