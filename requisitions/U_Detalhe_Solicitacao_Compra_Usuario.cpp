@@ -11,6 +11,7 @@
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/TypedValue.h"
+#include "requisitions/Inteiro.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_SolicitacoesPendentes.h"
 #include "requisitions/VerificaContaContabil.h"
@@ -288,8 +289,8 @@ std::vector<forms::Control*> controles(C&... c) {
 }
 
 // A configuration value or a column as a whole number; empty reads as 0.
-int inteiro(const db::Variant& v) { return v.isNull() ? 0 : static_cast<int>(v.asFloat()); }
-db::Variant inteiroLongo(const db::Variant& v) { return db::Variant(static_cast<long long>(inteiro(v))); }
+int inteiro(const db::Variant& v) { return inteiroPequeno(v); }
+db::Variant inteiroLongo(const db::Variant& v) { return db::Variant(inteiroTruncado(v)); }
 bool vazioOuZero(const db::Variant& v) { return v.isNull() || v.asString().empty() || v.asFloat() == 0; }
 
 // Closes a form query when the use of its rows ends, also on failure.

@@ -8,6 +8,7 @@
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
 #include "requisitions/CopiaAnexo.h"
+#include "requisitions/Inteiro.h"
 #include "session/SessionRoutines.h"
 
 namespace {
@@ -93,9 +94,7 @@ void gravaJa(db::Query& anexos) {
     anexos.commitUpdates();
 }
 
-long long idDe(const db::Field& campo) {
-    return campo.isNull() ? 0 : static_cast<long long>(campo.asFloat());
-}
+long long idDe(const db::Field& campo) { return inteiroTruncado(campo.value()); }
 
 }  // namespace
 
@@ -200,7 +199,7 @@ long long TF_Detalhe_Solicitacao_Compra_Usuario::InsereAnexo() {
     q.paramByName("data") = db::DateTime(std::floor(DataHoraServidor().days()));
     forms::BusyCursor ocupado;
     q.execSQL();
-    return static_cast<long long>(id);
+    return inteiroTruncado(db::Variant(id));
 }
 
 // ---- the grid writes at once ----

@@ -11,6 +11,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
+#include "requisitions/Inteiro.h"
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
@@ -27,7 +28,7 @@ void linhas(db::Query& query, const char* const (&texto)[N]) {
 
 bool vazio(const db::Variant& v) { return v.isNull() || v.asString().empty(); }
 double numero(const db::Variant& v) { return vazio(v) ? 0.0 : v.asFloat(); }
-long long inteiro(const db::Variant& v) { return static_cast<long long>(numero(v)); }
+long long inteiro(const db::Variant& v) { return vazio(v) ? 0 : inteiroTruncado(v); }
 db::Variant inteiroVariant(const db::Variant& v) { return db::Variant(inteiro(v)); }
 
 }  // namespace

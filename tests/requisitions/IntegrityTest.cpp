@@ -342,3 +342,31 @@ TEST_P(IntegrityTest, TheFirstFileStoresANewRequisitionAndTheWindowTakesTheChang
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, IntegrityTest, reqtest::bothBackends(), reqtest::backendTestName);
+
+// The material column holds 10 digits: a code past int's range is one more code, not a refusal.
+TEST_P(IntegrityTest, AMaterialCodeOfTenDigitsIsAcceptedAndStored) {
+    const std::string plain = std::to_string(facts::kMaterialPlain);
+    for (const char* table : {"MATERIAL", "ESTOQUE", "CONVERSAO_UNIDADE"}) {
+        const std::string copy = std::string("COPIA_") + table;
+        exec("CREATE TEMP TABLE " + copy + " AS SELECT * FROM NORVA_MAT." + table +
+             " WHERE CODIGO_MATERIAL = " + plain);
+        exec("UPDATE " + copy + " SET CODIGO_MATERIAL = 9999999999");
+        exec(std::string("INSERT INTO NORVA_MAT.") + table + " SELECT * FROM " + copy);
+    }
+    long long numero = 0;
+    novo([&](Detail& d) {
+        numero = field("NUMERO_SOLICITACAO").asInteger();
+        fill(d);
+        forms::user::type(d.DBEdit2, "9999999999");
+        forms::user::press(d, {forms::vk::Tab});
+        EXPECT_EQ(messages(), std::vector<std::string>{});
+        EXPECT_EQ(field("CODIGO_MATERIAL").asInteger(), 9999999999LL);
+        EXPECT_FALSE(field("MATERIAL").isNull());
+        forms::user::focus(d.DBMemo1);
+        d.stSolicitacoesPendentes.setCaption("0,00");
+        d.stOrdensPendentes.setCaption("0,00");
+        forms::user::click(d.B_Grava);
+        EXPECT_FALSE(d.visible()) << ::testing::PrintToString(messages());
+    });
+    EXPECT_EQ(stored(numero, "CODIGO_MATERIAL"), "9999999999");
+}
