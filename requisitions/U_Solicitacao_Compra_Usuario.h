@@ -123,6 +123,8 @@ class TF_Solicitacao_Compra_Usuario : public TF_EntryGrid5 {
     void CodigoAprovacao(const LiberacaoCompra& liberacao);
     void ObjetoCustoDoFuncionario();
     void VerificaObjetoCustoUsuario();
+    // The record's cost object is the one its warehouse gives a stock requisition.
+    bool ObjetoCustoDoAlmoxarifado(const db::Variant& objeto);
     void VerificaQuantidade();
     void VerificaContaContabil();
     void ContaObjetoEstoque();

@@ -465,7 +465,8 @@ void TF_Solicitacao_Compra_Usuario::VerificaObjetoCustoUsuario() {
         q.open();
         permitido = !q.eof();
     }
-    if (!permitido) recusaGravacao(&detalhe_->DBEdit12, forms::MessageKind::Error, kObjetoCustoNaoPermitido);
+    if (!permitido && !ObjetoCustoDoAlmoxarifado(objeto))
+        recusaGravacao(&detalhe_->DBEdit12, forms::MessageKind::Error, kObjetoCustoNaoPermitido);
 }
 
 // The column holds NUMBER(15,4): a larger quantity would be cut or refused by the database.
@@ -579,6 +580,18 @@ constexpr const char* kObjetoCustoAlmoxarifado[] = {
     "FROM norva_mat.v_almoxarifado",
     "WHERE codigo_almoxarifado = :codigo_almoxarifado",
 };
+
+// A stock requisition stores its warehouse's cost object at every save: that one is no choice of the
+// user, and refusing it would leave a requisition saved once that could never be saved again.
+bool TF_Solicitacao_Compra_Usuario::ObjetoCustoDoAlmoxarifado(const db::Variant& objeto) {
+    if (inteiro(campo("TIPO").value()) != 1) return false;
+    db::Query q(db::kDataBase);
+    linhas(q, kObjetoCustoAlmoxarifado);
+    q.paramByName("codigo_almoxarifado") = campo("CODIGO_ALMOXARIFADO").value();
+    q.open();
+    const db::Variant doAlmoxarifado = q.eof() ? db::Variant() : q.fieldByName("codigo_objeto_custo").value();
+    return !vazio(doAlmoxarifado) && numero(doAlmoxarifado) == numero(objeto);
+}
 
 void TF_Solicitacao_Compra_Usuario::ContaObjetoEstoque() {
     if (inteiro(campo("TIPO").value()) != 1) return;

@@ -51,6 +51,17 @@ class IntegrityTest : public ::testing::TestWithParam<reqtest::Backend> {
         list_ = forms::createForm<TF_Solicitacao_Compra_Usuario>();
         list_->show();
     }
+    // The same database, logged in as another user.
+    void reopenAs(const std::string& user) {
+        list_.reset();
+        scope_.reset();
+        session_.reset();
+        session_ = std::make_unique<reqtest::DemoSession>(*demo_, user);
+        session_->host->trace = [this](std::string_view s) { sent_.emplace_back(s); };
+        scope_ = std::make_unique<forms::ApplicationScope>(app_);
+        list_ = forms::createForm<TF_Solicitacao_Compra_Usuario>();
+        list_->show();
+    }
     void TearDown() override {
         list_.reset();
         scope_.reset();
@@ -341,8 +352,6 @@ TEST_P(IntegrityTest, TheFirstFileStoresANewRequisitionAndTheWindowTakesTheChang
     EXPECT_EQ(requisitions(987654), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, IntegrityTest, reqtest::bothBackends(), reqtest::backendTestName);
-
 // The material column holds 10 digits: a code past int's range is one more code, not a refusal.
 TEST_P(IntegrityTest, AMaterialCodeOfTenDigitsIsAcceptedAndStored) {
     const std::string plain = std::to_string(facts::kMaterialPlain);
@@ -370,3 +379,38 @@ TEST_P(IntegrityTest, AMaterialCodeOfTenDigitsIsAcceptedAndStored) {
     });
     EXPECT_EQ(stored(numero, "CODIGO_MATERIAL"), "9999999999");
 }
+
+// The approver may not use the central warehouse's cost object, which a stock requisition there
+// takes at every save: saved once, it must still be saved again.
+TEST_P(IntegrityTest, AStockRequisitionSavedOnceInItsWarehouseIsSavedAgain) {
+    reopenAs("CARLOS.SOUZA");
+    long long numero = 0;
+    novo([&](Detail& d) {
+        numero = field("NUMERO_SOLICITACAO").asInteger();
+        fill(d, facts::kMaterialNeedsApproval);  // awaiting approval: open to changes
+        forms::user::click(d.B_Grava);
+        EXPECT_FALSE(d.visible()) << ::testing::PrintToString(messages());
+    });
+    const std::string warehouses = stored(numero, "CODIGO_OBJETO_CUSTO_ORCAMENTO");
+    EXPECT_EQ(warehouses, value("SELECT CODIGO_OBJETO_CUSTO FROM NORVA_MAT.ALMOXARIFADO WHERE "
+                                "CODIGO_ALMOXARIFADO = " +
+                                std::to_string(facts::kWarehouseCentral))
+                              .asString());
+    altera(numero, [&](Detail& d) {
+        field("QUANTIDADE").setValue(7.0);
+        forms::user::focus(d.DBMemo1);
+        forms::user::click(d.B_Grava);
+        EXPECT_FALSE(d.visible()) << ::testing::PrintToString(messages());
+    });
+    EXPECT_EQ(stored(numero, "QUANTIDADE"), "7");
+    // A cost object the approver may not use, typed by hand, is still refused.
+    altera(numero, [&](Detail& d) {
+        field("CODIGO_OBJETO_CUSTO_ORCAMENTO").setValue(120);
+        forms::user::focus(d.DBMemo1);
+        forms::user::click(d.B_Grava);
+        EXPECT_EQ(messages(), std::vector<std::string>{"error: ATENÇÃO: O usuário corrente não tem permissão "
+                                                       "para utilizar o objeto custo informado !"});
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, IntegrityTest, reqtest::bothBackends(), reqtest::backendTestName);
