@@ -251,6 +251,9 @@ void TF_DetailGrid2::Novo() { mainTable().insert(); }
 
 void TF_DetailGrid2::Grava() {
     db::Query& table = mainTable();
+    // The window saves only while its save command can run: a read-only window (an approved
+    // record, a look, the view-only lock) is saved by no path.
+    if (!B_Grava.commandable()) throw db::Abort();
     if (!PodeGravar()) RecusaSemDireito(table.currentIsNew() ? kSemDireitoIncluir : kSemDireitoAlterar);
     ExecutaOnExit();  // a refusal here ends the save before any transaction starts
     runInTransaction(
@@ -372,8 +375,9 @@ void TF_DetailGrid2::FormActivate(forms::Form&) {
 
 void TF_DetailGrid2::FormClose(forms::Form&, forms::CloseAction& action) {
     // A user who may not write this record is not offered to save it (a new one needs the insert
-    // right, a stored one the update right); the window's closing discards it.
-    if (!MainTable || !PodeGravar() || !MainTable->cachedUpdates) return;
+    // right, a stored one the update right), nor is a window whose save command is off; the
+    // window's closing discards it.
+    if (!MainTable || !PodeGravar() || !B_Grava.commandable() || !MainTable->cachedUpdates) return;
     // What is being typed in the focused field is a change too: it goes into the field first. A
     // text the field cannot hold is a change as well; the question lets the user discard it
     // instead of being held in the window by its message.

@@ -216,6 +216,13 @@ TEST_P(IntegrityTest, AnApprovedRequisitionIsRewrittenByNoPath) {
         };
         for (const auto& path : paths) path();
         EXPECT_TRUE(d.visible());
+        // Nor by the close question: a change made by code is not offered for saving.
+        field("OBSERVACAO").setValue("mudada");
+        app_.answerMessage(ModalResult::Yes);
+        forms::user::press(d, {forms::vk::Escape});
+        app_.clearAnswers();
+        EXPECT_FALSE(d.visible());
+        EXPECT_EQ(messages(), std::vector<std::string>{});
         EXPECT_FALSE(sent(kUpdate));
         EXPECT_FALSE(sent(kInsert));
         EXPECT_EQ(list_->MainTable.state(), db::DatasetState::Edit);
