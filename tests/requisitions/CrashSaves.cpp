@@ -58,6 +58,8 @@ namespace {
 namespace facts = hostdb::facts;
 namespace fs = std::filesystem;
 using Detail = TF_Detalhe_Solicitacao_Compra_Usuario;
+// The material of every requisition the workers write.
+constexpr int kMaterial = facts::kMaterialNeedsApproval;
 
 struct Options {
     int kills = 20;
@@ -198,7 +200,9 @@ int workstation(const Options& o) {
             const double today = std::floor(DataHoraServidor().days());
             const std::pair<const char*, db::Variant> values[] = {
                 {"CODIGO_ALMOXARIFADO", facts::kWarehouseCentral},
-                {"CODIGO_MATERIAL", facts::kMaterialPlain},
+                // Awaiting approval once stored: an approved one turns read-only after its first
+                // file, and the further files could not be added.
+                {"CODIGO_MATERIAL", kMaterial},
                 {"QUANTIDADE", quantityOf(numero)},
                 {"PREVISAO_ENTREGA", db::DateTime(today + 10)}};
             for (const auto& [name, v] : values) list->MainTable.fieldByName(name).setValue(v);
@@ -287,7 +291,7 @@ std::map<long long, Stored> storedAfter(const reqtest::DemoSession& session, lon
             const long long numero = sqlite3_column_int64(st.get(), 0);
             if (out.count(numero)) findings.fault("number " + std::to_string(numero) + " stored twice");
             out[numero].quantidade = sqlite3_column_double(st.get(), 1);
-            if (sqlite3_column_int64(st.get(), 2) != facts::kMaterialPlain)
+            if (sqlite3_column_int64(st.get(), 2) != kMaterial)
                 findings.fault("requisition " + std::to_string(numero) + " holds another material");
         }
     }
