@@ -251,6 +251,22 @@ TEST_P(IntegrityTest, AUserDeniedInsertingStartsNoRequisitionFromTheDetailWindow
     EXPECT_EQ(value("SELECT COUNT(*) FROM NORVA_MAT.SOLICITACAO_COMPRA").asInteger(), before);
 }
 
+TEST_P(IntegrityTest, AUserDeniedDeletingDeletesNoRequisitionByAnyPath) {
+    rights(0, 0, 1);
+    const long long awaiting = last_ - 2;
+    list_->FormShow(*list_);  // the list reads the rights when shown
+    ASSERT_TRUE(list_->MainTable.locate("NUMERO_SOLICITACAO", db::Variant(awaiting)));
+    EXPECT_FALSE(list_->B_Exclui.enabled());
+    EXPECT_FALSE(list_->Exclui1.enabled());
+    app_.answerMessage(ModalResult::Yes);  // "Deseja excluir registro?", were it asked
+    forms::user::menu(list_->Exclui1);
+    list_->B_Exclui.click();
+    app_.clearAnswers();
+    EXPECT_THROW(list_->Detalhe().ExcluiRegistro(list_->MainTable), db::Abort);
+    EXPECT_EQ(messages(), std::vector<std::string>{"error: Usuário sem permissão para excluir registros."});
+    EXPECT_EQ(requisitions(awaiting), 1);
+}
+
 TEST_P(IntegrityTest, AttachmentsAreWrittenOnlyWithTheRightsOfTheirRequisition) {
     const long long awaiting = last_ - 2;
     attach(awaiting);
