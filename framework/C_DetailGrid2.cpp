@@ -190,13 +190,13 @@ void TF_DetailGrid2::RecusaSemDireito(const char* texto) {
 }
 
 void TF_DetailGrid2::ExcluiRegistro(db::Query& MTable) {
-    // The list disables its own "Exclui" for NO_Delete; code calling this is refused here.
-    readRights();
-    if (NO_Delete) RecusaSemDireito(kSemDireitoExcluir);
     // The question is Portuguese whatever the language.
     const forms::ModalResult answer = forms::application().messageBox(
         forms::MessageKind::Confirmation, "Deseja excluir registro?", forms::MessageButtons::YesNo);
     if (answer != forms::ModalResult::Yes) return;
+    // The list disables its own "Exclui" for NO_Delete; code calling this is refused here.
+    readRights();
+    if (NO_Delete) RecusaSemDireito(kSemDireitoExcluir);
     MainTable = &MTable;
     runInTransaction(
         MTable.database(),

@@ -262,8 +262,11 @@ TEST_P(IntegrityTest, AUserDeniedDeletingDeletesNoRequisitionByAnyPath) {
     forms::user::menu(list_->Exclui1);
     list_->B_Exclui.click();
     app_.clearAnswers();
+    app_.answerMessage(ModalResult::Yes);
     EXPECT_THROW(list_->Detalhe().ExcluiRegistro(list_->MainTable), db::Abort);
-    EXPECT_EQ(messages(), std::vector<std::string>{"error: Usuário sem permissão para excluir registros."});
+    app_.clearAnswers();
+    EXPECT_EQ(messages(), (std::vector<std::string>{"confirmation: Deseja excluir registro?",
+                                                    "error: Usuário sem permissão para excluir registros."}));
     EXPECT_EQ(requisitions(awaiting), 1);
 }
 
