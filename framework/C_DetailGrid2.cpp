@@ -22,7 +22,10 @@ const char* lockedClass(const forms::Component& component) {
     const auto* control = dynamic_cast<const forms::Control*>(&component);
     if (!control) return nullptr;
     if (control->kind() == forms::ControlKind::SpeedButton) return kSpeedButton;
-    if (control->kind() == forms::ControlKind::DataGrid) return kDBGrid;
+    // Every kind of grid: a grid view edits its rows as a plain grid does.
+    if (control->kind() == forms::ControlKind::DataGrid || control->kind() == forms::ControlKind::GridView ||
+        control->kind() == forms::ControlKind::BandedGridView)
+        return kDBGrid;
     return nullptr;
 }
 
@@ -116,6 +119,10 @@ TF_DetailGrid2::TF_DetailGrid2(std::string name)
     Novo1.onClick = [this](forms::MenuItem& s) { Novo1Click(s); };
     Grava1.onClick = [this](forms::MenuItem& s) { Grava1Click(s); };
     Sair1.onClick = [this](forms::MenuItem& s) { Sair1Click(s); };
+    // Each item clicks its button, so it is disabled whenever the button is.
+    Novo1.setCommand(&B_Novo);
+    Grava1.setCommand(&B_Grava);
+    Sair1.setCommand(&B_Sair);
     onActivate = [this](forms::Form& s) { FormActivate(s); };
     onClose = [this](forms::Form& s, forms::CloseAction& a) { FormClose(s, a); };
     onCreate = [this](forms::Form& s) { FormCreate(s); };
@@ -153,10 +160,12 @@ void TF_DetailGrid2::readRights() {
 // ---- the list's commands ----
 
 void TF_DetailGrid2::NovoRegistro(db::Query& MTable) {
-    readRights();  // the list disables its own "Novo" for NO_Insert
+    readRights();  // the list disables its own "Novo" for NO_Insert; code calling it is refused here
     unlockObjects();
     MainTable = &MTable;
     SaveObjectsNow = false;
+    if (NO_Insert) RecusaSemDireito(kSemDireitoIncluir);
+    B_Novo.setEnabled(true);
     try {
         Novo();
     } catch (...) {
@@ -171,8 +180,25 @@ void TF_DetailGrid2::AlteraRegistro(db::Query& MTable) {
     readRights();
     if (!onShow) onShow = SavedObjects[0].OnShow;  // a lock detached it
     SaveObjectsNow = NO_Update;
+    // "Novo" saves this record and starts another: it needs both rights.
+    B_Novo.setEnabled(!NO_Insert && !NO_Update);
     Altera();
     showRecord();
+}
+
+void TF_DetailGrid2::PassaParaAlteracao() {
+    Altera();
+    B_Novo.setEnabled(!NO_Insert && !NO_Update);
+    if (NO_Update) lockObjects();
+}
+
+bool TF_DetailGrid2::PodeGravar() const {
+    return MainTable && !(MainTable->currentIsNew() ? NO_Insert : NO_Update);
+}
+
+void TF_DetailGrid2::RecusaSemDireito(const char* texto) {
+    forms::application().messageBox(forms::MessageKind::Error, texto);
+    throw db::Abort();
 }
 
 void TF_DetailGrid2::ExcluiRegistro(db::Query& MTable) {
@@ -180,6 +206,9 @@ void TF_DetailGrid2::ExcluiRegistro(db::Query& MTable) {
     const forms::ModalResult answer = forms::application().messageBox(
         forms::MessageKind::Confirmation, "Deseja excluir registro?", forms::MessageButtons::YesNo);
     if (answer != forms::ModalResult::Yes) return;
+    // The list disables its own "Exclui" for NO_Delete; code calling this is refused here.
+    readRights();
+    if (NO_Delete) RecusaSemDireito(kSemDireitoExcluir);
     MainTable = &MTable;
     runInTransaction(
         MTable.database(),
@@ -223,8 +252,12 @@ void TF_DetailGrid2::showRecord() {
     cancelPendingEdit();
 }
 
+// Nothing the window posted outlives it: a change it could not apply would be written by the next
+// save of another record.
 void TF_DetailGrid2::cancelPendingEdit() {
-    if (MainTable && MainTable->editing()) MainTable->cancel();
+    if (!MainTable) return;
+    if (MainTable->editing()) MainTable->cancel();
+    if (MainTable->updatesPending()) MainTable->cancelUpdates();
 }
 
 // ---- records ----
@@ -233,6 +266,10 @@ void TF_DetailGrid2::Novo() { mainTable().insert(); }
 
 void TF_DetailGrid2::Grava() {
     db::Query& table = mainTable();
+    // The window saves only while its save command can run: a read-only window (an approved
+    // record, a look, the view-only lock) is saved by no path.
+    if (!B_Grava.commandable()) throw db::Abort();
+    if (!PodeGravar()) RecusaSemDireito(table.currentIsNew() ? kSemDireitoIncluir : kSemDireitoAlterar);
     ExecutaOnExit();  // a refusal here ends the save before any transaction starts
     runInTransaction(
         table.database(),
@@ -294,7 +331,7 @@ void TF_DetailGrid2::lock(forms::Component& component, const char* savedClass) {
         entry.SavedObject = &component;
         entry.SavedClass = savedClass;
         if (savedClass == kMenuItem)
-            entry.Enabled = static_cast<forms::MenuItem&>(component).enabled();
+            entry.Enabled = static_cast<forms::MenuItem&>(component).ownEnabled();
         else if (savedClass == kSpeedButton)
             entry.Enabled = static_cast<forms::Control&>(component).enabled();
         else
@@ -327,6 +364,7 @@ void TF_DetailGrid2::unlockObjects() {
 // ---- handlers ----
 
 void TF_DetailGrid2::B_NovoClick(forms::Control&) {
+    if (NO_Insert) RecusaSemDireito(kSemDireitoIncluir);
     Grava();
     Novo();
     if (onShow) onShow(*this);  // the form sets itself up for the next record
@@ -351,7 +389,10 @@ void TF_DetailGrid2::FormActivate(forms::Form&) {
 }
 
 void TF_DetailGrid2::FormClose(forms::Form&, forms::CloseAction& action) {
-    if (!MainTable || NO_Update || !MainTable->cachedUpdates) return;
+    // A user who may not write this record is not offered to save it (a new one needs the insert
+    // right, a stored one the update right), nor is a window whose save command is off; the
+    // window's closing discards it.
+    if (!MainTable || !PodeGravar() || !B_Grava.commandable() || !MainTable->cachedUpdates) return;
     // What is being typed in the focused field is a change too: it goes into the field first. A
     // text the field cannot hold is a change as well; the question lets the user discard it
     // instead of being held in the window by its message.

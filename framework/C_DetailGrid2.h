@@ -103,6 +103,17 @@ class TF_DetailGrid2 : public forms::Form {
     virtual void FormKeyPress(forms::Control& sender, char32_t& key);
     virtual void FormShow(forms::Form& sender);
 
+    // The record just stored by the window (a new one saved before its first file) goes on in the
+    // change mode: edit state and the change mode's locks.
+    void PassaParaAlteracao();
+    // The user's rights allow writing the current record: an insert for a new one, else a change.
+    bool PodeGravar() const;
+    // Shows why and ends the action silently.
+    [[noreturn]] static void RecusaSemDireito(const char* texto);
+    static constexpr const char* kSemDireitoIncluir = "Usuário sem permissão para incluir registros.";
+    static constexpr const char* kSemDireitoAlterar = "Usuário sem permissão para alterar registros.";
+    static constexpr const char* kSemDireitoExcluir = "Usuário sem permissão para excluir registros.";
+
   private:
     void readRights();
     // Shows the window modally; afterwards a pending edit or insert of MainTable is cancelled.

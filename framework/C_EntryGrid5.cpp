@@ -103,6 +103,13 @@ TF_EntryGrid5::TF_EntryGrid5(std::string name)
     Filtro1.onClick = [this](forms::MenuItem& s) { Filtro1Click(s); };
     Imprime1.onClick = [this](forms::MenuItem& s) { Imprime1Click(s); };
     Sair1.onClick = [this](forms::MenuItem& s) { Sair1Click(s); };
+    // Each item clicks its button, so it is disabled whenever the button is.
+    Novo1.setCommand(&B_Novo);
+    Altera1.setCommand(&B_Altera);
+    Exclui1.setCommand(&B_Exclui);
+    Filtro1.setCommand(&B_Filtro);
+    Imprime1.setCommand(&B_Print);
+    Sair1.setCommand(&B_Sair);
     onCreate = [this](forms::Form& s) { FormCreate(s); };
     onShow = [this](forms::Form& s) { FormShow(s); };
     onClose = [this](forms::Form& s, forms::CloseAction& a) { FormClose(s, a); };

@@ -10,6 +10,7 @@ TF_Single_Form::TF_Single_Form(std::string name)
     B_Sair.setCaption("&Sair");
     B_Sair.setHint("Cerra la pantalla");  // Spanish in the template itself
     framework::styleToolButton(B_Sair, 80, 26);
+    Sair1.setCommand(&B_Sair);
     framework::setUpSingleWindow(*this, PopupMenu3);
     framework::routeSingleWindowEvents(*this);
 }

@@ -11,6 +11,7 @@ TF_Single_Form5::TF_Single_Form5(std::string name)
     B_Sair.setHint("Fechar a tela");
     B_Sair.setGlyphAbove(true);
     framework::styleToolButton(B_Sair, 65, 26);
+    Sair1.setCommand(&B_Sair);
     framework::setUpSingleWindow(*this, PopupMenu3);
     framework::routeSingleWindowEvents(*this);
 }

@@ -75,6 +75,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal()
     B_Cancela.onClick = [this](forms::Control&) { setModalResult(forms::ModalResult::Cancel); };
     OK1.onClick = [this](forms::MenuItem&) { B_OK.click(); };
     Cancela1.onClick = [this](forms::MenuItem&) { B_Cancela.click(); };
+    OK1.setCommand(&B_OK);
+    Cancela1.setCommand(&B_Cancela);
     B_Pesquisa.onClick = [this](forms::Control& s) { B_PesquisaClick(s); };
     Pesquisar1.onClick = [this](forms::MenuItem&) { B_PesquisaClick(B_Pesquisa); };
     Pesquisar2.onClick = [this](forms::MenuItem&) {

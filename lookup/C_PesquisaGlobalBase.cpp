@@ -9,7 +9,7 @@ namespace lookup {
 
 RadioButton::RadioButton(forms::Control* parent, std::string name) : CheckBox(parent, std::move(name)) {}
 
-void RadioButton::click() {
+void RadioButton::clicked() {
     for (const auto& sibling : parent()->children())
         if (auto* other = dynamic_cast<RadioButton*>(sibling.get()); other && other != this)
             other->setChecked(false);
@@ -92,6 +92,8 @@ SearchDialog::SearchDialog(std::string name, const std::vector<std::string>& com
     B_Cancela.onClick = [this](forms::Control&) { setModalResult(forms::ModalResult::Cancel); };
     OK1.onClick = [this](forms::MenuItem&) { B_OK.click(); };
     Cancela1.onClick = [this](forms::MenuItem&) { B_Cancela.click(); };
+    OK1.setCommand(&B_OK);
+    Cancela1.setCommand(&B_Cancela);
     Word_Search.onChange = [this](forms::Control&) { B_Localiza.setEnabled(!Word_Search.text().empty()); };
 }
 

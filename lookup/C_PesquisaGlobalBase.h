@@ -27,7 +27,9 @@ inline constexpr const char* kWordParam = "PESQUISA_PALAVRA";
 class RadioButton : public forms::CheckBox {
   public:
     RadioButton(forms::Control* parent, std::string name);
-    void click() override;
+
+  protected:
+    void clicked() override;
 };
 
 // The comparison lists of the generations.

@@ -12,6 +12,7 @@
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/TypedValue.h"
+#include "requisitions/Inteiro.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_SolicitacoesPendentes.h"
 #include "requisitions/VerificaContaContabil.h"
@@ -289,8 +290,8 @@ std::vector<forms::Control*> controles(C&... c) {
 }
 
 // A configuration value or a column as a whole number; empty reads as 0.
-int inteiro(const db::Variant& v) { return v.isNull() ? 0 : static_cast<int>(v.asFloat()); }
-db::Variant inteiroLongo(const db::Variant& v) { return db::Variant(static_cast<long long>(inteiro(v))); }
+int inteiro(const db::Variant& v) { return inteiroPequeno(v); }
+db::Variant inteiroLongo(const db::Variant& v) { return db::Variant(inteiroTruncado(v)); }
 bool vazioOuZero(const db::Variant& v) { return v.isNull() || v.asString().empty() || v.asFloat() == 0; }
 
 // Closes a form query when the use of its rows ends, also on failure.
@@ -601,6 +602,9 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow(forms::Form& sender) {
     HabilitaEdicao(Panel1, true);
     HabilitaEdicao(PageControl1, true);
     B_Grava.setEnabled(true);
+    B_Novo.setEnabled(!NO_Insert && PodeGravar());
+    B_AdicionaAnexo.setEnabled(PodeGravar());
+    B_ExcluiAnexo.setEnabled(!NO_Delete);
     for (forms::Control* c : controles(DBEdit2, DBEdit3, SpeedButton6, DBEdit1, b_Empresa))
         c->setEnabled(true);
     for (forms::DBEdit* e : {&DBEdit2, &DBEdit3, &DBEdit1}) e->setColor(forms::colors::Window);
@@ -633,32 +637,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow(forms::Form& sender) {
         }
         abrindo_ = false;
     } else {
-        if (plano_contas_unificado == 1) {
-            const db::Variant conta = campo("CODIGO_EMPENHO").value();
-            verifica_conta_contabil(conta.isNull() ? 0 : conta.asFloat());
-        }
-        DBRadioGroupTipo.setEnabled(false);
-        FirstTabField = &DBDateEditData;
-        if (estado == db::DatasetState::Edit) {
-            DBEdit7.setReadOnly(true);
-            DBEdit8.setReadOnly(true);
-            if (!vazioOuZero(campo("NUMERO_PROCESSO").value())) {
-                for (forms::Control* c : controles(DBEdit2, DBEdit3, SpeedButton6)) c->setEnabled(false);
-                DBEdit2.setColor(forms::colors::Menu);
-                DBEdit3.setColor(forms::colors::Menu);
-            }
-            if (inteiro(ValorConfiguracao("utiliza_replicacao_dados")) == 1) {
-                DBEdit1.setEnabled(false);
-                b_Empresa.setEnabled(false);
-                DBEdit1.setColor(forms::colors::Menu);
-            }
-            if (campo("APROVADO").asString() == "S") {
-                aprovado_ = true;
-                HabilitaEdicao(Panel1, false);
-                HabilitaEdicao(PageControl1, false);
-                B_Grava.setEnabled(false);
-            }
-        }
+        BloqueiosRegistroGravado(estado);
     }
 
     const bool dataFixa = inteiro(ValorConfiguracao("DATA_SOLICITACAO_COMPRA")) == 0;
@@ -669,6 +648,36 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow(forms::Form& sender) {
     DisponibilidadeOrdemServico();
     AbreAnexos();
     TF_DetailGrid2::FormShow(sender);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::BloqueiosRegistroGravado(db::DatasetState estado) {
+    if (plano_contas_unificado == 1) {
+        const db::Variant conta = campo("CODIGO_EMPENHO").value();
+        verifica_conta_contabil(conta.isNull() ? 0 : conta.asFloat());
+    }
+    DBRadioGroupTipo.setEnabled(false);
+    FirstTabField = &DBDateEditData;
+    if (estado != db::DatasetState::Edit) return;
+    DBEdit7.setReadOnly(true);
+    DBEdit8.setReadOnly(true);
+    if (!vazioOuZero(campo("NUMERO_PROCESSO").value())) {
+        for (forms::Control* c : controles(DBEdit2, DBEdit3, SpeedButton6)) c->setEnabled(false);
+        DBEdit2.setColor(forms::colors::Menu);
+        DBEdit3.setColor(forms::colors::Menu);
+    }
+    if (inteiro(ValorConfiguracao("utiliza_replicacao_dados")) == 1) {
+        DBEdit1.setEnabled(false);
+        b_Empresa.setEnabled(false);
+        DBEdit1.setColor(forms::colors::Menu);
+    }
+    if (campo("APROVADO").asString() == "S") {
+        // Read-only, and no command saves it: "Novo" saves the record first.
+        aprovado_ = true;
+        HabilitaEdicao(Panel1, false);
+        HabilitaEdicao(PageControl1, false);
+        B_Grava.setEnabled(false);
+        B_Novo.setEnabled(false);
+    }
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::AjustaClassificacao(int itemIndex) {

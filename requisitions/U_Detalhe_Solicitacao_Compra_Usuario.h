@@ -225,6 +225,10 @@ class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2 {
 
     db::Query& tabela() const;
     db::Field& campo(std::string_view nome) const;
+    // The locks of a stored record (a change, or a look in the Browse state): key and type fixed,
+    // the material of a requisition in purchase, the company under replication, and an approved
+    // requisition read-only.
+    void BloqueiosRegistroGravado(db::DatasetState estado);
     // Classification group, its label and the window height for the type item given.
     void AjustaClassificacao(int itemIndex);
     // The service-order field is offered to direct-application requisitions only.

@@ -10,6 +10,7 @@
 #include "platform/forms/Application.h"
 #include "requisitions/ArquivoAnexo.h"
 #include "requisitions/CopiaAnexo.h"
+#include "requisitions/Inteiro.h"
 #include "requisitions/RequisitionConflict.h"
 #include "session/SessionRoutines.h"
 
@@ -88,9 +89,7 @@ void gravaJa(db::Query& anexos, bool excluindo) {
     anexos.commitUpdates();
 }
 
-long long idDe(const db::Field& campo) {
-    return campo.isNull() ? 0 : static_cast<long long>(campo.asFloat());
-}
+long long idDe(const db::Field& campo) { return inteiroTruncado(campo.value()); }
 
 }  // namespace
 
@@ -110,11 +109,26 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildAnexosComandos() {
     B_AdicionaAnexo.onClick = [this](forms::Control& s) { B_AdicionaAnexoClick(s); };
     B_ExcluiAnexo.onClick = [this](forms::Control& s) { B_ExcluiAnexoClick(s); };
     B_VisualizaAnexo.onClick = [this](forms::Control& s) { B_VisualizaAnexoClick(s); };
-    Adiciona1.onClick = [this](forms::MenuItem&) { B_AdicionaAnexoClick(B_AdicionaAnexo); };
+    // The items click their buttons, so that a disabled button disables its item too.
+    Adiciona1.onClick = [this](forms::MenuItem&) { B_AdicionaAnexo.click(); };
+    Adiciona1.setCommand(&B_AdicionaAnexo);
     Modifica1.setVisible(false);
-    Exclui1.onClick = [this](forms::MenuItem&) { B_ExcluiAnexoClick(B_ExcluiAnexo); };
+    Exclui1.onClick = [this](forms::MenuItem&) { B_ExcluiAnexo.click(); };
+    Exclui1.setCommand(&B_ExcluiAnexo);
     VisualizaAnexo1 = &PopupMenu2.add("VisualizaAnexo1", "Visualiza Anexo", {},
-                                      [this](forms::MenuItem&) { B_VisualizaAnexoClick(B_VisualizaAnexo); });
+                                      [this](forms::MenuItem&) { B_VisualizaAnexo.click(); });
+    VisualizaAnexo1->setCommand(&B_VisualizaAnexo);
+    // A file's row is part of the requisition: changing it needs the update right, removing it
+    // the delete right, whichever control or code starts it.
+    Q_Anexos.beforeEdit = [this](db::Dataset&) {
+        if (NO_Update) RecusaSemDireito(kSemDireitoAlterar);
+    };
+    Q_Anexos.beforeInsert = [this](db::Dataset&) {
+        if (!PodeGravar()) RecusaSemDireito(kSemDireitoAlterar);
+    };
+    Q_Anexos.beforeDelete = [this](db::Dataset&) {
+        if (NO_Delete) RecusaSemDireito(kSemDireitoExcluir);
+    };
     cxGridAnexosDBTV.setPopupMenu(&PopupMenu2);
 }
 
@@ -125,16 +139,26 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::GravaAnexoPendente() {
 // ---- adding ----
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::B_AdicionaAnexoClick(forms::Control&) {
+    // Adding a file changes the requisition (inserts a new one): the same right as its save.
+    if (!PodeGravar()) RecusaSemDireito(tabela().currentIsNew() ? kSemDireitoIncluir : kSemDireitoAlterar);
     // A new requisition is stored, with its number, before its first file; a refusal of the
-    // save ends the add here.
+    // save ends the add here. Stored, it is a requisition being changed from then on.
     if (tabela().editing()) {
+        const bool nova = tabela().currentIsNew();
         Grava();
-        Altera();
+        if (nova) {
+            PassaParaAlteracao();
+            BloqueiosRegistroGravado(tabela().state());
+            DisponibilidadeOrdemServico();
+        } else {
+            Altera();
+        }
     }
     const long long id = InsereAnexo();
     AbreAnexos();
     if (id != 0) Q_Anexos.locate("ID_SOLICITACAO_COMPRA_ANEXOS", db::Variant(static_cast<double>(id)));
-    if (!Q_Anexos.isEmpty()) Q_Anexos.edit();  // the description can be typed at once
+    // The description can be typed at once, by a user who may change it.
+    if (!Q_Anexos.isEmpty() && !NO_Update && !aprovado_) Q_Anexos.edit();
 }
 
 long long TF_Detalhe_Solicitacao_Compra_Usuario::InsereAnexo() {
@@ -179,7 +203,7 @@ long long TF_Detalhe_Solicitacao_Compra_Usuario::InsereAnexo() {
     q.paramByName("data") = db::DateTime(std::floor(DataHoraServidor().days()));
     forms::BusyCursor ocupado;
     q.execSQL();
-    return static_cast<long long>(id);
+    return inteiroTruncado(db::Variant(id));
 }
 
 // ---- the grid writes at once ----
@@ -191,6 +215,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::Q_AnexosAfterDelete(db::Dataset&) { 
 // ---- deleting ----
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::B_ExcluiAnexoClick(forms::Control&) {
+    if (NO_Delete) RecusaSemDireito(kSemDireitoExcluir);
     if (!Q_Anexos.active() || Q_Anexos.isEmpty()) return;
     if (Q_Anexos.fieldByName("ID_SOLICITACAO_COMPRA_ANEXOS").isNull()) return;
     if (forms::application().messageBox(forms::MessageKind::Confirmation, kDesejaExcluir,

@@ -12,6 +12,7 @@
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/TypedValue.h"
+#include "requisitions/Inteiro.h"
 #include "requisitions/VerificaContaContabil.h"
 #include "session/SessionRoutines.h"
 
@@ -187,10 +188,10 @@ void substitui(std::string& texto, std::string_view marca, const std::string& va
 // which matches no row.
 std::string inteiroSql(const db::Variant& v) {
     if (v.isNull()) return "NULL";
-    return std::to_string(v.isNumeric() ? static_cast<long long>(v.asFloat()) : v.asInteger());
+    return std::to_string(v.isNumeric() ? inteiroTruncado(v) : v.asInteger());
 }
 
-int inteiroDe(const db::Variant& v) { return v.isNull() ? 0 : static_cast<int>(v.asFloat()); }
+int inteiroDe(const db::Variant& v) { return inteiroPequeno(v); }
 
 db::Variant numeroOuZero(const db::Variant& v) {
     return v.isNull() ? db::Variant(0.0) : db::Variant(v.asFloat());
@@ -310,10 +311,9 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit14Exit(forms::Control&) {
     db::Query& q = Q_Verifica_conta_contabil;
     auto abre = [&](FormaVerificaConta forma) {
         PreparaVerificaContaContabil(q, forma);
-        q.paramByName("Codigo_empresa") =
-            db::Variant(static_cast<long long>(inteiroDe(campo("CODIGO_EMPRESA").value())));
-        q.paramByName("Codigo_grupo") = db::Variant(static_cast<long long>(inteiroDe(material.grupo)));
-        q.paramByName("Codigo_familia") = db::Variant(static_cast<long long>(inteiroDe(material.familia)));
+        q.paramByName("Codigo_empresa") = db::Variant(inteiroTruncado(campo("CODIGO_EMPRESA").value()));
+        q.paramByName("Codigo_grupo") = db::Variant(inteiroTruncado(material.grupo));
+        q.paramByName("Codigo_familia") = db::Variant(inteiroTruncado(material.familia));
         q.paramByName("Codigo_empenho") = conta;
         q.open();
     };
@@ -355,7 +355,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::verifica_conta_contabil(double codig
         return;
     }
     if (centroCusto != 0) {
-        const bool aprovado = campo("APROVADO").asString() == "S";
+        // Approved as stored: a new requisition's code is only decided by its first save.
+        const bool aprovado = !tabela().currentIsNew() && campo("APROVADO").asString() == "S";
         SpeedButton4.setEnabled(!aprovado);
         DBEdit12.setReadOnly(aprovado);
         return;

@@ -10,6 +10,7 @@
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/TypedValue.h"
+#include "requisitions/Inteiro.h"
 #include "session/SessionRoutines.h"
 
 namespace {
@@ -52,9 +53,7 @@ struct Fechada {
     Fechada& operator=(const Fechada&) = delete;
 };
 
-db::Variant inteiroOuZero(const db::Variant& v) {
-    return db::Variant(v.isNull() ? 0LL : static_cast<long long>(v.asFloat()));
-}
+db::Variant inteiroOuZero(const db::Variant& v) { return db::Variant(inteiroTruncado(v)); }
 
 }  // namespace
 
@@ -195,8 +194,11 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::edtOrdemServicoExit(forms::Control&)
     txtOrdemServico.setCaption("");
     forms::application().messageBox(forms::MessageKind::Error, kOrdemServicoEncerrada);
     // The number stays in the record and a save goes on. The user who was leaving the field is
-    // kept in it: ending that move is the only way this window has to hold the focus.
-    if (activeControl() == &edtOrdemServico) throw db::Abort();
+    // kept in it: ending that move is the only way this window has to hold the focus. Not on the
+    // way to the type, though: choosing "Estoque" empties the field, so the refusal no longer
+    // applies and holding the user would leave no way out of it.
+    if (activeControl() == &edtOrdemServico && focusTarget() && !DBRadioGroupTipo.contains(focusTarget()))
+        throw db::Abort();
     if (!abrindo_ && edtOrdemServico.canFocus()) edtOrdemServico.setFocus();
 }
 

@@ -200,6 +200,7 @@ TF_Solicitacao_Compra_Usuario::TF_Solicitacao_Compra_Usuario()
     B_Novo.onClick = [this](forms::Control& s) { B_NovoClick(s); };
     b_legenda.onClick = [this](forms::Control& s) { b_legendaClick(s); };
     Legenda1.onClick = [this](forms::MenuItem& s) { Legenda1Click(s); };
+    Legenda1.setCommand(&b_legenda);
 }
 
 TF_Solicitacao_Compra_Usuario::~TF_Solicitacao_Compra_Usuario() { DS_Empresa.setDataset(nullptr); }

@@ -95,7 +95,8 @@ class TF_Solicitacao_Compra_Usuario : public TF_EntryGrid5 {
     void MainTableAfterInsert(db::Dataset& dataset);
     void MainTableBeforePost(db::Dataset& dataset);
     void MainTableBeforeDelete(db::Dataset& dataset);
-    // A requisition being changed takes the approval code stored meanwhile by the approver.
+    // A requisition being changed takes the approval code stored meanwhile by the approver; a new
+    // one starts every save attempt without a code, so that only a successful save decides it.
     void Atualiza_Aprovado();
     // ... and the process, approver and user columns stored meanwhile by purchasing.
     void Atualiza_Compra();
@@ -122,6 +123,8 @@ class TF_Solicitacao_Compra_Usuario : public TF_EntryGrid5 {
     void CodigoAprovacao(const LiberacaoCompra& liberacao);
     void ObjetoCustoDoFuncionario();
     void VerificaObjetoCustoUsuario();
+    // The record's cost object is the one its warehouse gives a stock requisition.
+    bool ObjetoCustoDoAlmoxarifado(const db::Variant& objeto);
     void VerificaQuantidade();
     void VerificaContaContabil();
     void ContaObjetoEstoque();

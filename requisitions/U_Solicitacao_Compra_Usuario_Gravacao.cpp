@@ -13,6 +13,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
+#include "requisitions/Inteiro.h"
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
@@ -29,7 +30,7 @@ void linhas(db::Query& query, const char* const (&texto)[N]) {
 
 bool vazio(const db::Variant& v) { return v.isNull() || v.asString().empty(); }
 double numero(const db::Variant& v) { return vazio(v) ? 0.0 : v.asFloat(); }
-long long inteiro(const db::Variant& v) { return static_cast<long long>(numero(v)); }
+long long inteiro(const db::Variant& v) { return vazio(v) ? 0 : inteiroTruncado(v); }
 db::Variant inteiroVariant(const db::Variant& v) { return db::Variant(inteiro(v)); }
 
 }  // namespace
@@ -352,6 +353,13 @@ constexpr const char* kAprovadoGravado[] = {
 };
 
 void TF_Solicitacao_Compra_Usuario::Atualiza_Aprovado() {
+    if (MainTable.currentIsNew()) {
+        // Not stored yet: what a refused attempt decided is no decision, this attempt decides
+        // afresh (else a material asking for confirmation would keep another one's "S").
+        campo("APROVADO").clear();
+        campo("DATA_APROVACAO").clear();
+        return;
+    }
     if (MainTable.state() != db::DatasetState::Edit) return;
     db::Query q(db::kDataBase);
     linhas(q, kAprovadoGravado);
@@ -462,7 +470,8 @@ void TF_Solicitacao_Compra_Usuario::VerificaObjetoCustoUsuario() {
         q.open();
         permitido = !q.eof();
     }
-    if (!permitido) recusaGravacao(&detalhe_->DBEdit12, forms::MessageKind::Error, kObjetoCustoNaoPermitido);
+    if (!permitido && !ObjetoCustoDoAlmoxarifado(objeto))
+        recusaGravacao(&detalhe_->DBEdit12, forms::MessageKind::Error, kObjetoCustoNaoPermitido);
 }
 
 // The column holds NUMBER(15,4): a larger quantity would be cut or refused by the database.
@@ -577,6 +586,18 @@ constexpr const char* kObjetoCustoAlmoxarifado[] = {
     "WHERE codigo_almoxarifado = :codigo_almoxarifado",
 };
 
+// A stock requisition stores its warehouse's cost object at every save: that one is no choice of the
+// user, and refusing it would leave a requisition saved once that could never be saved again.
+bool TF_Solicitacao_Compra_Usuario::ObjetoCustoDoAlmoxarifado(const db::Variant& objeto) {
+    if (inteiro(campo("TIPO").value()) != 1) return false;
+    db::Query q(db::kDataBase);
+    linhas(q, kObjetoCustoAlmoxarifado);
+    q.paramByName("codigo_almoxarifado") = campo("CODIGO_ALMOXARIFADO").value();
+    q.open();
+    const db::Variant doAlmoxarifado = q.eof() ? db::Variant() : q.fieldByName("codigo_objeto_custo").value();
+    return !vazio(doAlmoxarifado) && numero(doAlmoxarifado) == numero(objeto);
+}
+
 void TF_Solicitacao_Compra_Usuario::ContaObjetoEstoque() {
     if (inteiro(campo("TIPO").value()) != 1) return;
     {
@@ -653,7 +674,7 @@ void TF_Solicitacao_Compra_Usuario::ConfirmaPendencias() {
         const std::string texto = figura.caption();
         return texto != "0,00" && texto != "0.00";
     };
-    if (MainTable.state() != db::DatasetState::Insert) return;
+    if (!MainTable.currentIsNew()) return;  // also a new one posted by a save that then failed
     if (!pendente(detalhe_->stSolicitacoesPendentes) && !pendente(detalhe_->stOrdensPendentes)) return;
     // Answered Yes already, outside the save's transaction, which then started again.
     if (std::exchange(pendenciasConfirmadas_, false)) return;

@@ -79,7 +79,10 @@ constexpr const char* kPendentes[] = {
     "AND c.utiliza_baixa_solicit_compra = 0",
     "AND s.aprovado in ('S','P')",
     "AND s.id_item_compra is null",
-    ")ORDER BY codigo_empresa,",
+    ")",
+    // Only the companies the user may see: a company of 0 means "any" above.
+    "WHERE NORVA.PERMISSAO_EMPRESA(codigo_empresa) = 1",
+    "ORDER BY codigo_empresa,",
     "data,",
     "numero_solicitacao,",
     "ano_solicitacao",

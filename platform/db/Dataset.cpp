@@ -470,6 +470,11 @@ bool Dataset::updatesPending() const {
     return false;
 }
 
+bool Dataset::currentIsNew() const {
+    if (state_ == DatasetState::Insert) return true;
+    return cur_ >= 0 && cur_ < static_cast<long>(rows_.size()) && rows_[cur_].status == RowStatus::Inserted;
+}
+
 void Dataset::applyRow(UpdateKind, const RowValues&) {
     throw Error(ErrorKind::Usage, "The dataset has no update object to write its changes");
 }

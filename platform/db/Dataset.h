@@ -100,9 +100,11 @@ class DB_API Dataset {
     // Cached updates.
     bool cachedUpdates = false;
     bool updatesPending() const;  // posted changes not yet applied
-    void applyUpdates();          // runs the update statements of every pending row, all or nothing
-    void commitUpdates();         // forgets the applied changes
-    void cancelUpdates();         // discards every change, rows back as read
+    // The current record is being inserted, or was posted as an insert not yet applied.
+    bool currentIsNew() const;
+    void applyUpdates();   // runs the update statements of every pending row, all or nothing
+    void commitUpdates();  // forgets the applied changes
+    void cancelUpdates();  // discards every change, rows back as read
 
     // Random access for grids, without moving the cursor.
     int fetchedCount() const;

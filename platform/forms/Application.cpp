@@ -76,6 +76,14 @@ void Application::handleException(std::exception_ptr error) {
     } catch (...) {
     }
     error = inScreenLanguage(error, dispatcher_);
+    std::string text = "Unknown error";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+    }
+    errorShown(text);
     if (onException) {
         try {
             onException(error);
@@ -83,13 +91,6 @@ void Application::handleException(std::exception_ptr error) {
         } catch (...) {
             // The error dialog itself failed: fall back to the plain message.
         }
-    }
-    std::string text = "Unknown error";
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        text = e.what();
-    } catch (...) {
     }
     messageBox(MessageKind::Error, text);
 }

@@ -103,6 +103,8 @@ class Application {
     MessageTexts messageTexts(MessageKind kind, MessageButtons buttons) const;
     virtual ModalResult showMessage(MessageKind kind, const std::string& text, const MessageTexts& texts) = 0;
     virtual void cursorChanged(Cursor) {}
+    // An error on its way to the error dialog, as its text.
+    virtual void errorShown(const std::string&) {}
     // The answer given for this form's modal run, taken from the queue; none when there is none.
     std::optional<std::function<void(Form&)>> takeModalAnswer(const Form& form);
 

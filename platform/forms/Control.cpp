@@ -214,7 +214,21 @@ void Control::setFocus() {
     form_->focusControl(this);
 }
 
-void Control::click() { fire(onClick); }
+bool Control::commandable() const {
+    for (const Control* c = this; c && c->kind_ != ControlKind::Form; c = c->parent_) {
+        if (!c->visible_) return false;
+        if (c->kind_ == ControlKind::TabSheet && c->parent_ &&
+            static_cast<const PageControl*>(c->parent_)->activePage() != c)
+            return false;
+    }
+    return enabledInChain();
+}
+
+void Control::click() {
+    if (commandable()) clicked();
+}
+
+void Control::clicked() { fire(onClick); }
 
 void Control::defaultKeyDown(KeyStroke&) {}
 void Control::defaultKeyPress(char32_t&) {}

@@ -172,8 +172,12 @@ class Control : public Component {
     // errors (Abort included) propagate, leaving the focus where it was.
     void setFocus();
 
-    // Runs the click handler, as code that "performs a click" does (enabled or not).
-    virtual void click();
+    // A user could reach it: enabled up to its form and visible on it (the form itself may be
+    // hidden, as a window not shown yet).
+    bool commandable() const;
+    // Performs a click, as the user's would be; a disabled or hidden control does nothing, so no
+    // path (menu item, shortcut, code clicking a button) runs a command the user cannot reach.
+    void click();
 
     Handler onClick, onDblClick, onEnter, onExit, onChange;
     KeyHandler onKeyDown;
@@ -194,6 +198,8 @@ class Control : public Component {
     virtual bool isMultiLine() const { return false; }
 
   protected:
+    // What a click does once allowed: the click handler.
+    virtual void clicked();
     void changed(Prop prop);
     void fire(const Handler& handler) {
         if (handler) handler(*this);

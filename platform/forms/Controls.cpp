@@ -74,8 +74,8 @@ void Button::setIcon(std::string icon) {
     changed(Prop::Icon);
 }
 
-void Button::click() {
-    Control::click();
+void Button::clicked() {
+    Control::clicked();
     if (modalResult_ != ModalResult::None && form()) form()->setModalResult(modalResult_);
 }
 
@@ -170,7 +170,7 @@ void CheckBox::setChecked(bool checked) {
     fire(onClick);
 }
 
-void CheckBox::click() {
+void CheckBox::clicked() {
     if (readOnly()) return;
     setChecked(!checked_);
 }

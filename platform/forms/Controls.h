@@ -75,8 +75,10 @@ class Button : public Control {
     // Set on the form when clicked; the renderer does not show it.
     ModalResult modalResult() const { return modalResult_; }
     void setModalResult(ModalResult result) { modalResult_ = result; }
-    void click() override;
     void defaultKeyPress(char32_t& key) override;
+
+  protected:
+    void clicked() override;
 
   private:
     bool glyphAbove_ = false;
@@ -159,10 +161,10 @@ class CheckBox : public Control {
     CheckBox(Control* parent, std::string name, ControlKind kind = ControlKind::CheckBox);
     bool checked() const { return checked_; }
     void setChecked(bool checked);  // runs onClick when it changes, as the platform does
-    void click() override;          // toggles
     void defaultKeyPress(char32_t& key) override;
 
   protected:
+    void clicked() override;         // toggles
     void showChecked(bool checked);  // without handlers
 
   private:

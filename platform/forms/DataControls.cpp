@@ -49,11 +49,11 @@ void DBCheckBox::bind(DataSource* source, std::string fieldName) {
     dataChanged(db::DatasetEvent::Opened, -1);
 }
 
-void DBCheckBox::click() {
+void DBCheckBox::clicked() {
     if (readOnly()) return;
     db::Field* f = link_.field();
     if (!f) {
-        CheckBox::click();
+        CheckBox::clicked();
         return;
     }
     if (!link_.edit()) return;

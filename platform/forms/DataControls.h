@@ -105,11 +105,13 @@ class DBCheckBox : public CheckBox, public DataLink {
     const std::string& valueChecked() const { return valueChecked_; }
     const std::string& valueUnchecked() const { return valueUnchecked_; }
     void setValues(std::string checked, std::string unchecked);
-    void click() override;
     void dataChanged(db::DatasetEvent event, int fieldIndex) override;
     void sourceGone(DataSource& source) override {
         if (link_.source == &source) link_.source = nullptr;
     }
+
+  protected:
+    void clicked() override;
 
   private:
     FieldLink link_;

@@ -79,6 +79,14 @@ void Form::focusControl(Control* to) {
     if (to && to->form() != this) db::throwUsage("Control '" + to->name() + "' belongs to another form");
     Control* from = active_;
     if (from) {
+        struct Target {
+            Control*& target;
+            Control* before;
+            Target(Control*& t, Control* to) : target(t), before(t) { target = to; }
+            ~Target() { target = before; }
+            Target(const Target&) = delete;
+            Target& operator=(const Target&) = delete;
+        } going(target_, to);
         from->beforeExit();
         for (Control* c = from; c && c != this && !(to && c->contains(to)); c = c->parent()) {
             c->fire(c->onExit);

@@ -46,6 +46,9 @@ class Form : public Control {
     // Moves the focus (null: no control keeps it). Exit handlers of what is left run first,
     // then enter handlers; an error raised by an exit handler keeps the focus where it was.
     void focusControl(Control* control);
+    // While exit handlers run: where the focus is going (null when it is taken away); a check may
+    // let the user go where its refusal does not apply.
+    Control* focusTarget() const { return target_; }
     // No control keeps the focus, and none runs its exit handler: a window opened again on
     // another record starts afresh.
     void forgetFocus();
@@ -129,6 +132,7 @@ class Form : public Control {
     std::vector<Component*> order_;
     std::vector<std::unique_ptr<Component>> owned_;
     Control* active_ = nullptr;
+    Control* target_ = nullptr;
     Translator* translator_ = nullptr;
     FrameMargins frame_;
     int givenClientWidth_ = -1, givenClientHeight_ = -1;

@@ -58,6 +58,7 @@ ModalResult HeadlessApplication::showMessage(MessageKind kind, const std::string
     } else {
         transcript_.push_back(std::string("message ") + messageKindName(kind) + ": " + text +
                               " (unanswered)");
+        unanswered_.push_back(text);
         db::throwUsage("No answer was given for the message \"" + text + "\"");
     }
     if (std::find(texts.results.begin(), texts.results.end(), answer) == texts.results.end())
@@ -82,9 +83,19 @@ void HeadlessApplication::runModal(Form& form) {
 
 void HeadlessApplication::formShown(Form& form) {
     if (!form.isModal()) transcript_.push_back("show " + form.name());
+    if (form.isModal()) modalShown_.push_back(&form);
 }
 
-void HeadlessApplication::formHidden(Form& form) { transcript_.push_back("close " + form.name()); }
+void HeadlessApplication::formHidden(Form& form) {
+    transcript_.push_back("close " + form.name());
+    forgetModal(form);
+}
+
+void HeadlessApplication::formDestroyed(Form& form) { forgetModal(form); }
+
+void HeadlessApplication::forgetModal(const Form& form) {
+    modalShown_.erase(std::remove(modalShown_.begin(), modalShown_.end(), &form), modalShown_.end());
+}
 
 void HeadlessApplication::processMessages() {
     ++processCalls_;

@@ -46,11 +46,17 @@ class HeadlessApplication : public Application {
     const std::vector<std::string>& transcript() const { return transcript_; }
     std::vector<std::string> takeTranscript();
     const std::vector<std::string>& openedFiles() const { return opened_; }
+    // What a scripted run must not leave behind, in order: messages shown without an answer
+    // given, errors that reached the error dialog; and the modal windows shown now.
+    const std::vector<std::string>& unansweredMessages() const { return unanswered_; }
+    const std::vector<std::string>& errorsShown() const { return errors_; }
+    std::vector<const Form*> openModalForms() const { return modalShown_; }
     int processMessagesCalls() const { return processCalls_; }
 
     void runModal(Form& form) override;
     void formShown(Form& form) override;
     void formHidden(Form& form) override;
+    void formDestroyed(Form& form) override;
     void processMessages() override;
     void setClipboardText(const std::string& text) override;
     std::string clipboardText() const override { return clipboard_; }
@@ -66,12 +72,16 @@ class HeadlessApplication : public Application {
   protected:
     ModalResult showMessage(MessageKind kind, const std::string& text, const MessageTexts& texts) override;
     void cursorChanged(Cursor cursor) override;
+    void errorShown(const std::string& text) override { errors_.push_back(text); }
 
   private:
+    void forgetModal(const Form& form);
+
     std::deque<ModalResult> messageAnswers_;
     std::deque<std::optional<std::string>> fileAnswers_;
     std::vector<Message> messages_;
-    std::vector<std::string> transcript_, opened_;
+    std::vector<std::string> transcript_, opened_, unanswered_, errors_;
+    std::vector<const Form*> modalShown_;
     std::string clipboard_, tempFolder_;
     int processCalls_ = 0;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/forms/Control.h"
+
 namespace forms {
 
 MenuItem::MenuItem(Form* form, std::string name, PopupMenu& menu)
@@ -28,8 +30,10 @@ void MenuItem::setVisible(bool visible) {
     if (menu_.onChanged) menu_.onChanged();
 }
 
+bool MenuItem::enabled() const { return enabled_ && (!command_ || command_->commandable()); }
+
 void MenuItem::click() {
-    if (enabled_ && onClick) onClick(*this);
+    if (visible_ && !isSeparator() && enabled() && onClick) onClick(*this);
 }
 
 PopupMenu::~PopupMenu() { items_.clear(); }

@@ -10,6 +10,7 @@
 
 namespace forms {
 
+class Control;
 class PopupMenu;
 
 class MenuItem : public Component {
@@ -20,14 +21,19 @@ class MenuItem : public Component {
     void setCaption(std::string caption);
     const KeyStroke& shortcut() const { return shortcut_; }
     void setShortcut(KeyStroke shortcut);
-    bool enabled() const { return enabled_; }
+    // Enabled as set and, for an item that clicks a button, while a user could click that button.
+    bool enabled() const;
+    // The item's own setting, whatever its button.
+    bool ownEnabled() const { return enabled_; }
     void setEnabled(bool enabled);
+    // The button the item clicks: the item is disabled whenever the button cannot be clicked.
+    void setCommand(const Control* button) { command_ = button; }
     bool visible() const { return visible_; }
     void setVisible(bool visible);
     bool isSeparator() const { return caption_ == "-"; }
     PopupMenu& menu() const { return menu_; }
 
-    // Runs the handler when the item is enabled, as the desktop's menu item does.
+    // Runs the handler when the item is enabled and visible, as the desktop's menu item does.
     void click();
     std::function<void(MenuItem& sender)> onClick;
 
@@ -35,6 +41,7 @@ class MenuItem : public Component {
     PopupMenu& menu_;
     std::string caption_;
     KeyStroke shortcut_;
+    const Control* command_ = nullptr;
     bool enabled_ = true, visible_ = true;
 };
 

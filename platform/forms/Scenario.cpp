@@ -222,8 +222,17 @@ ScenarioRunner::Result ScenarioRunner::run(std::string_view script, std::string_
         return result;
     }
     messagesChecked_ = headless_ ? headless_->messages().size() : 0;
+    unansweredSeen_ = headless_ ? headless_->unansweredMessages().size() : 0;
+    errorsSeen_ = headless_ ? headless_->errorsShown().size() : 0;
+    depth_ = 0;
     runLines(lines, 0, lines.size(), nullptr, result);
     if (then) {
+        // The answer blocks it runs are not lines of the script itself.
+        ++depth_;
+        struct Depth {
+            int& depth;
+            ~Depth() { --depth; }
+        } leaving{depth_};
         try {
             then();
         } catch (...) {
@@ -232,6 +241,7 @@ ScenarioRunner::Result ScenarioRunner::run(std::string_view script, std::string_
             app_.clearModalAnswers();
             throw;
         }
+        checkLeftovers(number, "(end)", true, result);
     }
     if ((headless_ && !headless_->allAnswersUsed()) || app_.modalAnswersPending()) {
         result.failures.push_back({number, "(end)", "Answers given in the script were never asked for"});
@@ -507,11 +517,33 @@ void ScenarioRunner::runLines(const std::vector<Line>& lines, size_t begin, size
         try {
             auto it = commands().find(command);
             if (it == commands().end()) db::throwUsage("Unknown command '" + command + "'");
+            ++depth_;
+            struct Depth {
+                int& depth;
+                ~Depth() { --depth; }
+            } leaving{depth_};
             it->second(c);
         } catch (const std::exception& e) {
             c.fail(e.what());
         }
+        checkLeftovers(line.number, line.text, depth_ == 0, result);
     }
+}
+
+void ScenarioRunner::checkLeftovers(int line, const std::string& command, bool topLevel, Result& result) {
+    if (!headless_) return;
+    const auto& unanswered = headless_->unansweredMessages();
+    for (; unansweredSeen_ < unanswered.size(); ++unansweredSeen_)
+        result.failures.push_back({line, command,
+                                   "The message \"" + unanswered[unansweredSeen_] +
+                                       "\" was shown and not answered (answer message ...)"});
+    const auto& errors = headless_->errorsShown();
+    for (; errorsSeen_ < errors.size(); ++errorsSeen_)
+        result.failures.push_back(
+            {line, command, "An error reached the error dialog: " + errors[errorsSeen_]});
+    if (!topLevel) return;
+    for (const Form* form : headless_->openModalForms())
+        result.failures.push_back({line, command, "The modal window '" + form->name() + "' was left open"});
 }
 
 }  // namespace forms

@@ -16,7 +16,9 @@ class HeadlessApplication;
 // format is line based, in the manner of sqllogictest: a command per line; a check may be
 // followed by "----" and its expected lines, up to a blank line. "#" starts a comment. A line
 // that cannot run (unknown command or window, a number out of range, a control that cannot take
-// the focus, bytes that are not UTF-8) fails with a message, as a failed check does.
+// the focus, bytes that are not UTF-8) fails with a message, as a failed check does. So does a
+// line after which a message was left unanswered, an error reached the error dialog or a modal
+// window stayed open.
 //
 //   form F_Detalhe                  act on this window from now on
 //   show                            show it (modeless)
@@ -94,12 +96,18 @@ class ScenarioRunner {
     static void expectGrid(Context& c);
     static std::string badTextOf(const Line& line, const std::vector<std::string>& expected);
     Form* findForm(std::string_view name) const;
+    // A run that left something the user would be stuck with fails on the line that left it: a
+    // message shown without an answer, an error that reached the error dialog, and (after a
+    // line of the script itself, not of an answer block) a modal window still open.
+    void checkLeftovers(int line, const std::string& command, bool topLevel, Result& result);
 
     HeadlessApplication& headless();
     Application& app_;
     HeadlessApplication* headless_;
     std::map<std::string, Form*, std::less<>> forms_;
     size_t messagesChecked_ = 0;
+    size_t unansweredSeen_ = 0, errorsSeen_ = 0;
+    int depth_ = 0;
     std::string source_;
 };
 

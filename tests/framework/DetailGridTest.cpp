@@ -201,7 +201,8 @@ TEST_F(DetailGrid, TheFocusedEditsExitCheckRunsOnceWithItsTextStoredBeforeTheSav
     EXPECT_FALSE(table().updatesPending());
 }
 
-TEST_F(DetailGrid, ViewOnlyLocksCommandsAndPlainGridsUntilTheNextNewRecordWhichGivesTheirStatesBack) {
+// Every kind of grid is locked: a grid view edits its rows as a plain grid does.
+TEST_F(DetailGrid, ViewOnlyLocksCommandsAndGridsUntilTheNextNewRecordWhichGivesTheirStatesBack) {
     auto& readOnlyGrid = detail->add<DataGrid>("Grid2", ControlKind::DataGrid);
     readOnlyGrid.setReadOnly(true);
     auto lockedState = [&](TF_Detalhe_Teste& f) {
@@ -219,7 +220,7 @@ TEST_F(DetailGrid, ViewOnlyLocksCommandsAndPlainGridsUntilTheNextNewRecordWhichG
     const std::vector<std::string> locked = {
         "B_Novo off",    "B_Grava off", "B_Sair on",       "B_Anexo off",     "B_Extra off",
         "Novo1 off",     "Grava1 off",  "N1 off",          "Sair1 on",        "Adiciona1 off",
-        "Modifica1 off", "Exclui1 off", "Grid1 read-only", "Grid2 read-only", "GridView1 editable"};
+        "Modifica1 off", "Exclui1 off", "Grid1 read-only", "Grid2 read-only", "GridView1 read-only"};
     const std::vector<std::string> free = {
         "B_Novo on",    "B_Grava on", "B_Sair on",      "B_Anexo on",      "B_Extra off",
         "Novo1 on",     "Grava1 on",  "N1 on",          "Sair1 on",        "Adiciona1 on",

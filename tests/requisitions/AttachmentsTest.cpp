@@ -117,7 +117,9 @@ class AttachmentsTest : public reqtest::ListFixture {
                                    {"CODIGO_EMPRESA", 1},
                                    {"TIPO", 1},
                                    {"DATA", db::DateTime::fromDate(2024, 3, 3)},
-                                   {"CODIGO_MATERIAL", facts::kMaterialPlain},
+                                   // Awaiting approval once stored, so the window stays open to
+                                   // changes after its first file (an approved one turns read-only).
+                                   {"CODIGO_MATERIAL", facts::kMaterialNeedsApproval},
                                    {"QUANTIDADE", 3},
                                    {"CODIGO_ALMOXARIFADO", facts::kWarehouseCentral},
                                    {"PREVISAO_ENTREGA", db::DateTime::fromDate(2024, 3, 13)}};

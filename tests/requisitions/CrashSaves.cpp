@@ -55,6 +55,8 @@ namespace {
 namespace facts = hostdb::facts;
 namespace fs = std::filesystem;
 using Detail = TF_Detalhe_Solicitacao_Compra_Usuario;
+// The material of every requisition the workers write.
+constexpr int kMaterial = facts::kMaterialNeedsApproval;
 
 struct Options {
     int kills = 20;
@@ -190,7 +192,9 @@ int workstation(const Options& o) {
             auto& d = static_cast<Detail&>(f);
             const long long numero = list->MainTable.fieldByName("NUMERO_SOLICITACAO").asInteger();
             log.line(run + "N " + std::to_string(numero));
-            for (const auto& [name, v] : reqtest::validRequisition(quantityOf(numero)))
+            // Awaiting approval once stored: an approved one turns read-only after its first file,
+            // and the further files could not be added.
+            for (const auto& [name, v] : reqtest::validRequisition(quantityOf(numero), kMaterial))
                 list->MainTable.fieldByName(name).setValue(v);
             // No pending purchases shown: the first file's save asks nothing.
             d.stSolicitacoesPendentes.setCaption("0,00");
@@ -277,7 +281,7 @@ std::map<long long, Stored> storedAfter(const reqtest::DemoSession& session, lon
             const long long numero = sqlite3_column_int64(st.get(), 0);
             if (out.count(numero)) findings.fault("number " + std::to_string(numero) + " stored twice");
             out[numero].quantidade = sqlite3_column_double(st.get(), 1);
-            if (sqlite3_column_int64(st.get(), 2) != facts::kMaterialPlain)
+            if (sqlite3_column_int64(st.get(), 2) != kMaterial)
                 findings.fault("requisition " + std::to_string(numero) + " holds another material");
         }
     }

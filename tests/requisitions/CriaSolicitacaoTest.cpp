@@ -294,6 +294,39 @@ TEST_P(CriaSolicitacaoTest, AnOrderThatIsNotOpenIsReportedAndKept) {
     });
 }
 
+// The refusal that keeps the user in the field is no trap: choosing "Estoque", emptying the field
+// and closing the window all still work with a closed order typed.
+TEST_P(CriaSolicitacaoTest, AClosedOrderTypedLeavesEveryWayOutOpen) {
+    const std::string closed = std::to_string(facts::kServiceOrderClosed);
+    direta([&](Detail& d) {
+        typeOrder(d, closed);
+        ASSERT_EQ(d.activeControl(), &d.edtOrdemServico);
+        messages();
+        forms::user::choose(d.DBRadioGroupTipo, 0);
+        EXPECT_EQ(messages(), std::vector<std::string>{kEncerrada});
+        EXPECT_EQ(d.DBRadioGroupTipo.itemIndex(), 0);
+        EXPECT_EQ(field("TIPO").asInteger(), 1);
+        EXPECT_TRUE(field("SEQUENCIAL_ORDEM_SERVICO").isNull());
+        EXPECT_FALSE(d.edtOrdemServico.enabled());
+
+        forms::user::choose(d.DBRadioGroupTipo, 1);
+        typeOrder(d, closed);
+        ASSERT_EQ(d.activeControl(), &d.edtOrdemServico);
+        messages();
+        typeOrder(d, "");
+        EXPECT_TRUE(messages().empty());
+        EXPECT_NE(d.activeControl(), &d.edtOrdemServico);
+        EXPECT_TRUE(field("SEQUENCIAL_ORDEM_SERVICO").isNull());
+
+        typeOrder(d, closed);
+        ASSERT_EQ(d.activeControl(), &d.edtOrdemServico);
+        messages();
+        app_.answerMessage(ModalResult::No);  // "Dados alterados": discard
+        forms::user::press(d, {forms::vk::Escape});
+        EXPECT_FALSE(d.visible()) << ::testing::PrintToString(messages());
+    });
+}
+
 // The report does not stop a save: the requisition is written with the number typed.
 TEST_P(CriaSolicitacaoTest, SavingWithAPreClosedOrderTypedGoesOn) {
     const double today = std::floor(db::DateTime::now().days());

@@ -358,6 +358,8 @@ TEST_P(DetailFormTest,
     whenShown([&](TF_Detalhe_Solicitacao_Compra_Usuario& f) {
         for (Control* c : std::initializer_list<Control*>{&f.B_Novo, &f.B_Grava, &f.B_Sair})
             EXPECT_TRUE(c->enabled()) << c->name();
+        // The grid's items click the buttons of the page "Anexos": enabled while it shows.
+        user::showPage(f.Anexos);
         for (MenuItem* item : {&f.Novo1, &f.Grava1, &f.Adiciona1, &f.Modifica1, &f.Exclui1, &f.Sair1})
             EXPECT_TRUE(item->enabled()) << item->name();
         EXPECT_FALSE(grid_->readOnly());

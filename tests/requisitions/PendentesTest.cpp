@@ -80,6 +80,15 @@ TEST_P(PendentesTest, WithoutWriteOffsTheEditedRequisitionIsLeftOut) {
     EXPECT_EQ(listed(0, 0, 802), (std::vector<std::string>{"801:10.00", "803:7.00", "total 17.00"}));
 }
 
+// A company of 0 means any company the user may see, never one the user may not.
+TEST_P(PendentesTest, OnlyTheUsersCompaniesAreListed) {
+    writeOffs(0);
+    requisition(806, facts::kCompanyForbidden, 11, 45290, 9, "S", {});
+    EXPECT_EQ(listed(0, 0, 0),
+              (std::vector<std::string>{"802:5.00", "801:10.00", "803:7.00", "total 22.00"}));
+    EXPECT_EQ(listed(facts::kCompanyForbidden, 0, 0), (std::vector<std::string>{"total 0.00"}));
+}
+
 TEST(Legenda, SixSquaresInTheListColours) {
     auto legend = forms::createForm<TF_Solicitacao_Compra2_Novo_Legenda>();
     EXPECT_EQ(legend->caption(), "Legenda");

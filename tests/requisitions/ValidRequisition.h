@@ -11,11 +11,13 @@
 
 namespace reqtest {
 
-// A stock requisition that passes every check: paper for the central warehouse, in ten days.
-inline std::vector<std::pair<const char*, db::Variant>> validRequisition(double quantity) {
+// A stock requisition that passes every check: paper (or another material of the central
+// warehouse) for the central warehouse, in ten days.
+inline std::vector<std::pair<const char*, db::Variant>> validRequisition(
+    double quantity, int material = hostdb::facts::kMaterialPlain) {
     const double today = std::floor(DataHoraServidor().days());
     return {{"CODIGO_ALMOXARIFADO", hostdb::facts::kWarehouseCentral},
-            {"CODIGO_MATERIAL", hostdb::facts::kMaterialPlain},
+            {"CODIGO_MATERIAL", material},
             {"QUANTIDADE", quantity},
             {"PREVISAO_ENTREGA", db::DateTime(today + 10)}};
 }
