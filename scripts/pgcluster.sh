@@ -15,6 +15,7 @@
 # the same moment would collide). norva_demo is
 # the demo's ERP user, a login without any right until norvadb grant-user makes it an ERP user.
 # Every statement is logged (server.log in DIR), so that tests can look for secrets in the log.
+# The owner may end other sessions' backends (pg_signal_backend), as the tests of a lost connection do.
 set -euo pipefail
 
 BIN="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
@@ -37,7 +38,8 @@ start() {
     -o "-c listen_addresses='' -c unix_socket_directories='$dir' -p $PORT -c fsync=off -c max_connections=60 -c log_statement=all" start
   as_postgres "$BIN/psql" -h "$dir" -p "$PORT" -U postgres -d postgres -qAt -v ON_ERROR_STOP=1 \
     -c "CREATE ROLE norva_owner LOGIN CREATEDB CREATEROLE" -c "CREATE ROLE norva_demo LOGIN" -c "CREATE ROLE norva_user NOLOGIN" \
-    -c "CREATE DATABASE norva OWNER norva_owner" >/dev/null
+    -c "CREATE DATABASE norva OWNER norva_owner" \
+    -c "GRANT pg_signal_backend TO norva_owner" >/dev/null
   echo "host=$dir port=$PORT dbname=norva user=norva_owner"
 }
 

@@ -7,11 +7,11 @@
 #include <set>
 #include <string>
 
+#include "errordialog/ServerTroubleText.h"
+#include "errordialog/U_Erro.h"
 #include "platform/db/Error.h"
 #include "platform/forms/HeadlessApplication.h"
 #include "session/U_Datamodule_Library.h"
-#include "errordialog/ServerTroubleText.h"
-#include "errordialog/U_Erro.h"
 
 namespace {
 

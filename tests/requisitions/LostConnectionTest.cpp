@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "errordialog/ServerTroubleText.h"
+#include "errordialog/U_Erro.h"
 #include "hostdb/build/DemoFacts.h"
 #include "platform/db/Text.h"
 #include "platform/forms/HeadlessApplication.h"
@@ -21,9 +23,8 @@
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
 #include "session/SessionRoutines.h"
 #include "session/U_Datamodule_Library.h"
-#include "errordialog/ServerTroubleText.h"
-#include "errordialog/U_Erro.h"
 #include "tests/requisitions/DemoSession.h"
+#include "tests/support/ErpUser.h"
 #include "tests/support/PrivateCluster.h"
 
 namespace facts = hostdb::facts;
@@ -306,8 +307,11 @@ std::vector<long long> listed(TF_Solicitacao_Compra_Usuario& list) {
 TEST(LostServer, TheServerRestartedOrAwayUnderTheOpenList) {
     testsupport::PrivateCluster cluster;
     hostdb::server::createServerDatabase(cluster.conninfo(), {});
+    hostdb::server::setServerRolePassword(cluster.conninfo(), testsupport::testRolePassword());
     db::postgres::ConnectionOptions options;
-    options.conninfo = cluster.conninfo();
+    // The demo's ERP user with the role enabled, as the host logs in.
+    options.conninfo = testsupport::erpUserConninfo(cluster.conninfo(), hostdb::kDemoUser);
+    options.rolePassword = testsupport::testRolePassword();
     db::postgres::Connection* host = db::Session::defaultSession().openConnection(options);
     forms::HeadlessApplication app;
     {

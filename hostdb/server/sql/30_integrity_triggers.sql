@@ -148,6 +148,9 @@ BEGIN
     FOR t IN SELECT c.oid, n.nspname AS sch, c.relname AS tname FROM pg_class c
                JOIN pg_namespace n ON n.oid = c.relnamespace
               WHERE c.relkind = 'r' AND n.nspname IN ('norva', 'norva_fis', 'norva_ger', 'norva_rh', 'norva_man', 'norva_mat')
+                -- The server's record of enabled sessions (40_security.sql) is none of the ERP's
+                -- tables; an upgrade runs this after it exists.
+                AND NOT (n.nspname = 'norva' AND c.relname = 'sessao_servidor')
               ORDER BY n.nspname, c.relname LOOP
         fn := quote_ident(t.sch) || '.' || quote_ident('trg_' || t.tname || '_ora');
         EXECUTE 'CREATE OR REPLACE FUNCTION ' || fn || '() RETURNS trigger LANGUAGE plpgsql AS '

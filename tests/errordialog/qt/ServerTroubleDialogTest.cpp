@@ -8,10 +8,10 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
-#include "platform/qt/FormView.h"
-#include "platform/qt/QtApplication.h"
 #include "errordialog/ServerTroubleText.h"
 #include "errordialog/U_Erro.h"
+#include "platform/qt/FormView.h"
+#include "platform/qt/QtApplication.h"
 
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {

@@ -60,6 +60,23 @@ std::map<std::string, std::string> derived(pg_conn* c) {
     return out;
 }
 
+// The names whose definitions differ between two catalogues, each with both sides: empty when
+// they are the same.
+std::string differences(const std::map<std::string, std::string>& a,
+                        const std::map<std::string, std::string>& b) {
+    std::string out;
+    std::set<std::string> names;
+    for (const auto& [name, _] : a) names.insert(name);
+    for (const auto& [name, _] : b) names.insert(name);
+    for (const std::string& name : names) {
+        const auto x = a.find(name), y = b.find(name);
+        const std::string left = x == a.end() ? "(missing)" : x->second;
+        const std::string right = y == b.end() ? "(missing)" : y->second;
+        if (left != right) out += name + ":\n  " + left + "\n  " + right + "\n";
+    }
+    return out;
+}
+
 // Every row of every ERP table, as one digest per table.
 std::map<std::string, std::string> rows(pg_conn* c) {
     std::map<std::string, std::string> out;
@@ -129,7 +146,7 @@ TEST(ServerUpgrade, AnOlderBuildsDatabaseBecomesWhatThisBuildMakesWithRowsAndRig
     EXPECT_EQ(hostdb::server::upgradeServerDatabase(old.conninfo()), 1);
     EXPECT_EQ(hostdb::server::serverSchemaVersion(c.get()), hostdb::kSchemaVersion);
     EXPECT_NO_THROW(hostdb::server::requireCurrentServerSchema(old.conninfo()));
-    EXPECT_EQ(derived(c.get()), derived(fresh.get()));
+    EXPECT_EQ(differences(derived(c.get()), derived(fresh.get())), "");
     EXPECT_EQ(rows(c.get()), before);
     EXPECT_EQ(exec(c.get(),
                    "SELECT has_table_privilege('norva_leitor', 'norva_mat.v_solicitacao_compra_usuario', "
@@ -138,7 +155,7 @@ TEST(ServerUpgrade, AnOlderBuildsDatabaseBecomesWhatThisBuildMakesWithRowsAndRig
               "t");
     // Once more changes nothing.
     EXPECT_EQ(hostdb::server::upgradeServerDatabase(old.conninfo()), hostdb::kSchemaVersion);
-    EXPECT_EQ(derived(c.get()), derived(fresh.get()));
+    EXPECT_EQ(differences(derived(c.get()), derived(fresh.get())), "");
 }
 
 TEST(ServerUpgrade, ADatabaseWithoutTheErpSchemasIsToldToCreateThem) {
