@@ -7,6 +7,7 @@
 #include "../../Text.h"
 #include "../../dialect/Calls.h"
 #include "../../dialect/Operands.h"
+#include "../../dialect/OracleFunctions.h"
 #include "../../dialect/OuterJoin.h"
 
 namespace db::postgres::dialect {
@@ -19,7 +20,10 @@ const std::map<std::string, std::string>& renamedFunctions() {
         {"TRUNC", "norva.ora_trunc"},           {"TO_CHAR", "norva.ora_to_char"},
         {"TO_DATE", "norva.ora_to_date"},       {"TO_NUMBER", "norva.ora_to_number"},
         {"ADD_MONTHS", "norva.ora_add_months"}, {"LAST_DAY", "norva.ora_last_day"},
-        {"SUBSTR", "norva.ora_substr"},         {"INSTR", "norva.ora_instr"}};
+        {"SUBSTR", "norva.ora_substr"},         {"INSTR", "norva.ora_instr"},
+        {"ROUND", "norva.ora_round"},           {"GREATEST", "norva.ora_greatest"},
+        {"LEAST", "norva.ora_least"},           {"REPLACE", "norva.ora_replace"},
+        {"NEXT_DAY", "norva.ora_next_day"},     {"MONTHS_BETWEEN", "norva.ora_months_between"}};
     return names;
 }
 
@@ -202,6 +206,8 @@ void rewriteNames(Nodes& level, const NameScope& scope) {
                 }
                 if ((up == "MAX" || up == "MIN") && argumentCount(args) > 1)
                     unsupported(up + " with several arguments");
+                // The schema scripts' own DDL (types, CHECK) is not the ERP's statements.
+                if (scope.ownSchema.empty()) checkFunctionCall(level, i);
                 auto it = renamedFunctions().find(up);
                 if (it != renamedFunctions().end()) {
                     out.push_back(Node::word(it->second));
@@ -276,7 +282,7 @@ bool isDateCall(const Nodes& level, const Span& s) {
     if (!s.operand || s.end - s.begin != 2 || !level[s.begin + 1].isGroup()) return false;
     const Node& n = level[s.begin];
     for (const char* f : {"norva.ora_sysdate", "norva.ora_trunc", "norva.ora_to_date", "norva.ora_add_months",
-                          "norva.ora_last_day"})
+                          "norva.ora_last_day", "norva.ora_round", "norva.ora_next_day"})
         if (n.isWord(f)) return true;
     return false;
 }
@@ -305,6 +311,28 @@ Nodes foldDateDifferences(Nodes level) {
         }
         for (size_t m = sp[k].begin; m < sp[k].end; ++m) out.push_back(take(level[m]));
         ++k;
+    }
+    return out;
+}
+
+// a / b divides as Oracle's NUMBER does: the divisor goes through norva.ora_divisor, which
+// makes the server divide in numeric with Oracle's precision even when both sides are whole
+// numbers or parameters (the server's integer division gives 7 / 2 = 3, and two parameters of no
+// stated type would leave it no operator to choose).
+Nodes wrapDivisors(Nodes level) {
+    auto sp = spans(level);
+    Nodes out;
+    for (size_t k = 0; k < sp.size(); ++k) {
+        if (k + 1 < sp.size() && isOp(level, sp[k], "/") && sp[k + 1].operand) {
+            out.push_back(take(level[sp[k].begin]));
+            Nodes divisor;
+            for (size_t m = sp[k + 1].begin; m < sp[k + 1].end; ++m) divisor.push_back(take(level[m]));
+            out.push_back(Node::word("norva.ora_divisor"));
+            out.push_back(Node::group(std::move(divisor)));
+            ++k;
+            continue;
+        }
+        for (size_t m = sp[k].begin; m < sp[k].end; ++m) out.push_back(take(level[m]));
     }
     return out;
 }
@@ -403,6 +431,7 @@ void rewriteLevel(Nodes& level, const NameScope& scope) {
     fitFromClauses(level);
     rewriteNames(level, scope);
     level = foldDateDifferences(std::move(level));
+    level = wrapDivisors(std::move(level));
     level = foldConcatenations(std::move(level));
 }
 

@@ -9,6 +9,7 @@
 #include "../../Text.h"
 #include "../../dialect/Calls.h"
 #include "../../dialect/Operands.h"
+#include "../../dialect/OracleFunctions.h"
 #include "../../dialect/OuterJoin.h"
 #include "../ConnectionContext.h"
 
@@ -42,7 +43,9 @@ const std::map<std::string, std::string>& renamedFunctions() {
                                                              {"FLOOR", "ORA_FLOOR"},
                                                              {"CEIL", "ORA_CEIL"},
                                                              {"SIGN", "ORA_SIGN"},
-                                                             {"INITCAP", "ORA_INITCAP"}};
+                                                             {"INITCAP", "ORA_INITCAP"},
+                                                             {"NEXT_DAY", "ORA_NEXT_DAY"},
+                                                             {"MONTHS_BETWEEN", "ORA_MONTHS_BETWEEN"}};
     return names;
 }
 
@@ -230,6 +233,7 @@ void rewriteNames(Nodes& level, const ConnectionContext& context) {
                 if (up == "TRIM" && (containsWord(args.kids, "FROM") || containsWord(args.kids, "LEADING") ||
                                      containsWord(args.kids, "TRAILING") || containsWord(args.kids, "BOTH")))
                     unsupported("TRIM ... FROM");
+                checkFunctionCall(level, i);
                 auto it = renamedFunctions().find(up);
                 if (it != renamedFunctions().end()) {
                     out.push_back(Node::word(it->second));

@@ -1,0 +1,30 @@
+#include "OracleFunctions.h"
+
+#include <set>
+
+#include "Calls.h"
+
+namespace db::dialect {
+
+bool isOracleFunction(const std::string& upperName) {
+    static const std::set<std::string> names = {
+        "ABS",   "ADD_MONTHS", "AVG",     "CEIL",      "COALESCE", "CONCAT",         "COUNT",    "DECODE",
+        "FLOOR", "GREATEST",   "INITCAP", "INSTR",     "LAST_DAY", "LEAST",          "LENGTH",   "LOWER",
+        "LPAD",  "LTRIM",      "MAX",     "MIN",       "MOD",      "MONTHS_BETWEEN", "NEXT_DAY", "NULLIF",
+        "NVL",   "NVL2",       "REPLACE", "ROUND",     "RPAD",     "RTRIM",          "SIGN",     "SUBSTR",
+        "SUM",   "TO_CHAR",    "TO_DATE", "TO_NUMBER", "TRIM",     "TRUNC",          "UPPER"};
+    return names.count(upperName) > 0;
+}
+
+void checkFunctionCall(const Nodes& level, size_t i) {
+    const Node& n = level[i];
+    if (n.kind != NodeKind::Word || isClauseKeyword(n) || tableNameFollows(level, i)) return;
+    // A type after AS (CAST) or a keyword this list does not hold as a clause word.
+    if (i > 0 && level[i - 1].isWord("AS")) return;
+    for (const char* w : {"CASE", "CHECK", "DEFAULT", "KEY", "RETURN", "ELSIF", "IF", "WHILE"})
+        if (n.isWord(w)) return;
+    const std::string name = n.upper();
+    if (!isOracleFunction(name)) unsupported("function " + name + " (not an Oracle function)");
+}
+
+}  // namespace db::dialect
