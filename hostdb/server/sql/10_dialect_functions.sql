@@ -11,12 +11,16 @@ CREATE SCHEMA IF NOT EXISTS norva;
 CREATE TABLE IF NOT EXISTS public.dual (dummy varchar(1));
 INSERT INTO public.dual (dummy) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM public.dual);
 
--- The server's clock as a DATE (whole seconds), shifted by the setting the demo tool writes so
--- that tests can put the server ahead or behind (a value beyond a hundred years is ignored).
+-- The server's clock as a DATE (whole seconds) in the ERP database's time zone, the same for every
+-- workstation whatever zone its session asks for: the zone set on the database (ALTER DATABASE
+-- ... SET timezone), else the server's own (log_timezone, which no session changes). Shifted by
+-- the setting the demo tool writes so that tests can put the server ahead or behind (a value
+-- beyond a hundred years is ignored).
 CREATE OR REPLACE FUNCTION norva.ora_sysdate() RETURNS timestamp(0)
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
     shift double precision := 0;
+    zone text;
 BEGIN
     IF to_regclass('norva.config_banco_embutido') IS NOT NULL THEN
         BEGIN
@@ -29,7 +33,12 @@ BEGIN
     IF shift IS NULL OR abs(shift) > 100 * 365.25 * 86400 THEN
         shift := 0;
     END IF;
-    RETURN (localtimestamp + make_interval(secs => shift))::timestamp(0);
+    SELECT substr(c, length('timezone=') + 1) INTO zone
+      FROM pg_db_role_setting s, unnest(s.setconfig) c
+     WHERE s.setrole = 0 AND lower(c) LIKE 'timezone=%'
+       AND s.setdatabase = (SELECT oid FROM pg_database WHERE datname = current_database());
+    zone := COALESCE(zone, current_setting('log_timezone'));
+    RETURN ((now() AT TIME ZONE zone) + make_interval(secs => shift))::timestamp(0);
 END $$;
 
 -- TRUNC of a date (to the day or to a format's unit) and of a number. A parameter whose type the

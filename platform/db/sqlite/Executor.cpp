@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <set>
 
 #include "../Error.h"
@@ -204,6 +205,19 @@ FieldKind Execution::valueKind(int column) {
     return kindFromValue(sqlite3_column_type(last_->get(), column));
 }
 
+namespace {
+
+// A day number no date can have (another program's 1e300, an overflow) reads as no date: the row
+// still opens, and no screen shows a date made up from it.
+void heldDate(codec::RowWriter& row, double days) {
+    if (DateTime::holds(days))
+        row.dateTime(days);
+    else
+        row.null();
+}
+
+}  // namespace
+
 void Execution::readRow(codec::RowWriter& row, const std::vector<FieldKind>& kinds, bool blobsAsNull) {
     sqlite3_stmt* st = last_->get();
     const int n = static_cast<int>(kinds.size());
@@ -219,13 +233,15 @@ void Execution::readRow(codec::RowWriter& row, const std::vector<FieldKind>& kin
             case SQLITE_NULL: row.null(); break;
             case SQLITE_INTEGER:
                 if (kinds[i] == FieldKind::DateTime)
-                    row.dateTime(static_cast<double>(sqlite3_value_int64(cell)));
+                    heldDate(row, static_cast<double>(sqlite3_value_int64(cell)));
                 else
                     row.integer(sqlite3_value_int64(cell));
                 break;
             case SQLITE_FLOAT:
                 if (kinds[i] == FieldKind::DateTime)
-                    row.dateTime(sqlite3_value_double(cell));
+                    heldDate(row, sqlite3_value_double(cell));
+                else if (!std::isfinite(sqlite3_value_double(cell)))
+                    row.null();  // an infinity another program stored: no number Oracle holds
                 else
                     row.real(sqlite3_value_double(cell));
                 break;

@@ -9,6 +9,7 @@
 #include "../../dialect/Operands.h"
 #include "../../dialect/OracleFunctions.h"
 #include "../../dialect/OuterJoin.h"
+#include "../../dialect/Refusals.h"
 
 namespace db::postgres::dialect {
 namespace {
@@ -26,11 +27,6 @@ const std::map<std::string, std::string>& renamedFunctions() {
         {"NEXT_DAY", "norva.ora_next_day"},     {"MONTHS_BETWEEN", "norva.ora_months_between"}};
     return names;
 }
-
-// Oracle words with no counterpart here; running them as the server reads them would change
-// meaning or fail with a message the user cannot act on.
-const char* const kUnsupportedWords[] = {"ROWNUM",  "CONNECT", "PRIOR",     "SYSTIMESTAMP", "PIVOT",
-                                         "UNPIVOT", "MERGE",   "RETURNING", "LEVEL",        "INTERVAL"};
 
 bool readsSequence(const Nodes& nodes) {
     return std::any_of(nodes.begin(), nodes.end(), [](const Node& n) {
@@ -73,15 +69,6 @@ Nodes nvlCall(Node&& args) {
 }
 
 Node take(Node& n) { return n.isGroup() ? std::move(n) : n; }
-
-void checkWord(const Nodes& level, size_t i) {
-    const Node& n = level[i];
-    for (const char* w : kUnsupportedWords)
-        if (n.isWord(w)) unsupported(n.upper());
-    bool nextIsString = i + 1 < level.size() && level[i + 1].kind == NodeKind::String;
-    if ((n.isWord("DATE") || n.isWord("TIMESTAMP")) && nextIsString) unsupported(n.upper() + " literal");
-    if (n.isWord("START") && i + 1 < level.size() && level[i + 1].isWord("WITH")) unsupported("START WITH");
-}
 
 bool isPlainUpper(const std::string& name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
@@ -133,10 +120,7 @@ void rewriteNames(Nodes& level, const NameScope& scope) {
             continue;
         }
         if (n.kind == NodeKind::Symbol) {
-            if (n.text == ":=") unsupported("assignment ':=' outside PL/SQL");
-            if (n.text == "@") unsupported("database link '@'");
-            if (n.text == "%") unsupported("'%' operator");
-            if (n.text == ";") unsupported("several statements in one text");
+            refuseSymbol(n);
             out.push_back(n);
             continue;
         }
@@ -144,7 +128,7 @@ void rewriteNames(Nodes& level, const NameScope& scope) {
             out.push_back(take(n));
             continue;
         }
-        if (n.kind == NodeKind::Word) checkWord(level, i);
+        if (n.kind == NodeKind::Word) refuseWord(level, i);
         size_t end = chainEnd(level, i);
         if (end > i + 1 && level[end - 1].isSymbol("*")) {
             for (size_t k = i; k < end; ++k)

@@ -11,6 +11,7 @@
 #include "../../dialect/Operands.h"
 #include "../../dialect/OracleFunctions.h"
 #include "../../dialect/OuterJoin.h"
+#include "../../dialect/Refusals.h"
 #include "../ConnectionContext.h"
 
 namespace db::sqlite::dialect {
@@ -48,12 +49,6 @@ const std::map<std::string, std::string>& renamedFunctions() {
                                                              {"MONTHS_BETWEEN", "ORA_MONTHS_BETWEEN"}};
     return names;
 }
-
-// Oracle words with no counterpart here; running them as SQLite reads them would change meaning.
-const char* const kUnsupportedWords[] = {
-    "ROWNUM",       "CONNECT",        "PRIOR", "SYSTIMESTAMP", "CURRENT_DATE", "CURRENT_TIMESTAMP",
-    "CURRENT_TIME", "LOCALTIMESTAMP", "PIVOT", "UNPIVOT",      "RETURNING",    "MERGE",
-    "LEVEL",        "INTERVAL"};
 
 // A node list built by moving the nodes in: a braced list would copy each group with all it holds.
 // Counts the nodes of a list and everything inside it, stopping once past `limit`.
@@ -126,19 +121,15 @@ Nodes nvlCall(Node&& args, const std::string& name) {
 // at the node before still sees it as written.
 Node take(Node& n) { return n.isGroup() ? std::move(n) : n; }
 
+// SQLite would read FOR UPDATE with no lock of Oracle's.
 void checkWord(const Nodes& level, size_t i) {
-    const Node& n = level[i];
-    for (const char* w : kUnsupportedWords)
-        if (n.isWord(w)) unsupported(n.upper());
-    bool nextIsString = i + 1 < level.size() && level[i + 1].kind == NodeKind::String;
-    if ((n.isWord("DATE") || n.isWord("TIMESTAMP")) && nextIsString) unsupported(n.upper() + " literal");
-    if (n.isWord("FOR") && i + 1 < level.size() && level[i + 1].isWord("UPDATE"))
+    refuseWord(level, i);
+    if (level[i].isWord("FOR") && i + 1 < level.size() && level[i + 1].isWord("UPDATE"))
         unsupported("SELECT ... FOR UPDATE");
-    if (n.isWord("START") && i + 1 < level.size() && level[i + 1].isWord("WITH")) unsupported("START WITH");
 }
 
 // Words: names with accents, empty texts, pseudo-columns, sequences, routines and functions.
-void rewriteNames(Nodes& level, const ConnectionContext& context) {
+void rewriteNames(Nodes& level, const ConnectionContext& context, bool schemaDdl) {
     Nodes out;
     out.reserve(level.size());
     for (size_t i = 0; i < level.size(); ++i) {
@@ -148,10 +139,7 @@ void rewriteNames(Nodes& level, const ConnectionContext& context) {
             continue;
         }
         if (n.kind == NodeKind::Symbol) {
-            if (n.text == ":=") unsupported("assignment ':=' outside PL/SQL");
-            if (n.text == "@") unsupported("database link '@'");
-            if (n.text == "%") unsupported("'%' operator");
-            if (n.text == ";") unsupported("several statements in one text");
+            refuseSymbol(n);
             out.push_back(n);
             continue;
         }
@@ -233,7 +221,7 @@ void rewriteNames(Nodes& level, const ConnectionContext& context) {
                 if (up == "TRIM" && (containsWord(args.kids, "FROM") || containsWord(args.kids, "LEADING") ||
                                      containsWord(args.kids, "TRAILING") || containsWord(args.kids, "BOTH")))
                     unsupported("TRIM ... FROM");
-                checkFunctionCall(level, i);
+                if (!schemaDdl) checkFunctionCall(level, i);
                 auto it = renamedFunctions().find(up);
                 if (it != renamedFunctions().end()) {
                     out.push_back(Node::word(it->second));
@@ -389,11 +377,11 @@ std::string routineCall(const std::vector<std::string>& parts, const ConnectionC
     return {};
 }
 
-void rewriteLevel(Nodes& level, const ConnectionContext& context) {
+void rewriteLevel(Nodes& level, const ConnectionContext& context, bool schemaDdl) {
     for (Node& n : level)
-        if (n.isGroup()) rewriteLevel(n.kids, context);
+        if (n.isGroup()) rewriteLevel(n.kids, context, schemaDdl);
     rewriteOuterJoins(level);
-    rewriteNames(level, context);
+    rewriteNames(level, context, schemaDdl);
     level = foldArithmetic(std::move(level));
     level = foldConcatenations(std::move(level));
 }

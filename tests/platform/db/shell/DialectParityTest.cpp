@@ -84,6 +84,22 @@ TEST_P(DialectParity, GivesOraclesResult) {
     }
 }
 
+// SYSDATE is the server's clock in the ERP database's zone: two workstations whose sessions ask for
+// zones a day apart (UTC+14 and UTC-10) read the same day and hour.
+TEST(SysdateOnTheServer, IsTheSameForWorkstationsOfAnyTimeZone) {
+    reqtest::DemoDatabase& demo = demoOf(Backend::Server);
+    auto now = [&](const char* zone) {
+        auto r = runTool(
+            {NORVASQL, "--server", demo.conninfo(), "select to_char(sysdate, 'DD/MM/YYYY HH24') v from dual"},
+            {}, {std::string("PGTZ=") + zone});
+        EXPECT_EQ(r.exitCode, 0) << r.all();
+        return r.out;
+    };
+    std::string east = now("Pacific/Kiritimati"), west = now("America/Adak");
+    if (east != west) east = now("Pacific/Kiritimati");  // the hour turned between the two
+    EXPECT_EQ(east, west);
+}
+
 const char* const kUnknown = "(not an Oracle function)";
 
 INSTANTIATE_TEST_SUITE_P(
