@@ -24,7 +24,7 @@ struct Stored {
     const char* name;
     const char* column;
     const char* embedded;  // in SQLite's SQL: what another program wrote
-    const char* server;    // in PostgreSQL's
+    const char* server;    // in PostgreSQL's; nullptr where its column cannot hold such a value
 };
 
 void PrintTo(const Stored& s, std::ostream* out) { *out << s.name; }
@@ -54,6 +54,8 @@ class HostileStoredValuesTest : public ::testing::TestWithParam<std::tuple<reqte
         q.open();
         const long long id = q.field(0).asInteger();
         const bool server = std::get<0>(GetParam()) == reqtest::Backend::Server;
+        // The embedded triggers refuse a text in a number column: another program without them.
+        if (!server) session_->exec("DROP TRIGGER IF EXISTS NORVA_MAT.TRG_SOLICITACAO_COMPRA_ORA_U");
         session_->exec(std::string("UPDATE norva_mat.solicitacao_compra SET ") + s.column + " = " +
                        (server ? s.server : s.embedded) +
                        " WHERE id_solicitacao_compra = " + std::to_string(id));
@@ -77,6 +79,8 @@ class HostileStoredValuesTest : public ::testing::TestWithParam<std::tuple<reqte
 
 TEST_P(HostileStoredValuesTest, ListDetailAndPendingOpenWithoutAMadeUpValue) {
     const Stored& s = std::get<1>(GetParam());
+    if (std::get<0>(GetParam()) == reqtest::Backend::Server && !s.server)
+        GTEST_SKIP() << "numeric holds no text";
     int listedBefore = 0;
     {
         auto list = forms::createForm<TF_Solicitacao_Compra_Usuario>();
@@ -136,7 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
                           Stored{"DeliveryBeforeChrist", "PREVISAO_ENTREGA", "-700000",
                                  "TIMESTAMP '0044-03-15 00:00:00 BC'"},
                           Stored{"ApprovalBeyondTheLastDay", "DATA_APROVACAO", "1e300", "'infinity'"},
-                          Stored{"QuantityNotANumber", "QUANTIDADE", "9e999", "'NaN'"})),
+                          Stored{"QuantityNotANumber", "QUANTIDADE", "9e999", "'NaN'"},
+                          Stored{"TextInTheQuantity", "QUANTIDADE", "'abc'", nullptr},
+                          Stored{"TextInTheProcess", "NUMERO_PROCESSO", "'7x'", nullptr},
+                          Stored{"TextInTheDelivery", "PREVISAO_ENTREGA", "'amanhã'", nullptr})),
     [](const ::testing::TestParamInfo<HostileStoredValuesTest::ParamType>& info) {
         return std::string(std::get<1>(info.param).name) + "_" +
                reqtest::backendName(std::get<0>(info.param));

@@ -216,6 +216,17 @@ void heldDate(codec::RowWriter& row, double days) {
         row.null();
 }
 
+// A text another program stored in a NUMBER or DATE column (SQLite keeps it): the number it
+// spells, or no value, never a text in a field that holds numbers.
+void textInNumberColumn(codec::RowWriter& row, std::string_view text, FieldKind kind) {
+    double number = 0;
+    if (kind == FieldKind::DateTime || !tryParseFloat(std::string(text), number) || !std::isfinite(number))
+        return row.null();
+    if (kind == FieldKind::Integer && number == std::trunc(number) && std::fabs(number) < 9e15)
+        return row.integer(static_cast<std::int64_t>(number));
+    row.real(number);
+}
+
 }  // namespace
 
 void Execution::readRow(codec::RowWriter& row, const std::vector<FieldKind>& kinds, bool blobsAsNull) {
@@ -247,7 +258,12 @@ void Execution::readRow(codec::RowWriter& row, const std::vector<FieldKind>& kin
                 break;
             case SQLITE_TEXT: {
                 auto p = reinterpret_cast<const char*>(sqlite3_value_text(cell));
-                row.text(p, static_cast<size_t>(sqlite3_value_bytes(cell)));
+                const size_t size = static_cast<size_t>(sqlite3_value_bytes(cell));
+                if (kinds[i] == FieldKind::Integer || kinds[i] == FieldKind::Float ||
+                    kinds[i] == FieldKind::DateTime)
+                    textInNumberColumn(row, std::string_view(p, size), kinds[i]);
+                else
+                    row.text(p, size);
                 break;
             }
             default: {
