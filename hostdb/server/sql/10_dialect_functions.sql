@@ -203,12 +203,21 @@ CREATE OR REPLACE FUNCTION norva.ora_to_number(n numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE AS $$ SELECT n $$;
 
 CREATE OR REPLACE FUNCTION norva.ora_add_months(d timestamp, months numeric) RETURNS timestamp(0)
-LANGUAGE sql IMMUTABLE AS $$
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    r timestamp;
+BEGIN
     -- The last day of a month stays the last day, as in Oracle.
-    SELECT CASE WHEN d::date = (date_trunc('month', d) + interval '1 month' - interval '1 day')::date
-                THEN date_trunc('month', d + make_interval(months => trunc(months)::int))
-                     + interval '1 month' - interval '1 day' + (d - date_trunc('day', d))
-                ELSE d + make_interval(months => trunc(months)::int) END $$;
+    r := CASE WHEN d::date = (date_trunc('month', d) + interval '1 month' - interval '1 day')::date
+              THEN date_trunc('month', d + make_interval(months => trunc(months)::int))
+                   + interval '1 month' - interval '1 day' + (d - date_trunc('day', d))
+              ELSE d + make_interval(months => trunc(months)::int) END;
+    -- No year before 1 or after 9999, as the embedded database refuses it.
+    IF r < TIMESTAMP '0001-01-01 00:00:00' OR r >= TIMESTAMP '10000-01-01 00:00:00' THEN
+        RAISE EXCEPTION 'ORA-01841: year out of range' USING ERRCODE = '22008';
+    END IF;
+    RETURN r;
+END $$;
 CREATE OR REPLACE FUNCTION norva.ora_last_day(d timestamp) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE AS $$
     SELECT date_trunc('month', d) + interval '1 month' - interval '1 day' + (d - date_trunc('day', d)) $$;
@@ -230,6 +239,7 @@ DECLARE
     pos integer := trunc(start)::int;
     wanted integer := trunc(occurrence)::int;
     found integer := 0;
+    step integer;
     i integer;
 BEGIN
     IF t IS NULL OR part IS NULL OR start IS NULL OR occurrence IS NULL THEN
@@ -241,29 +251,18 @@ BEGIN
     IF wanted < 1 THEN
         RAISE EXCEPTION 'ORA-01428: argument ''%'' is out of range', wanted USING ERRCODE = '22003';
     END IF;
-    IF pos > 0 THEN
-        i := pos;
-        WHILE i + m - 1 <= n LOOP
-            IF substr(t, i, m) = part THEN
-                found := found + 1;
-                IF found = wanted THEN
-                    RETURN i;
-                END IF;
+    -- Forwards from the position, or backwards from as far from the end.
+    step := CASE WHEN pos > 0 THEN 1 ELSE -1 END;
+    i := CASE WHEN pos > 0 THEN pos ELSE least(n + pos + 1, n - m + 1) END;
+    WHILE i >= 1 AND i + m - 1 <= n LOOP
+        IF substr(t, i, m) = part THEN
+            found := found + 1;
+            IF found = wanted THEN
+                RETURN i;
             END IF;
-            i := i + 1;
-        END LOOP;
-    ELSE
-        i := least(n + pos + 1, n - m + 1);
-        WHILE i >= 1 LOOP
-            IF substr(t, i, m) = part THEN
-                found := found + 1;
-                IF found = wanted THEN
-                    RETURN i;
-                END IF;
-            END IF;
-            i := i - 1;
-        END LOOP;
-    END IF;
+        END IF;
+        i := i + step;
+    END LOOP;
     RETURN 0;
 END $$;
 

@@ -21,7 +21,9 @@ void checkFunctionCall(const Nodes& level, size_t i) {
     if (n.kind != NodeKind::Word || isClauseKeyword(n) || tableNameFollows(level, i)) return;
     // A type after AS (CAST) or a keyword this list does not hold as a clause word.
     if (i > 0 && level[i - 1].isWord("AS")) return;
-    for (const char* w : {"CASE", "CHECK", "DEFAULT", "KEY", "RETURN", "ELSIF", "IF", "WHILE"})
+    // WITH [RECURSIVE] name (columns) AS (query): a named query, not a call.
+    if (i + 3 < level.size() && level[i + 2].isWord("AS") && level[i + 3].isGroup()) return;
+    for (const char* w : {"CASE", "CHECK", "DEFAULT", "KEY", "RETURN", "ELSIF", "IF", "WHILE", "RECURSIVE"})
         if (n.isWord(w)) return;
     const std::string name = n.upper();
     if (!isOracleFunction(name)) unsupported("function " + name + " (not an Oracle function)");

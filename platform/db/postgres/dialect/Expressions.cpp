@@ -6,6 +6,7 @@
 
 #include "../../Text.h"
 #include "../../dialect/Calls.h"
+#include "../../dialect/Names.h"
 #include "../../dialect/Operands.h"
 #include "../../dialect/OracleFunctions.h"
 #include "../../dialect/OuterJoin.h"
@@ -68,8 +69,6 @@ Nodes nvlCall(Node&& args) {
     return nodesOf(Node::word("COALESCE"), std::move(args));
 }
 
-Node take(Node& n) { return n.isGroup() ? std::move(n) : n; }
-
 bool isPlainUpper(const std::string& name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#';
@@ -77,16 +76,7 @@ bool isPlainUpper(const std::string& name) {
 }
 
 // Oracle upper-cases unquoted names, accented letters too; the server would fold only the ASCII
-// ones, so such a name is written quoted, as Oracle knows it.
-std::string upperWithAccents(const std::string& word) {
-    std::string up = upperAscii(word);
-    for (size_t k = 0; k + 1 < up.size(); ++k)
-        if (static_cast<unsigned char>(up[k]) == 0xC3) {
-            unsigned char c = static_cast<unsigned char>(up[k + 1]);
-            if (c >= 0xA0 && c <= 0xBE && c != 0xB7) up[k + 1] = static_cast<char>(c - 0x20);
-        }
-    return up;
-}
+// ones, so such a name is written quoted, as Oracle knows it (upperWithAccents).
 
 // A name node as the server reads it.
 Node serverNode(const Node& n) {
@@ -115,31 +105,18 @@ void rewriteNames(Nodes& level, const NameScope& scope) {
     out.reserve(level.size());
     for (size_t i = 0; i < level.size(); ++i) {
         Node& n = level[i];
-        if (n.kind == NodeKind::String && n.text == "''") {
-            out.push_back(Node::word("NULL"));
-            continue;
-        }
-        if (n.kind == NodeKind::Symbol) {
-            refuseSymbol(n);
-            out.push_back(n);
-            continue;
-        }
-        if (n.kind != NodeKind::Word && n.kind != NodeKind::QuotedName) {
-            out.push_back(take(n));
-            continue;
-        }
+        if (keptAsWritten(n, out)) continue;
         if (n.kind == NodeKind::Word) refuseWord(level, i);
-        size_t end = chainEnd(level, i);
-        if (end > i + 1 && level[end - 1].isSymbol("*")) {
+        const NameAt name = nameAt(level, i);
+        const size_t end = name.end;
+        if (name.star()) {
             for (size_t k = i; k < end; ++k)
                 out.push_back(level[k].kind == NodeKind::Symbol ? level[k] : serverNode(level[k]));
             i = end - 1;
             continue;
         }
-        auto parts = chainParts(level, i, end);
-        bool dotted = parts.size() > 1;
-        bool afterDot = i > 0 && level[i - 1].isSymbol(".");
-        bool call = end < level.size() && level[end].isGroup();
+        const auto& parts = name.parts;
+        const bool dotted = name.dotted, afterDot = name.afterDot, call = name.call;
         const std::string& last = parts.back();
 
         if (dotted && (last == "NEXTVAL" || last == "CURRVAL") && level[end - 1].kind == NodeKind::Word) {

@@ -8,6 +8,7 @@
 
 #include "../../Text.h"
 #include "../../dialect/Calls.h"
+#include "../../dialect/Names.h"
 #include "../../dialect/Operands.h"
 #include "../../dialect/OracleFunctions.h"
 #include "../../dialect/OuterJoin.h"
@@ -117,10 +118,6 @@ Nodes nvlCall(Node&& args, const std::string& name) {
     return nodesOf(Node::word("COALESCE"), Node::group(std::move(inner)));
 }
 
-// Groups move into the new level; the other nodes are small and are copied, so that a look back
-// at the node before still sees it as written.
-Node take(Node& n) { return n.isGroup() ? std::move(n) : n; }
-
 // SQLite would read FOR UPDATE with no lock of Oracle's.
 void checkWord(const Nodes& level, size_t i) {
     refuseWord(level, i);
@@ -134,36 +131,18 @@ void rewriteNames(Nodes& level, const ConnectionContext& context, bool schemaDdl
     out.reserve(level.size());
     for (size_t i = 0; i < level.size(); ++i) {
         Node& n = level[i];
-        if (n.kind == NodeKind::String && n.text == "''") {
-            out.push_back(Node::word("NULL"));
-            continue;
-        }
-        if (n.kind == NodeKind::Symbol) {
-            refuseSymbol(n);
-            out.push_back(n);
-            continue;
-        }
-        if (n.kind == NodeKind::OuterMark) {
-            // The query block around it decides; a mark left at the end is refused there.
-            out.push_back(n);
-            continue;
-        }
-        if (n.kind != NodeKind::Word && n.kind != NodeKind::QuotedName) {
-            out.push_back(take(n));
-            continue;
-        }
+        if (keptAsWritten(n, out)) continue;
         if (n.kind == NodeKind::Word) checkWord(level, i);
-        size_t end = chainEnd(level, i);
+        const NameAt name = nameAt(level, i);
+        const size_t end = name.end;
         // "x.*" is a star, not a name to translate.
-        if (end > i + 1 && level[end - 1].isSymbol("*")) {
+        if (name.star()) {
             for (size_t k = i; k < end; ++k) out.push_back(level[k]);
             i = end - 1;
             continue;
         }
-        auto parts = chainParts(level, i, end);
-        bool dotted = parts.size() > 1;
-        bool afterDot = i > 0 && level[i - 1].isSymbol(".");
-        bool call = end < level.size() && level[end].isGroup();
+        const auto& parts = name.parts;
+        const bool dotted = name.dotted, afterDot = name.afterDot, call = name.call;
         const std::string& last = parts.back();
 
         if (dotted && (last == "NEXTVAL" || last == "CURRVAL") && level[end - 1].kind == NodeKind::Word) {
@@ -232,13 +211,7 @@ void rewriteNames(Nodes& level, const ConnectionContext& context, bool schemaDdl
         // A name written with accents: Oracle upper-cases unquoted names, accented letters too.
         if (n.kind == NodeKind::Word &&
             std::any_of(n.text.begin(), n.text.end(), [](char c) { return c & 0x80; })) {
-            std::string up = upperAscii(n.text);
-            for (size_t k = 0; k + 1 < up.size(); ++k)
-                if (static_cast<unsigned char>(up[k]) == 0xC3) {
-                    unsigned char c = static_cast<unsigned char>(up[k + 1]);
-                    if (c >= 0xA0 && c <= 0xBE && c != 0xB7) up[k + 1] = static_cast<char>(c - 0x20);
-                }
-            out.push_back(Node{NodeKind::QuotedName, "\"" + up + "\"", {}, n.offset});
+            out.push_back(Node{NodeKind::QuotedName, "\"" + upperWithAccents(n.text) + "\"", {}, n.offset});
             continue;
         }
         out.push_back(n);
