@@ -1,9 +1,11 @@
 // Values another program stored that no Oracle column holds (dates beyond 01/01/0001 to
-// 31/12/9999, ±infinity, NaN): the list opens with every row, the row shows no date or number
-// made up from them, and its detail window and the pending window open on it, on both backends.
+// 31/12/9999, ±infinity, NaN, texts in number and date columns): the list opens with every row,
+// the row shows no date or number made up from them, and its detail window, the list report and
+// the pending window open on it, on both backends.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 
@@ -77,7 +79,7 @@ class HostileStoredValuesTest : public ::testing::TestWithParam<std::tuple<reqte
     forms::FormPtr<TF_PesquisaGlobal5> search_;
 };
 
-TEST_P(HostileStoredValuesTest, ListDetailAndPendingOpenWithoutAMadeUpValue) {
+TEST_P(HostileStoredValuesTest, ListDetailReportAndPendingOpenWithoutAMadeUpValue) {
     const Stored& s = std::get<1>(GetParam());
     if (std::get<0>(GetParam()) == reqtest::Backend::Server && !s.server)
         GTEST_SKIP() << "numeric holds no text";
@@ -111,6 +113,14 @@ TEST_P(HostileStoredValuesTest, ListDetailAndPendingOpenWithoutAMadeUpValue) {
     });
     forms::user::click(list->B_Altera);
     EXPECT_TRUE(shown);
+
+    // The list report over the same rows.
+    app_.takeTranscript();
+    forms::user::focus(list->cxGridPrincipalDBTV);
+    forms::user::press(*list, {'P', forms::Ctrl});
+    const auto printed = app_.takeTranscript();
+    EXPECT_NE(std::find(printed.begin(), printed.end(), "preview Listagem Solicitação de Compra Usuário"),
+              printed.end());
 
     const double material = list->MainTable.fieldByName("CODIGO_MATERIAL").asFloat();
     auto pending = forms::createForm<TF_SolicitacoesPendentes>();

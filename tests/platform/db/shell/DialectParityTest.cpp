@@ -196,6 +196,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "select trunc(to_date('27/10/1992', 'DD/MM/YYYY'), 'YEAR') v from dual",
                  {},
                  "01/01/1992"},
+            // The first day there is: the stock panel's three months before it hold nothing, and
+            // three months before it is no date.
+            Case{"FirstDayIsADate",
+                 "select to_date('01/01/0001', 'DD/MM/YYYY') v from dual",
+                 {},
+                 "01/01/0001"},
+            Case{
+                "ConsumptionBeforeTheFirstDayIsNone",
+                "select norva_mat.pkg_solicitacao_compra.consumo_medio_trimestre(9017, to_date('01/01/0001', "
+                "'DD/MM/YYYY'), 1) v from dual",
+                {},
+                "0"},
+            Case{"MonthsBeforeTheFirstDayAreRefused",
+                 "select add_months(to_date('01/01/0001', 'DD/MM/YYYY'), -3) v from dual",
+                 {},
+                 "",
+                 "ORA-01841"},
             Case{"LengthOfABlobCountsBytes",
                  "select max(length(anexo)) v from norva_mat.solicitacao_compra_anexos",
                  {},
@@ -214,5 +231,73 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<1>(info.param).name) + "_" +
                reqtest::backendName(std::get<0>(info.param));
     });
+
+// The shell answers alike on a folder and on a server: the same exit codes; -t shows each
+// database's own text.
+struct ShellCase {
+    const char* name;
+    std::vector<std::string> args;  // after the folder or --server CONNINFO
+    int exitCode;
+    const char* embeddedShows;  // in the output (exit 0) or the errors
+    const char* serverShows;
+};
+
+void PrintTo(const ShellCase& c, std::ostream* out) { *out << c.name; }
+
+class ShellOnBothBackends : public ::testing::TestWithParam<std::tuple<Backend, ShellCase>> {};
+
+TEST_P(ShellOnBothBackends, AnswersAlike) {
+    const auto& [backend, c] = GetParam();
+    reqtest::DemoDatabase& demo = demoOf(backend);
+    std::vector<std::string> argv{NORVASQL};
+    if (backend == Backend::Server)
+        argv.insert(argv.end(), {"--server", demo.conninfo()});
+    else
+        argv.push_back(demo.path.string());
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    auto r = runTool(argv);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.all();
+    const char* shows = backend == Backend::Server ? c.serverShows : c.embeddedShows;
+    EXPECT_NE((c.exitCode == 0 ? r.out : r.err).find(shows), std::string::npos) << r.all();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ShellOnBothBackends,
+    ::testing::Combine(reqtest::bothBackends(),
+                       ::testing::Values(ShellCase{"UnknownOptionIsNoFolder",
+                                                   {"--bogus", "select 1 v from dual"},
+                                                   2,
+                                                   "Unknown option --bogus",
+                                                   "Unknown option --bogus"},
+                                         ShellCase{"TranslationShowsTheDatabasesText",
+                                                   {"-t", "select 7/2 v from dual"},
+                                                   0,
+                                                   "ORA_ARITH(7, '/', 2)",
+                                                   "7 / norva.ora_divisor(2)"},
+                                         ShellCase{"AFailingStatementEndsWithOne",
+                                                   {"select 1 v from dual", "select * from norva.nao_existe"},
+                                                   1,
+                                                   "nao_existe",
+                                                   "nao_existe"},
+                                         ShellCase{
+                                             "KeepGoingRunsTheRest",
+                                             {"-k", "select * from norva.nao_existe", "select 2 v from dual"},
+                                             1,
+                                             "nao_existe",
+                                             "nao_existe"})),
+    [](const ::testing::TestParamInfo<ShellOnBothBackends::ParamType>& info) {
+        return std::string(std::get<1>(info.param).name) + "_" +
+               reqtest::backendName(std::get<0>(info.param));
+    });
+
+TEST(ShellOnTheServer, TakesItsUserFromTheConnectionString) {
+    reqtest::DemoDatabase& demo = demoOf(Backend::Server);
+    auto r = runTool({NORVASQL, "--server", demo.conninfo(), "-u", "NORVA_DEMO", "select 1 v from dual"});
+    EXPECT_EQ(r.exitCode, 2) << r.all();
+    EXPECT_NE(r.err.find("-u goes with a database folder"), std::string::npos) << r.all();
+    auto both = runTool({NORVASQL, "some-folder", "--server", demo.conninfo(), "select 1 v from dual"});
+    EXPECT_EQ(both.exitCode, 2) << both.all();
+    EXPECT_NE(both.err.find("give one or the other"), std::string::npos) << both.all();
+}
 
 }  // namespace
