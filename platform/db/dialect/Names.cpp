@@ -1,6 +1,7 @@
 #include "Names.h"
 
 #include "../Text.h"
+#include "Calls.h"
 #include "Refusals.h"
 
 namespace db::dialect {
@@ -34,6 +35,17 @@ NameAt nameAt(const Nodes& level, size_t i) {
     name.dotted = name.parts.size() > 1;
     name.call = name.end < level.size() && level[name.end].isGroup();
     return name;
+}
+
+size_t routineCallAt(Nodes& level, const NameAt& name, const std::string& routine, Nodes& out) {
+    out.push_back(Node::word(routine));
+    out.push_back(name.call ? take(level[name.end]) : Node::group({}));
+    return name.call ? name.end : name.end - 1;
+}
+
+void refuseUnknownRoutine(const Nodes& level, size_t i, const NameAt& name, const std::string& where) {
+    if (name.dotted && name.call && !tableNameFollows(level, i))
+        unsupported("routine " + joinParts(name.parts, name.parts.size()) + " (not defined " + where + ")");
 }
 
 std::string upperWithAccents(const std::string& word) {

@@ -29,6 +29,12 @@ struct NameAt {
 };
 NameAt nameAt(const Nodes& level, size_t i);
 
+// The name called as the database's `routine` (with its arguments, or none when Oracle's
+// call had no parentheses), into `out`; the index of the last node taken. An unknown dotted name
+// called with arguments is refused as a routine `where` lacks, unless it names a table.
+size_t routineCallAt(Nodes& level, const NameAt& name, const std::string& routine, Nodes& out);
+void refuseUnknownRoutine(const Nodes& level, size_t i, const NameAt& name, const std::string& where);
+
 // An unquoted name upper-cased as Oracle does, accented Latin letters too.
 std::string upperWithAccents(const std::string& word);
 

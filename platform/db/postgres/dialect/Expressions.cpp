@@ -127,13 +127,10 @@ void rewriteNames(Nodes& level, const NameScope& scope) {
         }
         std::string routine = (dotted || call) && !afterDot ? routineCall(parts, scope) : std::string();
         if (!routine.empty()) {
-            out.push_back(Node::word(routine));
-            out.push_back(call ? take(level[end]) : Node::group({}));
-            i = call ? end : end - 1;
+            i = routineCallAt(level, name, routine, out);
             continue;
         }
-        if (dotted && call && !tableNameFollows(level, i))
-            unsupported("routine " + joinParts(parts, parts.size()) + " (not defined on the server)");
+        refuseUnknownRoutine(level, i, name, "on the server");
         if (!dotted && !afterDot && n.kind == NodeKind::Word) {
             std::string up = n.upper();
             if (up == "SYSDATE" && !call) {

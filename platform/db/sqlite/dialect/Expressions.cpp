@@ -154,14 +154,10 @@ void rewriteNames(Nodes& level, const ConnectionContext& context, bool schemaDdl
         }
         std::string routine = (dotted || call) && !afterDot ? routineCall(parts, context) : std::string();
         if (!routine.empty()) {
-            out.push_back(Node::word(routine));
-            out.push_back(call ? take(level[end]) : Node::group({}));
-            i = call ? end : end - 1;
+            i = routineCallAt(level, name, routine, out);
             continue;
         }
-        if (dotted && call && !tableNameFollows(level, i))
-            unsupported("routine " + joinParts(parts, parts.size()) +
-                        " (not defined in the embedded database)");
+        refuseUnknownRoutine(level, i, name, "in the embedded database");
         if (!dotted && !afterDot && n.kind == NodeKind::Word) {
             std::string up = n.upper();
             if (up == "SYSDATE" && !call) {
