@@ -9,11 +9,6 @@
 namespace db::postgres::dialect {
 namespace {
 
-bool isDmlStart(const Node& n) {
-    return n.isWord("SELECT") || n.isWord("WITH") || n.isWord("INSERT") || n.isWord("UPDATE") ||
-           n.isWord("DELETE");
-}
-
 std::string translateDml(Nodes nodes, const NameScope& scope) {
     // Oracle's FROM after DELETE is optional; the server's is not.
     if (nodes.front().isWord("DELETE") && (nodes.size() < 2 || !nodes[1].isWord("FROM")))
@@ -34,15 +29,6 @@ std::string translateCall(const Nodes& piece, const NameScope& scope) {
     return emit({Node::word("SELECT"), Node::word(fn), args});
 }
 
-// BEGIN call; DML; ... END; : each statement in order; procedures become SELECT calls.
-void translateBlock(const Nodes& nodes, const NameScope& scope, Translation& t) {
-    for (const Nodes& piece : blockStatements(nodes)) {
-        const Node& first = piece.front();
-        t.statements.push_back(isDmlStart(first) ? translateDml(piece, scope) : translateCall(piece, scope));
-    }
-    if (t.statements.empty()) unsupported("a block without statements");
-}
-
 }  // namespace
 
 Translation translate(std::string_view oracleSql, const ServerCatalogue& catalogue) {
@@ -52,7 +38,9 @@ Translation translate(std::string_view oracleSql, const ServerCatalogue& catalog
         unsupported("an empty statement (nothing but blanks, comments or ';')");
     NameScope scope{catalogue, {}};
     if (nodes.front().isWord("BEGIN")) {
-        translateBlock(nodes, scope, t);
+        db::dialect::translateBlock(
+            nodes, [&](const Nodes& piece) { return translateDml(piece, scope); },
+            [&](const Nodes& piece) { return translateCall(piece, scope); }, t);
         return t;
     }
     if (nodes.back().isSymbol(";")) nodes.pop_back();

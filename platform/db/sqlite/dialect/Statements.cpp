@@ -13,11 +13,6 @@
 namespace db::sqlite::dialect {
 namespace {
 
-bool isDmlStart(const Node& n) {
-    return n.isWord("SELECT") || n.isWord("WITH") || n.isWord("INSERT") || n.isWord("UPDATE") ||
-           n.isWord("DELETE");
-}
-
 // SQLite wants FROM after DELETE and AS before the alias of DELETE and UPDATE.
 void qualifyTarget(Nodes& nodes) {
     size_t i = 1;
@@ -53,18 +48,6 @@ std::string translateCall(const Nodes& piece, const ConnectionContext& context) 
     rewriteLevel(args.kids, context);
     rejectOuterMarks(args.kids);
     return emit({Node::word("SELECT"), Node::word(fn), args});
-}
-
-// BEGIN call; DML; ... END; : each statement in order; procedures become SELECT calls.
-void translateBlock(const Nodes& nodes, const ConnectionContext& context, Translation& t) {
-    for (const Nodes& piece : blockStatements(nodes)) {
-        const Node& first = piece.front();
-        if (isDmlStart(first))
-            t.statements.push_back(translateDml(piece, context));
-        else
-            t.statements.push_back(translateCall(piece, context));
-    }
-    if (t.statements.empty()) t.statements.emplace_back();
 }
 
 std::int64_t wholeNumber(const Nodes& nodes, size_t& i, const std::string& what) {
@@ -138,7 +121,9 @@ Translation translate(std::string_view oracleSql, const ConnectionContext& conte
     if (nodes.empty() || (nodes.size() == 1 && nodes.front().isSymbol(";")))
         unsupported("an empty statement (nothing but blanks, comments or ';')");
     if (nodes.front().isWord("BEGIN")) {
-        translateBlock(nodes, context, t);
+        db::dialect::translateBlock(
+            nodes, [&](const Nodes& piece) { return translateDml(piece, context); },
+            [&](const Nodes& piece) { return translateCall(piece, context); }, t);
         return t;
     }
     // One statement may end with ';' as SQL*Plus writes it.

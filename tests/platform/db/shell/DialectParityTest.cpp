@@ -263,28 +263,31 @@ TEST_P(ShellOnBothBackends, AnswersAlike) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, ShellOnBothBackends,
-    ::testing::Combine(reqtest::bothBackends(),
-                       ::testing::Values(ShellCase{"UnknownOptionIsNoFolder",
-                                                   {"--bogus", "select 1 v from dual"},
-                                                   2,
-                                                   "Unknown option --bogus",
-                                                   "Unknown option --bogus"},
-                                         ShellCase{"TranslationShowsTheDatabasesText",
-                                                   {"-t", "select 7/2 v from dual"},
-                                                   0,
-                                                   "ORA_ARITH(7, '/', 2)",
-                                                   "7 / norva.ora_divisor(2)"},
-                                         ShellCase{"AFailingStatementEndsWithOne",
-                                                   {"select 1 v from dual", "select * from norva.nao_existe"},
-                                                   1,
-                                                   "nao_existe",
-                                                   "nao_existe"},
-                                         ShellCase{
-                                             "KeepGoingRunsTheRest",
-                                             {"-k", "select * from norva.nao_existe", "select 2 v from dual"},
-                                             1,
-                                             "nao_existe",
-                                             "nao_existe"})),
+    ::testing::Combine(
+        reqtest::bothBackends(),
+        ::testing::Values(
+            ShellCase{"UnknownOptionIsNoFolder",
+                      {"--bogus", "select 1 v from dual"},
+                      2,
+                      "Unknown option --bogus",
+                      "Unknown option --bogus"},
+            ShellCase{"TranslationShowsTheDatabasesText",
+                      {"-t", "select 7/2 v from dual"},
+                      0,
+                      "ORA_ARITH(7, '/', 2)",
+                      "7 / norva.ora_divisor(2)"},
+            ShellCase{
+                "ABlockOfNothingRunsNothing", {"BEGIN NULL; END;"}, 0, "0 rows affected", "0 rows affected"},
+            ShellCase{"AFailingStatementEndsWithOne",
+                      {"select 1 v from dual", "select * from norva.nao_existe"},
+                      1,
+                      "nao_existe",
+                      "nao_existe"},
+            ShellCase{"KeepGoingRunsTheRest",
+                      {"-k", "select * from norva.nao_existe", "select 2 v from dual"},
+                      1,
+                      "nao_existe",
+                      "nao_existe"})),
     [](const ::testing::TestParamInfo<ShellOnBothBackends::ParamType>& info) {
         return std::string(std::get<1>(info.param).name) + "_" +
                reqtest::backendName(std::get<0>(info.param));
