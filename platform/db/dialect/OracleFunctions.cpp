@@ -29,4 +29,24 @@ void checkFunctionCall(const Nodes& level, size_t i) {
     if (!isOracleFunction(name)) unsupported("function " + name + " (not an Oracle function)");
 }
 
+CallRewrite rewriteFunctionCall(Nodes& level, size_t& i, const FunctionSpelling& spelling, Nodes& out) {
+    const std::string up = level[i].upper();
+    Node& args = level[i + 1];
+    Nodes whole;
+    if (up == "DECODE") whole = spelling.decode(std::move(args));
+    if (up == "NVL") whole = spelling.nvl(std::move(args));
+    if (up == "NVL2") whole = nvl2Call(std::move(args));
+    if (!whole.empty()) {
+        for (Node& x : whole) out.push_back(std::move(x));
+        ++i;
+        return CallRewrite::Whole;
+    }
+    if ((up == "MAX" || up == "MIN") && argumentCount(args) > 1) unsupported(up + " with several arguments");
+    if (spelling.checkNames) checkFunctionCall(level, i);
+    auto it = spelling.renamed.find(up);
+    if (it == spelling.renamed.end()) return CallRewrite::None;
+    out.push_back(Node::word(it->second));
+    return CallRewrite::Renamed;
+}
+
 }  // namespace db::dialect

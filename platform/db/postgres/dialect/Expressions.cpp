@@ -152,25 +152,10 @@ void rewriteNames(Nodes& level, const NameScope& scope) {
                 continue;
             }
             if (call) {
-                Node& args = level[end];
-                Nodes replaced;
-                if (up == "DECODE") replaced = decodeAsCase(std::move(args));
-                if (up == "NVL") replaced = nvlCall(std::move(args));
-                if (up == "NVL2") replaced = nvl2Call(std::move(args));
-                if (!replaced.empty()) {
-                    for (Node& x : replaced) out.push_back(std::move(x));
-                    i = end;
-                    continue;
-                }
-                if ((up == "MAX" || up == "MIN") && argumentCount(args) > 1)
-                    unsupported(up + " with several arguments");
                 // The schema scripts' own DDL (types, CHECK) is not the ERP's statements.
-                if (scope.ownSchema.empty()) checkFunctionCall(level, i);
-                auto it = renamedFunctions().find(up);
-                if (it != renamedFunctions().end()) {
-                    out.push_back(Node::word(it->second));
-                    continue;
-                }
+                const FunctionSpelling spelling{decodeAsCase, nvlCall, renamedFunctions(),
+                                                scope.ownSchema.empty()};
+                if (rewriteFunctionCall(level, i, spelling, out) != CallRewrite::None) continue;
             }
         }
         out.push_back(serverNode(n));

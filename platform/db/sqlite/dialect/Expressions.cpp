@@ -75,7 +75,8 @@ bool readsSequence(const Nodes& nodes) {
 // sequence number, is read once by ORA_DECODE instead.
 constexpr size_t kRepeatedDecodeArgument = 64;
 
-Nodes decodeAsCase(Node&& args, const std::string& name) {
+Nodes decodeCall(Node&& args) {
+    const std::string name = "DECODE";
     auto a = callArguments(std::move(args));
     if (a.size() < 3) unsupported(name + " with fewer than three arguments");
     for (const auto& piece : a)
@@ -106,7 +107,8 @@ Nodes decodeAsCase(Node&& args, const std::string& name) {
     return nodesOf(Node::group(std::move(c)));
 }
 
-Nodes nvlCall(Node&& args, const std::string& name) {
+Nodes nvlCall(Node&& args) {
+    const std::string name = "NVL";
     auto a = callArguments(std::move(args));
     if (a.size() != 2 || a[0].empty() || a[1].empty()) unsupported(name + " with other than two arguments");
     // An empty text is NULL in Oracle, also where SQLite kept one.
@@ -175,33 +177,12 @@ void rewriteNames(Nodes& level, const ConnectionContext& context, bool schemaDdl
                 continue;
             }
             if (call) {
-                Node& args = level[end];
-                if (up == "DECODE") {
-                    for (Node& x : decodeAsCase(std::move(args), up)) out.push_back(std::move(x));
-                    i = end;
-                    continue;
-                }
-                if (up == "NVL") {
-                    for (Node& x : nvlCall(std::move(args), up)) out.push_back(std::move(x));
-                    i = end;
-                    continue;
-                }
-                if (up == "NVL2") {
-                    for (Node& x : nvl2Call(std::move(args))) out.push_back(std::move(x));
-                    i = end;
-                    continue;
-                }
-                if ((up == "MAX" || up == "MIN") && argumentCount(args) > 1)
-                    unsupported(up + " with several arguments");
+                const Node& args = level[end];
                 if (up == "TRIM" && (containsWord(args.kids, "FROM") || containsWord(args.kids, "LEADING") ||
                                      containsWord(args.kids, "TRAILING") || containsWord(args.kids, "BOTH")))
                     unsupported("TRIM ... FROM");
-                if (!schemaDdl) checkFunctionCall(level, i);
-                auto it = renamedFunctions().find(up);
-                if (it != renamedFunctions().end()) {
-                    out.push_back(Node::word(it->second));
-                    continue;
-                }
+                const FunctionSpelling spelling{decodeCall, nvlCall, renamedFunctions(), !schemaDdl};
+                if (rewriteFunctionCall(level, i, spelling, out) != CallRewrite::None) continue;
             }
         }
         // A name written with accents: Oracle upper-cases unquoted names, accented letters too.
