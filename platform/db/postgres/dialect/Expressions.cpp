@@ -35,31 +35,12 @@ bool readsSequence(const Nodes& nodes) {
     });
 }
 
-// DECODE(a, s1, r1, ..., [d]): NULL matches NULL, which IS NOT DISTINCT FROM gives, and only the
-// chosen result is evaluated.
-Nodes decodeAsCase(Node&& args) {
-    auto a = callArguments(std::move(args));
-    if (a.size() < 3) unsupported("DECODE with fewer than three arguments");
-    for (const auto& piece : a)
-        if (piece.empty()) unsupported("an empty argument of DECODE");
+// DECODE: NULL matches NULL, which IS NOT DISTINCT FROM gives.
+Nodes decodeCall(Node&& args) {
+    auto a = decodeArguments(std::move(args));
     // The CASE repeats the first argument; a sequence read there would advance once per search.
     if (readsSequence(a[0])) unsupported("DECODE over a sequence's NEXTVAL");
-    Nodes c = nodesOf(Node::word("CASE"));
-    size_t i = 1;
-    for (; i + 1 < a.size(); i += 2) {
-        c.push_back(Node::word("WHEN"));
-        c.push_back(Node::group(a[0]));
-        for (const char* w : {"IS", "NOT", "DISTINCT", "FROM"}) c.push_back(Node::word(w));
-        c.push_back(parenthesised(std::move(a[i])));
-        c.push_back(Node::word("THEN"));
-        c.push_back(parenthesised(std::move(a[i + 1])));
-    }
-    if (i < a.size()) {
-        c.push_back(Node::word("ELSE"));
-        c.push_back(parenthesised(std::move(a[i])));
-    }
-    c.push_back(Node::word("END"));
-    return nodesOf(Node::group(std::move(c)));
+    return decodeAsCase(std::move(a), {"IS", "NOT", "DISTINCT", "FROM"});
 }
 
 Nodes nvlCall(Node&& args) {
@@ -153,7 +134,7 @@ void rewriteNames(Nodes& level, const NameScope& scope) {
             }
             if (call) {
                 // The schema scripts' own DDL (types, CHECK) is not the ERP's statements.
-                const FunctionSpelling spelling{decodeAsCase, nvlCall, renamedFunctions(),
+                const FunctionSpelling spelling{decodeCall, nvlCall, renamedFunctions(),
                                                 scope.ownSchema.empty()};
                 if (rewriteFunctionCall(level, i, spelling, out) != CallRewrite::None) continue;
             }

@@ -76,11 +76,7 @@ bool readsSequence(const Nodes& nodes) {
 constexpr size_t kRepeatedDecodeArgument = 64;
 
 Nodes decodeCall(Node&& args) {
-    const std::string name = "DECODE";
-    auto a = callArguments(std::move(args));
-    if (a.size() < 3) unsupported(name + " with fewer than three arguments");
-    for (const auto& piece : a)
-        if (piece.empty()) unsupported("an empty argument of " + name);
+    auto a = decodeArguments(std::move(args));
     if (sizeUpTo(a[0], kRepeatedDecodeArgument) > kRepeatedDecodeArgument || readsSequence(a[0])) {
         Nodes joined;
         for (size_t k = 0; k < a.size(); ++k) {
@@ -89,22 +85,7 @@ Nodes decodeCall(Node&& args) {
         }
         return nodesOf(Node::word("ORA_DECODE"), Node::group(std::move(joined)));
     }
-    Nodes c = nodesOf(Node::word("CASE"));
-    size_t i = 1;
-    for (; i + 1 < a.size(); i += 2) {
-        c.push_back(Node::word("WHEN"));
-        c.push_back(Node::group(a[0]));
-        c.push_back(Node::word("IS"));
-        c.push_back(parenthesised(std::move(a[i])));
-        c.push_back(Node::word("THEN"));
-        c.push_back(parenthesised(std::move(a[i + 1])));
-    }
-    if (i < a.size()) {
-        c.push_back(Node::word("ELSE"));
-        c.push_back(parenthesised(std::move(a[i])));
-    }
-    c.push_back(Node::word("END"));
-    return nodesOf(Node::group(std::move(c)));
+    return decodeAsCase(std::move(a), {"IS"});
 }
 
 Nodes nvlCall(Node&& args) {
