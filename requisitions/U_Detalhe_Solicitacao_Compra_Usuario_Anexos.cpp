@@ -243,9 +243,11 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_VisualizaAnexoClick(forms::Control
             return;
         }
         const db::Variant& conteudo = q.field(0).value();
-        // A row without bytes opens as an empty file.
-        copia = GravaCopiaAnexo(forms::application().tempFolder(), nome,
-                                conteudo.isNull() ? db::Bytes{} : conteudo.bytesRef());
+        // A row without bytes opens as an empty file; a text another program stored in their place
+        // is the file's bytes, and a number is refused with the conversion's sentence.
+        const bool bytes = conteudo.type() == db::VariantType::Bytes;
+        const db::Bytes outro = bytes ? db::Bytes{} : conteudo.asBytes();
+        copia = GravaCopiaAnexo(forms::application().tempFolder(), nome, bytes ? conteudo.bytesRef() : outro);
     }
     forms::application().shellOpen(copia);
 }

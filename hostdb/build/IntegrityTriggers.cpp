@@ -30,6 +30,8 @@ struct Column {
     ColumnKind kind = ColumnKind::Other;
     int maxLength = 0;  // VARCHAR2(n)
     bool notNull = false;
+    int precision = 0;  // NUMBER(p[,s]); 0 when not given
+    int scale = 0;
 };
 
 struct Key {
@@ -57,9 +59,15 @@ std::string text(sqlite3_stmt* st, int i) {
 Column columnOf(const std::string& name, const std::string& declared, bool notNull) {
     Column c{name, ColumnKind::Other, 0, notNull};
     std::string t = db::upperAscii(declared);
-    if (t.rfind("NUMBER", 0) == 0 || t == "INTEGER")
+    if (t.rfind("NUMBER", 0) == 0 || t == "INTEGER") {
         c.kind = ColumnKind::Number;
-    else if (t == "DATE")
+        auto open = t.find('(');
+        if (open != std::string::npos) {
+            c.precision = std::stoi(t.substr(open + 1));
+            auto comma = t.find(',', open);
+            if (comma != std::string::npos) c.scale = std::stoi(t.substr(comma + 1));
+        }
+    } else if (t == "DATE")
         c.kind = ColumnKind::Date;
     else if (t.rfind("VARCHAR2", 0) == 0 || t.rfind("CHAR", 0) == 0) {
         c.kind = ColumnKind::Text;
@@ -152,6 +160,13 @@ std::string valueChecks(const std::string& schema, const Table& t, bool insert) 
                                  : "ORA-01407: cannot update " + qualified + " to NULL",
                           "NEW." + c.name + " IS NULL");
         if (c.kind == ColumnKind::Number) numbers.push_back("typeof(NEW." + c.name + ") IN ('text', 'blob')");
+        // Oracle rounds to the scale first (scaleRounding below), then refuses what has more
+        // digits before the point than the precision leaves.
+        if (c.kind == ColumnKind::Number && c.precision > 0)
+            body +=
+                raise("ORA-01438: value larger than specified precision allowed for this column " + qualified,
+                      "typeof(NEW." + c.name + ") IN ('integer', 'real') AND abs(round(NEW." + c.name + ", " +
+                          std::to_string(c.scale) + ")) >= 1e" + std::to_string(c.precision - c.scale));
         if (c.kind == ColumnKind::Date) dates.push_back("typeof(NEW." + c.name + ") IN ('text', 'blob')");
         if (c.kind == ColumnKind::Text && c.maxLength > 0)
             body += raise("ORA-12899: value too large for column \"" + schema + "\".\"" + t.name + "\".\"" +
@@ -228,6 +243,26 @@ void createTrigger(sqlite3* db, const std::string& schema, const std::string& na
                        "\nBEGIN\n" + body + "END");
 }
 
+// NUMBER(p,s) keeps s decimals, rounded as Oracle rounds them: after the row is written, a value
+// with more is written again rounded (which runs the update checks on it, CHECK included).
+void createScaleRounding(sqlite3* db, const std::string& schema, const Table& t) {
+    std::vector<std::string> sets, differs;
+    for (const auto& c : t.columns) {
+        if (c.kind != ColumnKind::Number || c.precision == 0) continue;
+        const std::string rounded = "round(" + c.name + ", " + std::to_string(c.scale) + ")";
+        sets.push_back(c.name + " = CASE WHEN typeof(" + c.name + ") = 'real' THEN " + rounded + " ELSE " +
+                       c.name + " END");
+        differs.push_back("(typeof(NEW." + c.name + ") = 'real' AND NEW." + c.name + " <> round(NEW." +
+                          c.name + ", " + std::to_string(c.scale) + "))");
+    }
+    if (sets.empty()) return;
+    for (const char* event : {"INSERT", "UPDATE"})
+        execSimple(db, "CREATE TRIGGER " + schema + ".TRG_" + t.name + "_ORA_SCALE_" + event[0] + " AFTER " +
+                           event + " ON " + t.name + " WHEN " + joined(differs, " OR ") +
+                           "\nBEGIN\n  UPDATE " + t.name + " SET " + joined(sets, ", ") +
+                           " WHERE rowid = NEW.rowid;\nEND");
+}
+
 void createForSchema(sqlite3* db, const std::string& schema) {
     std::vector<Table> tables;
     std::vector<ForeignKey> keys;
@@ -248,6 +283,7 @@ void createForSchema(sqlite3* db, const std::string& schema) {
                           childChecks(schema, asParent, true));
         createTrigger(db, schema, "TRG_" + t.name + "_ORA_D", "DELETE", t.name,
                       childChecks(schema, asParent, false));
+        createScaleRounding(db, schema, t);
     }
 }
 

@@ -103,6 +103,8 @@ std::string codeSentence(const ParsedError& p, const std::string& text) {
         return "Data inválida.";
     if (p.code == "12899")
         return "O valor informado para o campo" + column + " excede o tamanho máximo permitido.";
+    if (p.code == "01438")
+        return "O valor informado para o campo" + column + " excede o número de dígitos permitido.";
     if (p.code == "02290") return "O valor informado não é permitido (regra " + p.constraint + ").";
     if (p.code == "02291") return "Registro relacionado não encontrado: verifique os códigos informados.";
     if (p.code == "02292")

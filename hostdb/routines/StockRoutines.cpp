@@ -18,11 +18,13 @@ using db::Variant;
 using db::sqlite::ConnectionContext;
 using db::sqlite::contextOf;
 
-// First day of the month `monthsBack` months before the month of `day`.
+// First day of the month `monthsBack` months before the month of `day`; no earlier than
+// 01/01/0001, before which nothing is stored (the server counts those months, empty, too).
 double monthStart(double day, int monthsBack) {
     int y = 0, m = 0, d = 0;
     db::DateTime(day).decode(y, m, d);
     int index = y * 12 + (m - 1) - monthsBack;
+    if (index < 12) return db::DateTime::fromDate(1, 1, 1).days();
     return db::DateTime::fromDate(index / 12, index % 12 + 1, 1).days();
 }
 

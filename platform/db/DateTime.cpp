@@ -75,7 +75,25 @@ DateTime DateTime::now() {
 
 DateTime DateTime::today() { return now().date(); }
 
+bool DateTime::holds(double days) {
+    // Days before the epoch carry the time of day negated: 01/01/0001 23:59 is below its midnight.
+    static const double first = static_cast<double>(serialOf(1, 1, 1)) - 1;
+    static const double last = static_cast<double>(serialOf(9999, 12, 31)) + 1;
+    return std::isfinite(days) && days > first && days < last;
+}
+
+namespace {
+
+void checkHeld(double days) {
+    if (!DateTime::holds(days))
+        throw ConversionError(Wanted::Date, {}, {},
+                              "The date stored is outside 01/01/0001 to 31/12/9999 and cannot be read");
+}
+
+}  // namespace
+
 DateTime DateTime::date() const {
+    checkHeld(days_);
     long long ms = totalMs(days_);
     long long day = ms >= 0 ? ms / 86400000 : -((-ms + 86399999) / 86400000);
     return DateTime(static_cast<double>(day));
@@ -101,6 +119,7 @@ void DateTime::decode(int& year, int& month, int& day) const {
 }
 
 void DateTime::decodeTime(int& hour, int& minute, int& second, int& ms) const {
+    checkHeld(days_);
     long long t = totalMs(days_) - static_cast<long long>(date().days()) * 86400000;
     if (t < 0) t = -t;
     ms = static_cast<int>(t % 1000);

@@ -21,6 +21,11 @@ class DB_API DateTime {
     static DateTime now();    // workstation local time
     static DateTime today();  // workstation local date, midnight
 
+    // A day Oracle's DATE holds: 01/01/0001 00:00 to 31/12/9999 23:59:59 (finite). Reading the
+    // parts of any other (a value another program stored) raises a conversion error.
+    static bool holds(double days);
+    bool holds() const { return holds(days_); }
+
     DateTime date() const;  // the same day at midnight
     double timeOfDay() const;
     void decode(int& year, int& month, int& day) const;

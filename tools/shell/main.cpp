@@ -1,4 +1,5 @@
-// norvasql: runs Oracle statements on an embedded database folder and prints their rows.
+// norvasql: runs Oracle statements on an embedded database folder, or on the ERP database of a
+// PostgreSQL server, and prints their rows.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlLexer.h"
 #include "platform/db/Text.h"
+#include "platform/db/postgres/Connection.h"
 #include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/OracleDialect.h"
 
@@ -22,12 +24,16 @@ namespace {
 
 const char* const kUsage =
     "usage: norvasql [options] DATABASE_FOLDER [STATEMENT ...] [:NAME=value ...]\n"
-    "Runs Oracle statements on the embedded database: those given as arguments, else those of\n"
-    "the file given with -f, else those read from standard input (ending with ';' or a line '/').\n"
+    "       norvasql [options] --server CONNINFO [STATEMENT ...] [:NAME=value ...]\n"
+    "Runs Oracle statements on the embedded database, or with --server on the ERP database of a\n"
+    "PostgreSQL server (a libpq connection string; its login is the database user): those given\n"
+    "as arguments, else those of the file given with -f, else those read from standard input\n"
+    "(ending with ';' or a line '/').\n"
     "  -f FILE        read the statements from FILE\n"
-    "  -u USER        database user of the session (default NORVA, which holds the schemas but\n"
-    "                 has no company rights; the demo's user is NORVA_DEMO)\n"
-    "  -t, --translate  print the SQLite text of each statement instead of running it\n"
+    "  -u USER        database user of the session on a folder (default NORVA, which holds the\n"
+    "                 schemas but has no company rights; the demo's user is NORVA_DEMO)\n"
+    "  -t, --translate  print the SQLite (on a server: PostgreSQL) text of each statement instead\n"
+    "                 of running it\n"
     "  -k, --keep-going continue after a failing statement\n"
     "  :NAME=value    a parameter: number, date dd/mm/yyyy [hh:nn[:ss]], text ('quoted' stays a\n"
     "                 text), empty for NULL\n"
@@ -36,6 +42,8 @@ const char* const kUsage =
 
 struct Options {
     std::string folder;
+    std::string server;  // a connection string, in place of the folder
+    bool userGiven = false;
     std::string user = "NORVA";
     std::string file;
     std::vector<std::string> statements;
@@ -59,19 +67,32 @@ Options parseArguments(int argc, char** argv) {
             o.file = value();
         } else if (a == "-u") {
             o.user = value();
+            o.userGiven = true;
+        } else if (a == "--server") {
+            if (!o.server.empty()) throw std::invalid_argument("--server is given twice");
+            o.server = value();
+            if (o.server.empty()) throw std::invalid_argument("--server needs a connection string");
         } else if (a == "-t" || a == "--translate") {
             o.translate = true;
         } else if (a == "-k" || a == "--keep-going") {
             o.keepGoing = true;
         } else if (norvasql::isParamArgument(a)) {
             o.params.push_back(norvasql::parseParamArgument(a));
-        } else if (o.folder.empty()) {
+        } else if (a.size() > 1 && a[0] == '-' && a.find_first_of(" \t\n") == std::string::npos) {
+            // A word with a dash in front is an option (a statement holds blanks), never a folder.
+            throw std::invalid_argument("Unknown option " + a);
+        } else if (o.folder.empty() && o.server.empty()) {
             o.folder = a;
         } else {
             o.statements.push_back(a);
         }
     }
-    if (o.folder.empty()) throw std::invalid_argument("No database folder given");
+    if (!o.server.empty() && !o.folder.empty())
+        throw std::invalid_argument("A database folder and --server: give one or the other");
+    if (o.folder.empty() && o.server.empty()) throw std::invalid_argument("No database folder given");
+    if (!o.server.empty() && o.userGiven)
+        throw std::invalid_argument(
+            "-u goes with a database folder: on a server the login of CONNINFO is the user");
     return o;
 }
 
@@ -113,6 +134,10 @@ void bindParams(db::Query& q, const Options& o) {
 
 void runOne(db::Database& database, const std::string& statement, const Options& o) {
     if (o.translate) {
+        if (auto* server = dynamic_cast<db::postgres::Connection*>(&database.connection())) {
+            for (const auto& s : server->translate(statement)->statements) std::cout << s << ";\n";
+            return;
+        }
         auto& connection = dynamic_cast<db::sqlite::Connection&>(database.connection());
         auto t = db::sqlite::translateOracle(statement, connection.context());
         for (const auto& s : t.statements) std::cout << s << ";\n";
@@ -151,8 +176,13 @@ int main(int argc, char** argv) {
     db::Database database(db::kDataBase);
     try {
         db::ParamList params;
-        params.set("SERVER NAME", options.folder);
-        params.set("USER NAME", options.user);
+        if (options.server.empty()) {
+            params.set("SERVER NAME", options.folder);
+            params.set("USER NAME", options.user);
+        } else {
+            params.set("DRIVER NAME", db::kPostgresDriver);
+            params.set("SERVER NAME", options.server);
+        }
         database.setParams(params);
         database.open();
     } catch (const std::exception& e) {

@@ -58,6 +58,7 @@ BEGIN
             WHEN code = '01722' THEN 'Valor numérico inválido.'
             WHEN code IN ('01858', '01861', '01843', '01847', '01839') THEN 'Data inválida.'
             WHEN code = '12899' THEN 'O valor informado para o campo' || col || ' excede o tamanho máximo permitido.'
+            WHEN code = '01438' THEN 'O valor informado para o campo' || col || ' excede o número de dígitos permitido.'
             WHEN code = '02290' THEN 'O valor informado não é permitido (regra ' || COALESCE(cons, '') || ').'
             WHEN code = '02291' THEN 'Registro relacionado não encontrado: verifique os códigos informados.'
             WHEN code = '02292' THEN 'O registro não pode ser excluído ou alterado, pois existem registros dependentes dele.'

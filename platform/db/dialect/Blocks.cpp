@@ -31,4 +31,16 @@ ProcedureCall procedureCall(const Nodes& piece) {
     return {chainParts(piece, 0, end), call ? piece[end] : Node::group({})};
 }
 
+bool isDmlStart(const Node& n) {
+    return n.isWord("SELECT") || n.isWord("WITH") || n.isWord("INSERT") || n.isWord("UPDATE") ||
+           n.isWord("DELETE");
+}
+
+void translateBlock(const Nodes& nodes, const PieceTranslation& dml, const PieceTranslation& call,
+                    Translation& t) {
+    for (const Nodes& piece : blockStatements(nodes))
+        t.statements.push_back(isDmlStart(piece.front()) ? dml(piece) : call(piece));
+    if (t.statements.empty()) t.statements.emplace_back();
+}
+
 }  // namespace db::dialect

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "SqlTree.h"
+#include "Translation.h"
 
 namespace db::dialect {
 
@@ -17,5 +19,14 @@ struct ProcedureCall {
     Node args;                      // the arguments' group, empty when called without
 };
 ProcedureCall procedureCall(const Nodes& piece);
+
+// A statement that starts DML: SELECT, WITH, INSERT, UPDATE, DELETE.
+bool isDmlStart(const Node& n);
+
+// BEGIN call; DML; ... END; : each statement of the block in order, DML as `dml` translates it and
+// procedure calls as `call` does. A block of nothing but NULL; runs nothing, as in Oracle.
+using PieceTranslation = std::function<std::string(const Nodes& piece)>;
+void translateBlock(const Nodes& nodes, const PieceTranslation& dml, const PieceTranslation& call,
+                    Translation& t);
 
 }  // namespace db::dialect

@@ -15,6 +15,33 @@ size_t argumentCount(const Node& group) {
                                                  [](const Node& n) { return n.isSymbol(","); }));
 }
 
+std::vector<Nodes> decodeArguments(Node&& args) {
+    auto a = callArguments(std::move(args));
+    if (a.size() < 3) unsupported("DECODE with fewer than three arguments");
+    for (const auto& piece : a)
+        if (piece.empty()) unsupported("an empty argument of DECODE");
+    return a;
+}
+
+Nodes decodeAsCase(std::vector<Nodes>&& a, const std::vector<const char*>& match) {
+    Nodes c = nodesOf(Node::word("CASE"));
+    size_t i = 1;
+    for (; i + 1 < a.size(); i += 2) {
+        c.push_back(Node::word("WHEN"));
+        c.push_back(Node::group(a[0]));
+        for (const char* w : match) c.push_back(Node::word(w));
+        c.push_back(parenthesised(std::move(a[i])));
+        c.push_back(Node::word("THEN"));
+        c.push_back(parenthesised(std::move(a[i + 1])));
+    }
+    if (i < a.size()) {
+        c.push_back(Node::word("ELSE"));
+        c.push_back(parenthesised(std::move(a[i])));
+    }
+    c.push_back(Node::word("END"));
+    return nodesOf(Node::group(std::move(c)));
+}
+
 Nodes nvl2Call(Node&& args) {
     auto a = callArguments(std::move(args));
     if (a.size() != 3) unsupported("NVL2 with other than three arguments");

@@ -22,6 +22,12 @@ Nodes nodesOf(N&&... nodes) {
 std::vector<Nodes> callArguments(Node&& group);
 size_t argumentCount(const Node& group);
 inline Node parenthesised(Nodes&& nodes) { return Node::group(std::move(nodes)); }
+// DECODE's arguments, checked: at least three, none empty.
+std::vector<Nodes> decodeArguments(Node&& args);
+// DECODE(a, s1, r1, ..., [d]) as CASE WHEN (a) <match> (s1) THEN (r1) ... ELSE (d) END, `match` the
+// words by which the database matches NULL with NULL (IS, or IS NOT DISTINCT FROM): only the chosen
+// result is evaluated.
+Nodes decodeAsCase(std::vector<Nodes>&& a, const std::vector<const char*>& match);
 // NVL2(a, b, c) as the CASE both databases understand.
 Nodes nvl2Call(Node&& args);
 // True when the name at `i` stands where a table's name does (after INTO, FROM, JOIN, ...).

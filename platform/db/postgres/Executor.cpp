@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 #include "../Error.h"
@@ -73,6 +74,8 @@ void writeNumber(codec::RowWriter& row, std::string_view text, FieldKind kind) {
     const auto [at, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || at != end)
         throwConversion("The server sent a number the engine cannot read: " + std::string(text));
+    // NaN and ±Infinity (numeric holds them, Oracle's NUMBER does not): read as no number.
+    if (!std::isfinite(value)) return row.null();
     row.real(value);
 }
 
@@ -259,7 +262,13 @@ void Execution::readRow(codec::RowWriter& row, const std::vector<FieldKind>& kin
             case kNumeric: writeNumber(row, text, kinds[i]); break;
             case kDate:
             case kTimestamp:
-            case kTimestampTz: row.dateTime(dateTimeOfServerText(text).days()); break;
+            case kTimestampTz:
+                // 'infinity', a year past 9999 or before Christ: no date Oracle holds, read as none.
+                if (auto held = heldDateOfServerText(text))
+                    row.dateTime(held->days());
+                else
+                    row.null();
+                break;
             case kBytea: {
                 const Bytes bytes = bytesOfServerText(text);
                 row.bytes(bytes.empty() ? "" : static_cast<const void*>(bytes.data()), bytes.size());

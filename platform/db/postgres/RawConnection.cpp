@@ -162,7 +162,8 @@ int oracleCode(const std::string& message) {
 
 // What the server refuses itself, before any trigger of the ERP runs, in the words the embedded
 // database's triggers use for it, so that the error message routine gives the user the same
-// sentence: a text too long for its column and a number that is no number. Empty otherwise.
+// sentence: a text too long for its column, a number that is no number and one too large for its
+// column. Empty otherwise.
 std::string asOracleText(const std::string& sqlState, const std::string& message) {
     if (sqlState == "22001") {
         // "value too long for type character varying(60)": the column itself is not named.
@@ -177,6 +178,9 @@ std::string asOracleText(const std::string& sqlState, const std::string& message
         return digits ? "ORA-12899: value too large for column (maximum: " + maximum + ")"
                       : "ORA-12899: value too large for column";
     }
+    // "numeric field overflow": more digits before the point than the column's precision leaves.
+    if (sqlState == "22003" && message.rfind("numeric field overflow", 0) == 0)
+        return "ORA-01438: value larger than specified precision allowed for this column";
     if (sqlState == "22P02") {
         static constexpr std::string_view kNumberTypes[] = {"numeric",  "integer",          "bigint",
                                                             "smallint", "double precision", "real"};

@@ -91,6 +91,14 @@ DateTime dateTimeOfServerText(std::string_view text) {
     return DateTime::fromParts(y, mo, d, h, mi, s, ms);
 }
 
+std::optional<DateTime> heldDateOfServerText(std::string_view text) {
+    if (text == "infinity" || text == "-infinity") return std::nullopt;
+    if (text.size() >= 3 && text.substr(text.size() - 3) == " BC") return std::nullopt;
+    // A year of five digits or more: the fifth character is no '-' but a digit.
+    if (text.size() > 4 && text[4] >= '0' && text[4] <= '9') return std::nullopt;
+    return dateTimeOfServerText(text);
+}
+
 Bytes bytesOfServerText(std::string_view text) {
     if (text.size() < 2 || text[0] != '\\' || text[1] != 'x' || text.size() % 2 != 0)
         unreadable("a binary value", text.substr(0, 40));

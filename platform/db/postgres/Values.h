@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "../Api.h"
@@ -17,6 +18,10 @@ DB_API Param paramOf(const Variant& value);
 // "2026-12-15 10:30:00[.ffffff]", a timestamptz with its offset ("+00", "-03:30"), which is left
 // aside: the value is the session's wall-clock time. Fractions round to the millisecond.
 DB_API DateTime dateTimeOfServerText(std::string_view text);
+
+// The same, or nothing for a value the server holds and Oracle's DATE does not: 'infinity',
+// '-infinity', a year past 9999 or one before Christ (stored by another program).
+DB_API std::optional<DateTime> heldDateOfServerText(std::string_view text);
 
 // A bytea as the server writes it in hex: "\x0a1b...".
 DB_API Bytes bytesOfServerText(std::string_view text);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <set>
 
 #include "../Error.h"
@@ -204,6 +205,30 @@ FieldKind Execution::valueKind(int column) {
     return kindFromValue(sqlite3_column_type(last_->get(), column));
 }
 
+namespace {
+
+// A day number no date can have (another program's 1e300, an overflow) reads as no date: the row
+// still opens, and no screen shows a date made up from it.
+void heldDate(codec::RowWriter& row, double days) {
+    if (DateTime::holds(days))
+        row.dateTime(days);
+    else
+        row.null();
+}
+
+// A text another program stored in a NUMBER or DATE column (SQLite keeps it): the number it
+// spells, or no value, never a text in a field that holds numbers.
+void textInNumberColumn(codec::RowWriter& row, std::string_view text, FieldKind kind) {
+    double number = 0;
+    if (kind == FieldKind::DateTime || !tryParseFloat(std::string(text), number) || !std::isfinite(number))
+        return row.null();
+    if (kind == FieldKind::Integer && number == std::trunc(number) && std::fabs(number) < 9e15)
+        return row.integer(static_cast<std::int64_t>(number));
+    row.real(number);
+}
+
+}  // namespace
+
 void Execution::readRow(codec::RowWriter& row, const std::vector<FieldKind>& kinds, bool blobsAsNull) {
     sqlite3_stmt* st = last_->get();
     const int n = static_cast<int>(kinds.size());
@@ -219,19 +244,26 @@ void Execution::readRow(codec::RowWriter& row, const std::vector<FieldKind>& kin
             case SQLITE_NULL: row.null(); break;
             case SQLITE_INTEGER:
                 if (kinds[i] == FieldKind::DateTime)
-                    row.dateTime(static_cast<double>(sqlite3_value_int64(cell)));
+                    heldDate(row, static_cast<double>(sqlite3_value_int64(cell)));
                 else
                     row.integer(sqlite3_value_int64(cell));
                 break;
             case SQLITE_FLOAT:
                 if (kinds[i] == FieldKind::DateTime)
-                    row.dateTime(sqlite3_value_double(cell));
+                    heldDate(row, sqlite3_value_double(cell));
+                else if (!std::isfinite(sqlite3_value_double(cell)))
+                    row.null();  // an infinity another program stored: no number Oracle holds
                 else
                     row.real(sqlite3_value_double(cell));
                 break;
             case SQLITE_TEXT: {
                 auto p = reinterpret_cast<const char*>(sqlite3_value_text(cell));
-                row.text(p, static_cast<size_t>(sqlite3_value_bytes(cell)));
+                const size_t size = static_cast<size_t>(sqlite3_value_bytes(cell));
+                if (kinds[i] == FieldKind::Integer || kinds[i] == FieldKind::Float ||
+                    kinds[i] == FieldKind::DateTime)
+                    textInNumberColumn(row, std::string_view(p, size), kinds[i]);
+                else
+                    row.text(p, size);
                 break;
             }
             default: {

@@ -100,7 +100,7 @@ TEST_F(SessionTest, TransactionsCommitAndRollBack) {
 TEST_F(SessionTest, SequenceNumbersSurviveRollbackAndAreNeverRepeated) {
     host_->context().sequences->create("NORVA_MAT.SQ_TESTE", 10);
     db::Query q;
-    q.sql() << "SELECT ORA_NEXTVAL('norva_mat.sq_teste') N FROM DUAL";
+    q.sql() << "SELECT norva_mat.sq_teste.NEXTVAL N FROM DUAL";
     database_->startTransaction();
     q.open();
     EXPECT_EQ(q.field(0).asInteger(), 10);
@@ -118,7 +118,7 @@ TEST_F(SessionTest, SequenceNumbersSurviveRollbackAndAreNeverRepeated) {
     EXPECT_EQ(q.field(0).asInteger(), 12);
     q.close();
     q.sql().clear();
-    q.sql() << "SELECT ORA_NEXTVAL('NORVA_MAT.NAO_EXISTE') FROM DUAL";
+    q.sql() << "SELECT NORVA_MAT.NAO_EXISTE.NEXTVAL FROM DUAL";
     try {
         q.open();
         FAIL();

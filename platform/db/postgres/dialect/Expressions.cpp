@@ -6,8 +6,11 @@
 
 #include "../../Text.h"
 #include "../../dialect/Calls.h"
+#include "../../dialect/Names.h"
 #include "../../dialect/Operands.h"
+#include "../../dialect/OracleFunctions.h"
 #include "../../dialect/OuterJoin.h"
+#include "../../dialect/Refusals.h"
 
 namespace db::postgres::dialect {
 namespace {
@@ -19,14 +22,12 @@ const std::map<std::string, std::string>& renamedFunctions() {
         {"TRUNC", "norva.ora_trunc"},           {"TO_CHAR", "norva.ora_to_char"},
         {"TO_DATE", "norva.ora_to_date"},       {"TO_NUMBER", "norva.ora_to_number"},
         {"ADD_MONTHS", "norva.ora_add_months"}, {"LAST_DAY", "norva.ora_last_day"},
-        {"SUBSTR", "norva.ora_substr"},         {"INSTR", "norva.ora_instr"}};
+        {"SUBSTR", "norva.ora_substr"},         {"INSTR", "norva.ora_instr"},
+        {"ROUND", "norva.ora_round"},           {"GREATEST", "norva.ora_greatest"},
+        {"LEAST", "norva.ora_least"},           {"REPLACE", "norva.ora_replace"},
+        {"NEXT_DAY", "norva.ora_next_day"},     {"MONTHS_BETWEEN", "norva.ora_months_between"}};
     return names;
 }
-
-// Oracle words with no counterpart here; running them as the server reads them would change
-// meaning or fail with a message the user cannot act on.
-const char* const kUnsupportedWords[] = {"ROWNUM",  "CONNECT", "PRIOR",     "SYSTIMESTAMP", "PIVOT",
-                                         "UNPIVOT", "MERGE",   "RETURNING", "LEVEL",        "INTERVAL"};
 
 bool readsSequence(const Nodes& nodes) {
     return std::any_of(nodes.begin(), nodes.end(), [](const Node& n) {
@@ -34,31 +35,12 @@ bool readsSequence(const Nodes& nodes) {
     });
 }
 
-// DECODE(a, s1, r1, ..., [d]): NULL matches NULL, which IS NOT DISTINCT FROM gives, and only the
-// chosen result is evaluated.
-Nodes decodeAsCase(Node&& args) {
-    auto a = callArguments(std::move(args));
-    if (a.size() < 3) unsupported("DECODE with fewer than three arguments");
-    for (const auto& piece : a)
-        if (piece.empty()) unsupported("an empty argument of DECODE");
+// DECODE: NULL matches NULL, which IS NOT DISTINCT FROM gives.
+Nodes decodeCall(Node&& args) {
+    auto a = decodeArguments(std::move(args));
     // The CASE repeats the first argument; a sequence read there would advance once per search.
     if (readsSequence(a[0])) unsupported("DECODE over a sequence's NEXTVAL");
-    Nodes c = nodesOf(Node::word("CASE"));
-    size_t i = 1;
-    for (; i + 1 < a.size(); i += 2) {
-        c.push_back(Node::word("WHEN"));
-        c.push_back(Node::group(a[0]));
-        for (const char* w : {"IS", "NOT", "DISTINCT", "FROM"}) c.push_back(Node::word(w));
-        c.push_back(parenthesised(std::move(a[i])));
-        c.push_back(Node::word("THEN"));
-        c.push_back(parenthesised(std::move(a[i + 1])));
-    }
-    if (i < a.size()) {
-        c.push_back(Node::word("ELSE"));
-        c.push_back(parenthesised(std::move(a[i])));
-    }
-    c.push_back(Node::word("END"));
-    return nodesOf(Node::group(std::move(c)));
+    return decodeAsCase(std::move(a), {"IS", "NOT", "DISTINCT", "FROM"});
 }
 
 Nodes nvlCall(Node&& args) {
@@ -68,17 +50,6 @@ Nodes nvlCall(Node&& args) {
     return nodesOf(Node::word("COALESCE"), std::move(args));
 }
 
-Node take(Node& n) { return n.isGroup() ? std::move(n) : n; }
-
-void checkWord(const Nodes& level, size_t i) {
-    const Node& n = level[i];
-    for (const char* w : kUnsupportedWords)
-        if (n.isWord(w)) unsupported(n.upper());
-    bool nextIsString = i + 1 < level.size() && level[i + 1].kind == NodeKind::String;
-    if ((n.isWord("DATE") || n.isWord("TIMESTAMP")) && nextIsString) unsupported(n.upper() + " literal");
-    if (n.isWord("START") && i + 1 < level.size() && level[i + 1].isWord("WITH")) unsupported("START WITH");
-}
-
 bool isPlainUpper(const std::string& name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#';
@@ -86,16 +57,7 @@ bool isPlainUpper(const std::string& name) {
 }
 
 // Oracle upper-cases unquoted names, accented letters too; the server would fold only the ASCII
-// ones, so such a name is written quoted, as Oracle knows it.
-std::string upperWithAccents(const std::string& word) {
-    std::string up = upperAscii(word);
-    for (size_t k = 0; k + 1 < up.size(); ++k)
-        if (static_cast<unsigned char>(up[k]) == 0xC3) {
-            unsigned char c = static_cast<unsigned char>(up[k + 1]);
-            if (c >= 0xA0 && c <= 0xBE && c != 0xB7) up[k + 1] = static_cast<char>(c - 0x20);
-        }
-    return up;
-}
+// ones, so such a name is written quoted, as Oracle knows it (upperWithAccents).
 
 // A name node as the server reads it.
 Node serverNode(const Node& n) {
@@ -124,34 +86,18 @@ void rewriteNames(Nodes& level, const NameScope& scope) {
     out.reserve(level.size());
     for (size_t i = 0; i < level.size(); ++i) {
         Node& n = level[i];
-        if (n.kind == NodeKind::String && n.text == "''") {
-            out.push_back(Node::word("NULL"));
-            continue;
-        }
-        if (n.kind == NodeKind::Symbol) {
-            if (n.text == ":=") unsupported("assignment ':=' outside PL/SQL");
-            if (n.text == "@") unsupported("database link '@'");
-            if (n.text == "%") unsupported("'%' operator");
-            if (n.text == ";") unsupported("several statements in one text");
-            out.push_back(n);
-            continue;
-        }
-        if (n.kind != NodeKind::Word && n.kind != NodeKind::QuotedName) {
-            out.push_back(take(n));
-            continue;
-        }
-        if (n.kind == NodeKind::Word) checkWord(level, i);
-        size_t end = chainEnd(level, i);
-        if (end > i + 1 && level[end - 1].isSymbol("*")) {
+        if (keptAsWritten(n, out)) continue;
+        if (n.kind == NodeKind::Word) refuseWord(level, i);
+        const NameAt name = nameAt(level, i);
+        const size_t end = name.end;
+        if (name.star()) {
             for (size_t k = i; k < end; ++k)
                 out.push_back(level[k].kind == NodeKind::Symbol ? level[k] : serverNode(level[k]));
             i = end - 1;
             continue;
         }
-        auto parts = chainParts(level, i, end);
-        bool dotted = parts.size() > 1;
-        bool afterDot = i > 0 && level[i - 1].isSymbol(".");
-        bool call = end < level.size() && level[end].isGroup();
+        const auto& parts = name.parts;
+        const bool dotted = name.dotted, afterDot = name.afterDot, call = name.call;
         const std::string& last = parts.back();
 
         if (dotted && (last == "NEXTVAL" || last == "CURRVAL") && level[end - 1].kind == NodeKind::Word) {
@@ -162,13 +108,10 @@ void rewriteNames(Nodes& level, const NameScope& scope) {
         }
         std::string routine = (dotted || call) && !afterDot ? routineCall(parts, scope) : std::string();
         if (!routine.empty()) {
-            out.push_back(Node::word(routine));
-            out.push_back(call ? take(level[end]) : Node::group({}));
-            i = call ? end : end - 1;
+            i = routineCallAt(level, name, routine, out);
             continue;
         }
-        if (dotted && call && !tableNameFollows(level, i))
-            unsupported("routine " + joinParts(parts, parts.size()) + " (not defined on the server)");
+        refuseUnknownRoutine(level, i, name, "on the server");
         if (!dotted && !afterDot && n.kind == NodeKind::Word) {
             std::string up = n.upper();
             if (up == "SYSDATE" && !call) {
@@ -190,23 +133,10 @@ void rewriteNames(Nodes& level, const NameScope& scope) {
                 continue;
             }
             if (call) {
-                Node& args = level[end];
-                Nodes replaced;
-                if (up == "DECODE") replaced = decodeAsCase(std::move(args));
-                if (up == "NVL") replaced = nvlCall(std::move(args));
-                if (up == "NVL2") replaced = nvl2Call(std::move(args));
-                if (!replaced.empty()) {
-                    for (Node& x : replaced) out.push_back(std::move(x));
-                    i = end;
-                    continue;
-                }
-                if ((up == "MAX" || up == "MIN") && argumentCount(args) > 1)
-                    unsupported(up + " with several arguments");
-                auto it = renamedFunctions().find(up);
-                if (it != renamedFunctions().end()) {
-                    out.push_back(Node::word(it->second));
-                    continue;
-                }
+                // The schema scripts' own DDL (types, CHECK) is not the ERP's statements.
+                const FunctionSpelling spelling{decodeCall, nvlCall, renamedFunctions(),
+                                                scope.ownSchema.empty()};
+                if (rewriteFunctionCall(level, i, spelling, out) != CallRewrite::None) continue;
             }
         }
         out.push_back(serverNode(n));
@@ -276,7 +206,7 @@ bool isDateCall(const Nodes& level, const Span& s) {
     if (!s.operand || s.end - s.begin != 2 || !level[s.begin + 1].isGroup()) return false;
     const Node& n = level[s.begin];
     for (const char* f : {"norva.ora_sysdate", "norva.ora_trunc", "norva.ora_to_date", "norva.ora_add_months",
-                          "norva.ora_last_day"})
+                          "norva.ora_last_day", "norva.ora_round", "norva.ora_next_day"})
         if (n.isWord(f)) return true;
     return false;
 }
@@ -305,6 +235,28 @@ Nodes foldDateDifferences(Nodes level) {
         }
         for (size_t m = sp[k].begin; m < sp[k].end; ++m) out.push_back(take(level[m]));
         ++k;
+    }
+    return out;
+}
+
+// a / b divides as Oracle's NUMBER does: the divisor goes through norva.ora_divisor, which
+// makes the server divide in numeric with Oracle's precision even when both sides are whole
+// numbers or parameters (the server's integer division gives 7 / 2 = 3, and two parameters of no
+// stated type would leave it no operator to choose).
+Nodes wrapDivisors(Nodes level) {
+    auto sp = spans(level);
+    Nodes out;
+    for (size_t k = 0; k < sp.size(); ++k) {
+        if (k + 1 < sp.size() && isOp(level, sp[k], "/") && sp[k + 1].operand) {
+            out.push_back(take(level[sp[k].begin]));
+            Nodes divisor;
+            for (size_t m = sp[k + 1].begin; m < sp[k + 1].end; ++m) divisor.push_back(take(level[m]));
+            out.push_back(Node::word("norva.ora_divisor"));
+            out.push_back(Node::group(std::move(divisor)));
+            ++k;
+            continue;
+        }
+        for (size_t m = sp[k].begin; m < sp[k].end; ++m) out.push_back(take(level[m]));
     }
     return out;
 }
@@ -403,6 +355,7 @@ void rewriteLevel(Nodes& level, const NameScope& scope) {
     fitFromClauses(level);
     rewriteNames(level, scope);
     level = foldDateDifferences(std::move(level));
+    level = wrapDivisors(std::move(level));
     level = foldConcatenations(std::move(level));
 }
 

@@ -2,17 +2,12 @@
 
 #include "../../Text.h"
 #include "../../dialect/Blocks.h"
-#include "../../dialect/Secrets.h"
+#include "../../dialect/SetRole.h"
 #include "Ddl.h"
 #include "Expressions.h"
 
 namespace db::postgres::dialect {
 namespace {
-
-bool isDmlStart(const Node& n) {
-    return n.isWord("SELECT") || n.isWord("WITH") || n.isWord("INSERT") || n.isWord("UPDATE") ||
-           n.isWord("DELETE");
-}
 
 std::string translateDml(Nodes nodes, const NameScope& scope) {
     // Oracle's FROM after DELETE is optional; the server's is not.
@@ -34,37 +29,6 @@ std::string translateCall(const Nodes& piece, const NameScope& scope) {
     return emit({Node::word("SELECT"), Node::word(fn), args});
 }
 
-// BEGIN call; DML; ... END; : each statement in order; procedures become SELECT calls.
-void translateBlock(const Nodes& nodes, const NameScope& scope, Translation& t) {
-    for (const Nodes& piece : blockStatements(nodes)) {
-        const Node& first = piece.front();
-        t.statements.push_back(isDmlStart(first) ? translateDml(piece, scope) : translateCall(piece, scope));
-    }
-    if (t.statements.empty()) unsupported("a block without statements");
-}
-
-// SET ROLE r [IDENTIFIED BY p]: the server's norva.ora_set_role checks the password as the
-// embedded database's ORA_SET_ROLE does; the password travels as a bound value, never in the text.
-void translateSetRole(std::string_view sql, const Nodes& nodes, Translation& t) {
-    if (nodes.size() < 3 || !nodes[1].isWord("ROLE"))
-        unsupported("SET " + (nodes.size() > 1 ? nodes[1].upper() : ""));
-    const Node& role = nodes[2];
-    if (role.kind != NodeKind::Word && role.kind != NodeKind::QuotedName)
-        unsupported("SET ROLE without a role name");
-    if (role.isWord("NONE") || role.isWord("ALL")) unsupported("SET ROLE " + role.upper());
-    std::string roleName =
-        role.kind == NodeKind::QuotedName ? role.text.substr(1, role.text.size() - 2) : role.upper();
-    Variant password;
-    if (nodes.size() > 3) {
-        if (!(nodes[3].isWord("IDENTIFIED") && nodes.size() > 4 && nodes[4].isWord("BY")))
-            unsupported("SET ROLE with more than one role or with options");
-        password = Variant(rolePassword(sql));
-    }
-    t.statements.push_back("SELECT norva.ora_set_role(" + Node::string(roleName).text +
-                           ", :__ROLE_PASSWORD)");
-    t.hiddenParameters.emplace_back("__ROLE_PASSWORD", password);
-}
-
 }  // namespace
 
 Translation translate(std::string_view oracleSql, const ServerCatalogue& catalogue) {
@@ -74,13 +38,15 @@ Translation translate(std::string_view oracleSql, const ServerCatalogue& catalog
         unsupported("an empty statement (nothing but blanks, comments or ';')");
     NameScope scope{catalogue, {}};
     if (nodes.front().isWord("BEGIN")) {
-        translateBlock(nodes, scope, t);
+        db::dialect::translateBlock(
+            nodes, [&](const Nodes& piece) { return translateDml(piece, scope); },
+            [&](const Nodes& piece) { return translateCall(piece, scope); }, t);
         return t;
     }
     if (nodes.back().isSymbol(";")) nodes.pop_back();
     const Node& first = nodes.front();
     if (first.isWord("SET")) {
-        translateSetRole(oracleSql, nodes, t);
+        db::dialect::translateSetRole(oracleSql, nodes, "norva.ora_set_role", t);
     } else if (isDmlStart(first)) {
         t.statements.push_back(translateDml(std::move(nodes), scope));
     } else if (first.isWord("CREATE") || first.isWord("DROP")) {

@@ -8,8 +8,11 @@
 
 #include "../../Text.h"
 #include "../../dialect/Calls.h"
+#include "../../dialect/Names.h"
 #include "../../dialect/Operands.h"
+#include "../../dialect/OracleFunctions.h"
 #include "../../dialect/OuterJoin.h"
+#include "../../dialect/Refusals.h"
 #include "../ConnectionContext.h"
 
 namespace db::sqlite::dialect {
@@ -42,15 +45,11 @@ const std::map<std::string, std::string>& renamedFunctions() {
                                                              {"FLOOR", "ORA_FLOOR"},
                                                              {"CEIL", "ORA_CEIL"},
                                                              {"SIGN", "ORA_SIGN"},
-                                                             {"INITCAP", "ORA_INITCAP"}};
+                                                             {"INITCAP", "ORA_INITCAP"},
+                                                             {"NEXT_DAY", "ORA_NEXT_DAY"},
+                                                             {"MONTHS_BETWEEN", "ORA_MONTHS_BETWEEN"}};
     return names;
 }
-
-// Oracle words with no counterpart here; running them as SQLite reads them would change meaning.
-const char* const kUnsupportedWords[] = {
-    "ROWNUM",       "CONNECT",        "PRIOR", "SYSTIMESTAMP", "CURRENT_DATE", "CURRENT_TIMESTAMP",
-    "CURRENT_TIME", "LOCALTIMESTAMP", "PIVOT", "UNPIVOT",      "RETURNING",    "MERGE",
-    "LEVEL",        "INTERVAL"};
 
 // A node list built by moving the nodes in: a braced list would copy each group with all it holds.
 // Counts the nodes of a list and everything inside it, stopping once past `limit`.
@@ -76,11 +75,8 @@ bool readsSequence(const Nodes& nodes) {
 // sequence number, is read once by ORA_DECODE instead.
 constexpr size_t kRepeatedDecodeArgument = 64;
 
-Nodes decodeAsCase(Node&& args, const std::string& name) {
-    auto a = callArguments(std::move(args));
-    if (a.size() < 3) unsupported(name + " with fewer than three arguments");
-    for (const auto& piece : a)
-        if (piece.empty()) unsupported("an empty argument of " + name);
+Nodes decodeCall(Node&& args) {
+    auto a = decodeArguments(std::move(args));
     if (sizeUpTo(a[0], kRepeatedDecodeArgument) > kRepeatedDecodeArgument || readsSequence(a[0])) {
         Nodes joined;
         for (size_t k = 0; k < a.size(); ++k) {
@@ -89,25 +85,11 @@ Nodes decodeAsCase(Node&& args, const std::string& name) {
         }
         return nodesOf(Node::word("ORA_DECODE"), Node::group(std::move(joined)));
     }
-    Nodes c = nodesOf(Node::word("CASE"));
-    size_t i = 1;
-    for (; i + 1 < a.size(); i += 2) {
-        c.push_back(Node::word("WHEN"));
-        c.push_back(Node::group(a[0]));
-        c.push_back(Node::word("IS"));
-        c.push_back(parenthesised(std::move(a[i])));
-        c.push_back(Node::word("THEN"));
-        c.push_back(parenthesised(std::move(a[i + 1])));
-    }
-    if (i < a.size()) {
-        c.push_back(Node::word("ELSE"));
-        c.push_back(parenthesised(std::move(a[i])));
-    }
-    c.push_back(Node::word("END"));
-    return nodesOf(Node::group(std::move(c)));
+    return decodeAsCase(std::move(a), {"IS"});
 }
 
-Nodes nvlCall(Node&& args, const std::string& name) {
+Nodes nvlCall(Node&& args) {
+    const std::string name = "NVL";
     auto a = callArguments(std::move(args));
     if (a.size() != 2 || a[0].empty() || a[1].empty()) unsupported(name + " with other than two arguments");
     // An empty text is NULL in Oracle, also where SQLite kept one.
@@ -119,60 +101,31 @@ Nodes nvlCall(Node&& args, const std::string& name) {
     return nodesOf(Node::word("COALESCE"), Node::group(std::move(inner)));
 }
 
-// Groups move into the new level; the other nodes are small and are copied, so that a look back
-// at the node before still sees it as written.
-Node take(Node& n) { return n.isGroup() ? std::move(n) : n; }
-
+// SQLite would read FOR UPDATE with no lock of Oracle's.
 void checkWord(const Nodes& level, size_t i) {
-    const Node& n = level[i];
-    for (const char* w : kUnsupportedWords)
-        if (n.isWord(w)) unsupported(n.upper());
-    bool nextIsString = i + 1 < level.size() && level[i + 1].kind == NodeKind::String;
-    if ((n.isWord("DATE") || n.isWord("TIMESTAMP")) && nextIsString) unsupported(n.upper() + " literal");
-    if (n.isWord("FOR") && i + 1 < level.size() && level[i + 1].isWord("UPDATE"))
+    refuseWord(level, i);
+    if (level[i].isWord("FOR") && i + 1 < level.size() && level[i + 1].isWord("UPDATE"))
         unsupported("SELECT ... FOR UPDATE");
-    if (n.isWord("START") && i + 1 < level.size() && level[i + 1].isWord("WITH")) unsupported("START WITH");
 }
 
 // Words: names with accents, empty texts, pseudo-columns, sequences, routines and functions.
-void rewriteNames(Nodes& level, const ConnectionContext& context) {
+void rewriteNames(Nodes& level, const ConnectionContext& context, bool schemaDdl) {
     Nodes out;
     out.reserve(level.size());
     for (size_t i = 0; i < level.size(); ++i) {
         Node& n = level[i];
-        if (n.kind == NodeKind::String && n.text == "''") {
-            out.push_back(Node::word("NULL"));
-            continue;
-        }
-        if (n.kind == NodeKind::Symbol) {
-            if (n.text == ":=") unsupported("assignment ':=' outside PL/SQL");
-            if (n.text == "@") unsupported("database link '@'");
-            if (n.text == "%") unsupported("'%' operator");
-            if (n.text == ";") unsupported("several statements in one text");
-            out.push_back(n);
-            continue;
-        }
-        if (n.kind == NodeKind::OuterMark) {
-            // The query block around it decides; a mark left at the end is refused there.
-            out.push_back(n);
-            continue;
-        }
-        if (n.kind != NodeKind::Word && n.kind != NodeKind::QuotedName) {
-            out.push_back(take(n));
-            continue;
-        }
+        if (keptAsWritten(n, out)) continue;
         if (n.kind == NodeKind::Word) checkWord(level, i);
-        size_t end = chainEnd(level, i);
+        const NameAt name = nameAt(level, i);
+        const size_t end = name.end;
         // "x.*" is a star, not a name to translate.
-        if (end > i + 1 && level[end - 1].isSymbol("*")) {
+        if (name.star()) {
             for (size_t k = i; k < end; ++k) out.push_back(level[k]);
             i = end - 1;
             continue;
         }
-        auto parts = chainParts(level, i, end);
-        bool dotted = parts.size() > 1;
-        bool afterDot = i > 0 && level[i - 1].isSymbol(".");
-        bool call = end < level.size() && level[end].isGroup();
+        const auto& parts = name.parts;
+        const bool dotted = name.dotted, afterDot = name.afterDot, call = name.call;
         const std::string& last = parts.back();
 
         if (dotted && (last == "NEXTVAL" || last == "CURRVAL") && level[end - 1].kind == NodeKind::Word) {
@@ -184,14 +137,10 @@ void rewriteNames(Nodes& level, const ConnectionContext& context) {
         }
         std::string routine = (dotted || call) && !afterDot ? routineCall(parts, context) : std::string();
         if (!routine.empty()) {
-            out.push_back(Node::word(routine));
-            out.push_back(call ? take(level[end]) : Node::group({}));
-            i = call ? end : end - 1;
+            i = routineCallAt(level, name, routine, out);
             continue;
         }
-        if (dotted && call && !tableNameFollows(level, i))
-            unsupported("routine " + joinParts(parts, parts.size()) +
-                        " (not defined in the embedded database)");
+        refuseUnknownRoutine(level, i, name, "in the embedded database");
         if (!dotted && !afterDot && n.kind == NodeKind::Word) {
             std::string up = n.upper();
             if (up == "SYSDATE" && !call) {
@@ -209,44 +158,18 @@ void rewriteNames(Nodes& level, const ConnectionContext& context) {
                 continue;
             }
             if (call) {
-                Node& args = level[end];
-                if (up == "DECODE") {
-                    for (Node& x : decodeAsCase(std::move(args), up)) out.push_back(std::move(x));
-                    i = end;
-                    continue;
-                }
-                if (up == "NVL") {
-                    for (Node& x : nvlCall(std::move(args), up)) out.push_back(std::move(x));
-                    i = end;
-                    continue;
-                }
-                if (up == "NVL2") {
-                    for (Node& x : nvl2Call(std::move(args))) out.push_back(std::move(x));
-                    i = end;
-                    continue;
-                }
-                if ((up == "MAX" || up == "MIN") && argumentCount(args) > 1)
-                    unsupported(up + " with several arguments");
+                const Node& args = level[end];
                 if (up == "TRIM" && (containsWord(args.kids, "FROM") || containsWord(args.kids, "LEADING") ||
                                      containsWord(args.kids, "TRAILING") || containsWord(args.kids, "BOTH")))
                     unsupported("TRIM ... FROM");
-                auto it = renamedFunctions().find(up);
-                if (it != renamedFunctions().end()) {
-                    out.push_back(Node::word(it->second));
-                    continue;
-                }
+                const FunctionSpelling spelling{decodeCall, nvlCall, renamedFunctions(), !schemaDdl};
+                if (rewriteFunctionCall(level, i, spelling, out) != CallRewrite::None) continue;
             }
         }
         // A name written with accents: Oracle upper-cases unquoted names, accented letters too.
         if (n.kind == NodeKind::Word &&
             std::any_of(n.text.begin(), n.text.end(), [](char c) { return c & 0x80; })) {
-            std::string up = upperAscii(n.text);
-            for (size_t k = 0; k + 1 < up.size(); ++k)
-                if (static_cast<unsigned char>(up[k]) == 0xC3) {
-                    unsigned char c = static_cast<unsigned char>(up[k + 1]);
-                    if (c >= 0xA0 && c <= 0xBE && c != 0xB7) up[k + 1] = static_cast<char>(c - 0x20);
-                }
-            out.push_back(Node{NodeKind::QuotedName, "\"" + up + "\"", {}, n.offset});
+            out.push_back(Node{NodeKind::QuotedName, "\"" + upperWithAccents(n.text) + "\"", {}, n.offset});
             continue;
         }
         out.push_back(n);
@@ -385,11 +308,11 @@ std::string routineCall(const std::vector<std::string>& parts, const ConnectionC
     return {};
 }
 
-void rewriteLevel(Nodes& level, const ConnectionContext& context) {
+void rewriteLevel(Nodes& level, const ConnectionContext& context, bool schemaDdl) {
     for (Node& n : level)
-        if (n.isGroup()) rewriteLevel(n.kids, context);
+        if (n.isGroup()) rewriteLevel(n.kids, context, schemaDdl);
     rewriteOuterJoins(level);
-    rewriteNames(level, context);
+    rewriteNames(level, context, schemaDdl);
     level = foldArithmetic(std::move(level));
     level = foldConcatenations(std::move(level));
 }

@@ -14,8 +14,9 @@ using namespace db::dialect;
 
 // Translates one statement's nodes, every nesting level from the inside out: outer joins,
 // then names (sequences, SYSDATE, USER, routines, Oracle functions), then the operators whose
-// meaning differs (|| with NULL, / on whole numbers).
-void rewriteLevel(Nodes& level, const ConnectionContext& context);
+// meaning differs (|| with NULL, / on whole numbers). `schemaDdl`: the schema scripts' own DDL,
+// whose types and constraints (NUMBER(10), CHECK (...)) are not calls of functions.
+void rewriteLevel(Nodes& level, const ConnectionContext& context, bool schemaDdl = false);
 
 // Oracle hands each row one NEXTVAL of a sequence, however often the row reads it. Where a
 // translated statement reads one sequence more than once, each read gets the statement's key and

@@ -14,6 +14,7 @@
 #include "../../Text.h"
 #include "../ConnectionContext.h"
 #include "../SequenceStore.h"
+#include "DateFunctions.h"
 #include "Formats.h"
 
 namespace db::sqlite::dialect {
@@ -153,20 +154,14 @@ int lastDayOf(int y, int m) {
     return m == 2 && leap ? 29 : kDays[m - 1];
 }
 
-double truncDate(double days, const std::string& fmt) {
-    DateTime dt(days);
-    int y, m, d, hh, mi, ss, ms;
-    dt.decode(y, m, d);
-    dt.decodeTime(hh, mi, ss, ms);
-    std::string f = upperAscii(trimBlanks(fmt));
-    if (f == "DD" || f == "DDD" || f == "J") return dt.date().days();
-    if (f == "MM" || f == "MON" || f == "MONTH" || f == "RM") return DateTime::fromDate(y, m, 1).days();
-    if (f == "YYYY" || f == "YEAR" || f == "SYYYY" || f == "YYY" || f == "YY" || f == "Y" || f == "SYEAR")
-        return DateTime::fromDate(y, 1, 1).days();
-    if (f == "Q") return DateTime::fromDate(y, (m - 1) / 3 * 3 + 1, 1).days();
-    if (f == "HH" || f == "HH12" || f == "HH24") return DateTime::fromParts(y, m, d, hh, 0, 0).days();
-    if (f == "MI") return DateTime::fromParts(y, m, d, hh, mi, 0).days();
-    throw OracleError("ORA-01898: too many precision specifiers");
+// A calendar function's refusal as the statement's error.
+template <typename Body>
+double onDate(Body body) {
+    try {
+        return body();
+    } catch (const std::invalid_argument& e) {
+        throw OracleError(e.what());
+    }
 }
 
 void fnTrunc(sqlite3_context* fn, int argc, sqlite3_value** argv, bool round) {
@@ -174,11 +169,14 @@ void fnTrunc(sqlite3_context* fn, int argc, sqlite3_value** argv, bool round) {
         argCount(argc, 1, 2, round ? "ROUND" : "TRUNC");
         if (anyNull(argc, argv)) return sqlite3_result_null(fn);
         if (argc == 2 && sqlite3_value_type(argv[1]) == SQLITE_TEXT && !parseNumber(text(argv[1]))) {
-            if (round) throw OracleError("ORA-01898: ROUND of a date with a format is not supported");
-            return resultDate(fn, truncDate(date(argv[0]), text(argv[1])));
+            return resultDate(fn, onDate([&] {
+                                  return round ? roundDate(date(argv[0]), text(argv[1]))
+                                               : truncDate(date(argv[0]), text(argv[1]));
+                              }));
         }
-        if (argc == 1 && !round && sqlite3_value_subtype(argv[0]) == kDateSubtype)
-            return resultDate(fn, DateTime(date(argv[0])).date().days());
+        if (argc == 1 && sqlite3_value_subtype(argv[0]) == kDateSubtype)
+            return resultDate(fn,
+                              onDate([&] { return (round ? roundDate : truncDate)(date(argv[0]), "DD"); }));
         int digits = argc == 2 ? static_cast<int>(number(argv[1])) : 0;
         double v = truncDigits(number(argv[0]), digits, round);
         resultNumber(fn, v, isWhole(argv[0]));
@@ -210,6 +208,20 @@ void fnLastDay(sqlite3_context* fn, int argc, sqlite3_value** argv) {
         int y, m, d;
         dt.decode(y, m, d);
         resultDate(fn, DateTime::fromDate(y, m, lastDayOf(y, m)).days() + dt.timeOfDay());
+    });
+}
+
+void fnNextDay(sqlite3_context* fn, int argc, sqlite3_value** argv) {
+    guarded(fn, [&] {
+        if (anyNull(argc, argv)) return sqlite3_result_null(fn);
+        resultDate(fn, onDate([&] { return nextDay(date(argv[0]), text(argv[1])); }));
+    });
+}
+
+void fnMonthsBetween(sqlite3_context* fn, int argc, sqlite3_value** argv) {
+    guarded(fn, [&] {
+        if (anyNull(argc, argv)) return sqlite3_result_null(fn);
+        resultNumber(fn, onDate([&] { return monthsBetween(date(argv[0]), date(argv[1])); }), true);
     });
 }
 
@@ -325,6 +337,9 @@ void fnInstr(sqlite3_context* fn, int argc, sqlite3_value** argv) {
 void fnLength(sqlite3_context* fn, int argc, sqlite3_value** argv) {
     guarded(fn, [&] {
         if (anyNull(argc, argv)) return sqlite3_result_null(fn);
+        // A blob's length is its bytes, as Oracle's LENGTH of a BLOB; a text's its characters.
+        if (sqlite3_value_type(argv[0]) == SQLITE_BLOB)
+            return sqlite3_result_int64(fn, sqlite3_value_bytes(argv[0]));
         sqlite3_result_int64(fn, static_cast<sqlite3_int64>(characters(text(argv[0])).size()));
     });
 }
@@ -519,6 +534,8 @@ void registerFunctions(ConnectionContext& context) {
         {"ORA_ROUND", -1, fnRound, true},
         {"ORA_ADD_MONTHS", 2, fnAddMonths, true},
         {"ORA_LAST_DAY", 1, fnLastDay, true},
+        {"ORA_NEXT_DAY", 2, fnNextDay, true},
+        {"ORA_MONTHS_BETWEEN", 2, fnMonthsBetween, true},
         {"ORA_TO_CHAR", -1, fnToChar, true},
         {"ORA_TO_DATE", -1, fnToDate, true},
         {"ORA_TO_NUMBER", 1, fnToNumber, true},

@@ -4,7 +4,7 @@
 
 #include "../../Text.h"
 #include "../../dialect/Blocks.h"
-#include "../../dialect/Secrets.h"
+#include "../../dialect/SetRole.h"
 #include "../../dialect/SqlTree.h"
 #include "../ConnectionContext.h"
 #include "DateColumns.h"
@@ -12,11 +12,6 @@
 
 namespace db::sqlite::dialect {
 namespace {
-
-bool isDmlStart(const Node& n) {
-    return n.isWord("SELECT") || n.isWord("WITH") || n.isWord("INSERT") || n.isWord("UPDATE") ||
-           n.isWord("DELETE");
-}
 
 // SQLite wants FROM after DELETE and AS before the alias of DELETE and UPDATE.
 void qualifyTarget(Nodes& nodes) {
@@ -53,39 +48,6 @@ std::string translateCall(const Nodes& piece, const ConnectionContext& context) 
     rewriteLevel(args.kids, context);
     rejectOuterMarks(args.kids);
     return emit({Node::word("SELECT"), Node::word(fn), args});
-}
-
-// BEGIN call; DML; ... END; : each statement in order; procedures become SELECT calls.
-void translateBlock(const Nodes& nodes, const ConnectionContext& context, Translation& t) {
-    for (const Nodes& piece : blockStatements(nodes)) {
-        const Node& first = piece.front();
-        if (isDmlStart(first))
-            t.statements.push_back(translateDml(piece, context));
-        else
-            t.statements.push_back(translateCall(piece, context));
-    }
-    if (t.statements.empty()) t.statements.emplace_back();
-}
-
-// SET ROLE r [IDENTIFIED BY p]: the check belongs to the database; the password travels as a
-// bound value and never appears in the SQLite text.
-void translateSetRole(std::string_view sql, const Nodes& nodes, Translation& t) {
-    if (nodes.size() < 3 || !nodes[1].isWord("ROLE"))
-        unsupported("SET " + (nodes.size() > 1 ? nodes[1].upper() : ""));
-    const Node& role = nodes[2];
-    if (role.kind != NodeKind::Word && role.kind != NodeKind::QuotedName)
-        unsupported("SET ROLE without a role name");
-    if (role.isWord("NONE") || role.isWord("ALL")) unsupported("SET ROLE " + role.upper());
-    std::string roleName =
-        role.kind == NodeKind::QuotedName ? role.text.substr(1, role.text.size() - 2) : role.upper();
-    Variant password;
-    if (nodes.size() > 3) {
-        if (!(nodes[3].isWord("IDENTIFIED") && nodes.size() > 4 && nodes[4].isWord("BY")))
-            unsupported("SET ROLE with more than one role or with options");
-        password = Variant(rolePassword(sql));
-    }
-    t.statements.push_back("SELECT ORA_SET_ROLE(" + Node::string(roleName).text + ", :__ROLE_PASSWORD)");
-    t.hiddenParameters.emplace_back("__ROLE_PASSWORD", password);
 }
 
 std::int64_t wholeNumber(const Nodes& nodes, size_t& i, const std::string& what) {
@@ -146,7 +108,7 @@ void translateDdl(Nodes nodes, const ConnectionContext& context, Translation& t)
     const Node& object = nodes[kind];
     if (!(object.isWord("TABLE") || object.isWord("VIEW") || object.isWord("INDEX")))
         unsupported(nodes.front().upper() + " " + object.upper());
-    rewriteLevel(nodes, context);
+    rewriteLevel(nodes, context, true);
     rejectOuterMarks(nodes);
     t.statements.push_back(emit(nodes));
 }
@@ -159,14 +121,16 @@ Translation translate(std::string_view oracleSql, const ConnectionContext& conte
     if (nodes.empty() || (nodes.size() == 1 && nodes.front().isSymbol(";")))
         unsupported("an empty statement (nothing but blanks, comments or ';')");
     if (nodes.front().isWord("BEGIN")) {
-        translateBlock(nodes, context, t);
+        db::dialect::translateBlock(
+            nodes, [&](const Nodes& piece) { return translateDml(piece, context); },
+            [&](const Nodes& piece) { return translateCall(piece, context); }, t);
         return t;
     }
     // One statement may end with ';' as SQL*Plus writes it.
     if (nodes.back().isSymbol(";")) nodes.pop_back();
     const Node& first = nodes.front();
     if (first.isWord("SET")) {
-        translateSetRole(oracleSql, nodes, t);
+        db::dialect::translateSetRole(oracleSql, nodes, "ORA_SET_ROLE", t);
     } else if (isDmlStart(first)) {
         t.statements.push_back(translateDml(std::move(nodes), context));
     } else if (first.isWord("CREATE") || first.isWord("DROP")) {
