@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/requisitions/DemoSession.h"
+#include "tests/requisitions/sequence/Actions.h"
+#include "tests/requisitions/sequence/Invariants.h"
+
+namespace sequence {
+
+// Where a run's actions come from: drawn as the run goes, fitting where the user is, or replayed
+// from a list (an action that does not fit where the user is is passed over).
+class Source {
+  public:
+    Source(std::uint64_t seed, std::size_t count) : random_(seed), limit_(count), drawing_(true) {}
+    explicit Source(std::vector<Action> actions) : actions_(std::move(actions)), limit_(actions_.size()) {}
+
+    const Action* peek(bool windowOpen) {
+        if (drawing_ && next_ == actions_.size() && actions_.size() < limit_)
+            actions_.push_back(draw(random_, windowOpen));
+        return next_ < actions_.size() ? &actions_[next_] : nullptr;
+    }
+    std::size_t take() { return next_++; }
+    const std::vector<Action>& actions() const { return actions_; }
+
+  private:
+    std::vector<Action> actions_;
+    std::mt19937_64 random_;
+    std::size_t limit_ = 0, next_ = 0;
+    bool drawing_ = false;
+};
+
+struct Failure {
+    Broken broken;
+    std::size_t action = 0;             // index of the action after which it was found
+    std::vector<std::string> messages;  // everything the user saw, in order
+};
+
+// One run of the source's actions over the list screen on a fresh demo database of the backend,
+// stopping at the first broken invariant. `log` (may be null) gets each action as it is done.
+std::optional<Failure> runOnce(reqtest::Backend backend, Source& source, std::ostream* log);
+
+}  // namespace sequence
