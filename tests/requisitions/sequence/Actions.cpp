@@ -31,7 +31,8 @@ const char* rowName(Row row) {
         case Row::NewInRun: return "a requisition made in this run";
         case Row::Approved: return "an approved requisition";
         case Row::Pending: return "a requisition awaiting approval";
-        default: return "a requisition in purchase";
+        case Row::InPurchase: return "a requisition in purchase";
+        default: return "a requisition with files";
     }
 }
 
@@ -118,6 +119,7 @@ const std::vector<const char*>& fillMaterials() {
 const char* fillMaterialOf(const Action& action) {
     return fillMaterials()[static_cast<std::size_t>(action.value) % fillMaterials().size()];
 }
+const char* fillQuantityOf(const Action& action) { return action.value / 3 % 4 == 0 ? "0" : "2"; }
 
 namespace {
 
@@ -163,8 +165,8 @@ const char* userOf(const Action& action) {
     return users()[static_cast<std::size_t>(action.target) % users().size()];
 }
 
-Row rowOf(const Action& action) { return static_cast<Row>(action.target % 5); }
-int indexOf(const Action& action) { return action.target / 5; }
+Row rowOf(const Action& action) { return static_cast<Row>(action.target % 6); }
+int indexOf(const Action& action) { return action.target / 6; }
 int fileOf(const Action& action) { return action.value % static_cast<int>(std::size(kFiles)); }
 
 Action draw(std::mt19937_64& random, bool windowOpen) {

@@ -71,14 +71,16 @@ const char* fieldOf(const Action& action);
 // The value as the action list shows it.
 std::string valueLabel(const Action& action);
 
-// A whole requisition typed: warehouse, one of these materials, quantity and delivery date.
+// A whole requisition typed: warehouse, one of these materials, a quantity and the delivery date.
 const std::vector<const char*>& fillMaterials();
 const char* fillMaterialOf(const Action& action);
+// "2", or now and then "0", which the save refuses after deciding the approval code.
+const char* fillQuantityOf(const Action& action);
 
 // The users switched between, and the rows an action aims at.
 const std::vector<const char*>& users();
 const char* userOf(const Action& action);
-enum class Row { Current, NewInRun, Approved, Pending, InPurchase };
+enum class Row { Current, NewInRun, Approved, Pending, InPurchase, WithFiles };
 Row rowOf(const Action& action);
 int indexOf(const Action& action);
 // The files offered by the file dialog; index 0 is a cancelled dialog.

@@ -49,10 +49,11 @@ long long number(std::string_view text) {
     return static_cast<long long>(d);
 }
 
-// Approved meanwhile while the window was open is a race of its own.
+// Approved after the window opened (by the approver, or by the window's own first save) is a case
+// of its own.
 std::string approvedInvariant(long long id, const Allowed& allowed) {
     const bool meanwhile = allowed.approvedAtOpening && !allowed.approvedAtOpening->count(id);
-    return meanwhile ? "approved while open, unchanged" : "approved requisition unchanged";
+    return meanwhile ? "approved while the window was open, unchanged" : "approved requisition unchanged";
 }
 
 std::string key(long long id) { return "requisition " + std::to_string(id); }

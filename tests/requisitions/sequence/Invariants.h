@@ -41,8 +41,7 @@ struct Allowed {
     // Requisitions the open window stored for the first time: a file added to one is part of
     // its insert, not a change.
     const std::set<long long>* insertedByWindow = nullptr;
-    // While a window is open: the requisitions approved when it opened. One approved meanwhile
-    // is a race of its own.
+    // While a window is open: the requisitions approved when it opened.
     const std::set<long long>* approvedAtOpening = nullptr;
 };
 

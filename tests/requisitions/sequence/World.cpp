@@ -458,6 +458,8 @@ class World {
         }
         std::vector<long long> ids;
         const auto& mine = companies_[user_];
+        std::set<std::pair<long long, long long>> withFiles;
+        for (const auto& [id, f] : before_.attachments) withFiles.insert({f.ano, f.numero});
         for (const auto& [id, r] : before_.requisitions) {
             const bool inPurchase = r.processo > 0;
             bool fits = false;
@@ -465,7 +467,8 @@ class World {
                 case Row::NewInRun: fits = id > firstNewId_; break;
                 case Row::Approved: fits = r.aprovado == "S" && !inPurchase; break;
                 case Row::Pending: fits = r.aprovado == "P"; break;
-                default: fits = inPurchase;
+                case Row::InPurchase: fits = inPurchase; break;
+                default: fits = withFiles.count({r.ano, r.numero}) > 0;
             }
             if (fits && mine.count(r.empresa)) ids.push_back(id);
         }
