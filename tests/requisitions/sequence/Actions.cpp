@@ -77,7 +77,7 @@ const ActionType& typeOf(Kind kind) {
 const std::vector<FieldValues>& fieldValues() {
     static const std::vector<FieldValues> table = {
         {"Empresa", 2, {"1", "2", "3", "4", "99", ""}},
-        {"Número", 1, {"1", "7", "123456", ""}},
+        {"Número", 2, {"#stored", "#stored", "1", "123456", ""}},
         {"Ano", 1, {"2026", "2024", "0", ""}},
         {"Data", 1, {"@+0", "@-3", "@+5", ""}},
         {"Almoxarifado", 3, {"11", "11", "12", "13", "14", "21", "31", "999", ""}},
@@ -233,6 +233,41 @@ std::string describe(const Action& a) {
     }
     return what + ", by " + t.paths[static_cast<std::size_t>(a.path) % t.paths.size()] + ", answering " +
            answerName(a.answer);
+}
+
+std::string encode(const std::vector<Action>& actions) {
+    std::string out;
+    for (const Action& a : actions) {
+        if (!out.empty()) out += ",";
+        out += std::to_string(static_cast<int>(a.kind)) + "." + std::to_string(a.path) + "." +
+               std::to_string(a.target) + "." + std::to_string(a.value) + "." +
+               std::to_string(static_cast<int>(a.answer));
+    }
+    return out;
+}
+
+std::optional<std::vector<Action>> decode(const std::string& text) {
+    std::vector<Action> actions;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(',', at), text.size());
+        int n[5] = {};
+        if (std::sscanf(text.substr(at, end - at).c_str(), "%d.%d.%d.%d.%d", &n[0], &n[1], &n[2], &n[3],
+                        &n[4]) != 5)
+            return std::nullopt;
+        for (int v : n)
+            if (v < 0 || v >= kAnyNumber) return std::nullopt;
+        if (n[0] >= static_cast<int>(actionTypes().size())) return std::nullopt;
+        const auto answer = static_cast<forms::ModalResult>(n[4]);
+        if (answer != forms::ModalResult::Yes && answer != forms::ModalResult::No &&
+            answer != forms::ModalResult::Cancel)
+            return std::nullopt;
+        Action a{static_cast<Kind>(n[0]),
+                 n[1] % static_cast<int>(typeOf(static_cast<Kind>(n[0])).paths.size()), n[2], n[3], answer};
+        actions.push_back(a);
+        at = end + 1;
+    }
+    return actions;
 }
 
 const char* fileName(int index) { return kFiles[index]; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -57,7 +58,8 @@ const std::vector<ActionType>& actionTypes();
 const ActionType& typeOf(Kind kind);
 
 // A field of the detail window the user may type into, with the values worth typing there;
-// "@+N" is the date N days from today.
+// "@+N" is the date N days from today, "#stored" the number of a stored requisition of the year
+// the window shows.
 struct FieldValues {
     const char* field;
     int weight;
@@ -91,5 +93,9 @@ int fileCount();
 // Draws one action that fits where the user is.
 Action draw(std::mt19937_64& random, bool windowOpen);
 std::string describe(const Action& action);
+// A list as numbers ("kind.path.target.value.answer", comma-separated) for --replay, and back;
+// nullopt for a text that is not such a list.
+std::string encode(const std::vector<Action>& actions);
+std::optional<std::vector<Action>> decode(const std::string& text);
 
 }  // namespace sequence

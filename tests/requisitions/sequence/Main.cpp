@@ -5,11 +5,12 @@
 // database; a failure prints the seed and the shortest action list that still fails.
 //
 //   requisition_sequence [--backend embedded|server|both] [--actions N] [--seed S] [--runs R]
-//                        [--all] [--shrink-seconds T] [--verbose]
+//                        [--all] [--shrink-seconds T] [--verbose] [--replay LIST]
 //
 // --runs R tries the seeds S to S+R-1, N actions each, stopping at the first failure unless --all
 // is given: then every run is made, and each invariant found broken is shown once, with its own
-// shortest list. Exit status 0 when nothing was found, 1 when something was, 2 on a usage error.
+// shortest list. --replay runs once the list a failure printed ("replay it with"). Exit status 0
+// when nothing was found, 1 when something was, 2 on a usage error.
 
 #include <chrono>
 #include <cstdio>
@@ -34,6 +35,7 @@ struct Options {
     bool all = false;
     int shrinkSeconds = 120;
     bool verbose = false;
+    std::optional<std::vector<Action>> replay;
 };
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -58,6 +60,9 @@ std::optional<Options> parse(int argc, char** argv) {
                 o.runs = std::stoi(argv[++i]);
             } else if (a == "--shrink-seconds" && hasValue) {
                 o.shrinkSeconds = std::stoi(argv[++i]);
+            } else if (a == "--replay" && hasValue) {
+                o.replay = decode(argv[++i]);
+                if (!o.replay) return std::nullopt;
             } else if (a == "--all") {
                 o.all = true;
             } else if (a == "--verbose") {
@@ -75,6 +80,23 @@ std::optional<Options> parse(int argc, char** argv) {
 
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// What the user saw, a message repeated in a row shown once with its count, the last 15 at most.
+void printMessages(const std::vector<std::string>& messages) {
+    std::vector<std::pair<std::string, int>> lines;
+    for (std::string m : messages) {
+        for (char& c : m)
+            if (c == '\r' || c == '\n') c = ' ';
+        if (!lines.empty() && lines.back().first == m)
+            ++lines.back().second;
+        else
+            lines.emplace_back(std::move(m), 1);
+    }
+    std::cout << "  the user saw:" << (lines.empty() ? " nothing" : "") << "\n";
+    for (std::size_t i = lines.size() > 15 ? lines.size() - 15 : 0; i < lines.size(); ++i)
+        std::cout << "    \"" << lines[i].first << "\""
+                  << (lines[i].second > 1 ? " (" + std::to_string(lines[i].second) + " times)" : "") << "\n";
+}
+
 // Shrinks the failing run to the shortest list that breaks the same invariant and prints both.
 void report(reqtest::Backend backend, std::uint64_t seed, const std::vector<Action>& run,
             const Failure& failure, const Options& o) {
@@ -85,10 +107,11 @@ void report(reqtest::Backend backend, std::uint64_t seed, const std::vector<Acti
         run.begin(), run.begin() + static_cast<std::ptrdiff_t>(std::min(failure.action + 1, run.size())));
     const std::string invariant = failure.broken.invariant;
     std::optional<Failure> last;
-    const std::function<bool(const std::vector<Action>&)> fails = [&](const std::vector<Action>& list) {
+    const std::function<bool(std::vector<Action>&)> fails = [&](std::vector<Action>& list) {
         Source replay(list);
         auto f = runOnce(backend, replay, nullptr);
         if (!f || f->broken.invariant != invariant) return false;
+        list = replay.doneUpTo(f->action);
         last = std::move(f);
         return true;
     };
@@ -96,25 +119,37 @@ void report(reqtest::Backend backend, std::uint64_t seed, const std::vector<Acti
     const auto start = Clock::now();
     const std::vector<Action> shortest =
         shrink(failing, fails, start + std::chrono::seconds(o.shrinkSeconds), tries);
-    if (!last || shortest.size() == failing.size()) fails(shortest);  // its messages
+    std::vector<Action> shown = shortest;
+    if (!last || shortest.size() == failing.size()) fails(shown);  // its messages
     std::printf("  the shortest list that still fails: %zu of %zu actions (%d replays, %.1f s)\n",
                 shortest.size(), failing.size(), tries, since(start));
     for (std::size_t i = 0; i < shortest.size(); ++i)
         std::cout << "    " << i + 1 << ". " << describe(shortest[i]) << "\n";
+    std::cout << "  replay it with: --replay " << encode(shortest) << "\n";
     if (last) {
         std::cout << "  it breaks: " << last->broken.detail << "\n";
-        std::cout << "  the user saw:" << (last->messages.empty() ? " nothing" : "") << "\n";
-        for (const std::string& m : last->messages) {
-            std::string line = m;
-            for (char& c : line)
-                if (c == '\r' || c == '\n') c = ' ';
-            std::cout << "    \"" << line << "\"\n";
-        }
+        printMessages(last->messages);
     }
     std::cout.flush();
 }
 
+// Replays one list once, showing each action, and tells what it broke.
+int replay(reqtest::Backend backend, const Options& o) {
+    Source source(*o.replay);
+    std::cout << "[" << reqtest::backendName(backend) << "] replay of " << o.replay->size() << " actions\n";
+    const auto failure = runOnce(backend, source, &std::cout);
+    if (!failure) {
+        std::cout << "  nothing broken\n";
+        return 0;
+    }
+    std::cout << "  action " << failure->action + 1 << " broke \"" << failure->broken.invariant
+              << "\": " << failure->broken.detail << "\n";
+    printMessages(failure->messages);
+    return 1;
+}
+
 int runBackend(reqtest::Backend backend, const Options& o) {
+    if (o.replay) return replay(backend, o);
     std::set<std::string> found;
     std::size_t done = 0;
     const auto start = Clock::now();
@@ -139,7 +174,7 @@ int main(int argc, char** argv) {
     const auto options = parse(argc, argv);
     if (!options) {
         std::cerr << "usage: requisition_sequence [--backend embedded|server|both] [--actions N] [--seed S] "
-                     "[--runs R] [--all] [--shrink-seconds T] [--verbose]\n";
+                     "[--runs R] [--all] [--shrink-seconds T] [--verbose] [--replay LIST]\n";
         return 2;
     }
     int status = 0;

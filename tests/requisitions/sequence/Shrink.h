@@ -9,10 +9,22 @@
 namespace sequence {
 
 // Delta debugging: the shortest sub-list of `items` found, within the time given, for which
-// `fails` still holds (each call replays a list from scratch). `tries` counts the replays.
+// `fails` still holds (each call replays a list from scratch, and may leave out of a failing list
+// what played no part). `tries` counts the replays.
 template <class T>
-std::vector<T> shrink(std::vector<T> items, const std::function<bool(const std::vector<T>&)>& fails,
+std::vector<T> shrink(std::vector<T> items, const std::function<bool(std::vector<T>&)>& fails,
                       std::chrono::steady_clock::time_point deadline, int& tries) {
+    // A failure often needs only the last few actions, and short replays are quick: the shortest
+    // tail of 1, 2, 4... that fails is tried first.
+    for (std::size_t keep = 1; keep < items.size() && std::chrono::steady_clock::now() < deadline;
+         keep *= 2) {
+        std::vector<T> tail(items.end() - static_cast<std::ptrdiff_t>(keep), items.end());
+        ++tries;
+        if (fails(tail)) {
+            items = std::move(tail);
+            break;
+        }
+    }
     std::size_t parts = 2;
     while (items.size() >= 2 && std::chrono::steady_clock::now() < deadline) {
         const std::size_t chunk = (items.size() + parts - 1) / parts;

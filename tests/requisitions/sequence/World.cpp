@@ -280,6 +280,7 @@ class World {
 
     void perform(const Action& action, std::size_t index, Detail* d) {
         if (log_) *log_ << "  " << index + 1 << ". " << describe(action) << "\n";
+        source_.markDone(index);
         app_.answer = action.answer;
         try {
             if (d)
@@ -351,7 +352,7 @@ class World {
         switch (a.kind) {
             case Kind::Type: {
                 const FieldControl& f = fieldControls()[fieldIndexOf(a)];
-                typeInto(d, f, typedText(a, today_), a.path == 0);
+                typeInto(d, f, storedNumber(typedText(a, today_)), a.path == 0);
                 break;
             }
             case Kind::Fill: {
@@ -414,6 +415,18 @@ class World {
             }
             default: break;
         }
+    }
+
+    // "#stored": the number of the newest stored requisition of the record's year, so that the key
+    // typed is taken.
+    std::string storedNumber(const std::string& text) {
+        if (text != "#stored") return text;
+        const db::Field& ano = list_->MainTable.fieldByName("ANO_SOLICITACAO");
+        const long long year = ano.isNull() ? 0 : static_cast<long long>(ano.asFloat());
+        long long numero = 1;
+        for (const auto& [id, r] : before_.requisitions)
+            if (r.ano == year) numero = r.numero;
+        return std::to_string(numero);
     }
 
     // Types into the field as the user does, when the user can reach it, and leaves it with Tab.

@@ -27,10 +27,22 @@ class Source {
     }
     std::size_t take() { return next_++; }
     const std::vector<Action>& actions() const { return actions_; }
+    // The actions done up to `last`, without those passed over: replaying them does the same.
+    void markDone(std::size_t index) {
+        if (done_.size() <= index) done_.resize(index + 1);
+        done_[index] = true;
+    }
+    std::vector<Action> doneUpTo(std::size_t last) const {
+        std::vector<Action> out;
+        for (std::size_t i = 0; i <= last && i < actions_.size(); ++i)
+            if (i < done_.size() && done_[i]) out.push_back(actions_[i]);
+        return out;
+    }
 
   private:
     std::vector<Action> actions_;
     std::mt19937_64 random_;
+    std::vector<bool> done_;
     std::size_t limit_ = 0, next_ = 0;
     bool drawing_ = false;
 };
