@@ -169,19 +169,34 @@ Row rowOf(const Action& action) { return static_cast<Row>(action.target % 6); }
 int indexOf(const Action& action) { return action.target / 6; }
 int fileOf(const Action& action) { return action.value % static_cast<int>(std::size(kFiles)); }
 
-Action draw(std::mt19937_64& random, bool windowOpen) {
+std::vector<int> swarm(std::mt19937_64& random) {
+    std::vector<int> weights;
+    for (const ActionType& t : actionTypes()) {
+        const bool needed =
+            t.kind == Kind::New || t.kind == Kind::Open || t.kind == Kind::Save || t.kind == Kind::Close;
+        const int factor = std::uniform_int_distribution<int>(needed ? 1 : 0, 3)(random);
+        weights.push_back(t.weight * (factor == 0 ? 0 : factor == 3 ? 4 : factor));
+    }
+    return weights;
+}
+
+Action draw(std::mt19937_64& random, bool windowOpen, const std::vector<int>& weights) {
+    const auto& types = actionTypes();
+    auto fits = [&](const ActionType& t) {
+        return t.place == Place::Anywhere || (t.place == Place::Window) == windowOpen;
+    };
     int total = 0;
-    for (const ActionType& t : actionTypes())
-        if (t.place == Place::Anywhere || (t.place == Place::Window) == windowOpen) total += t.weight;
+    for (std::size_t i = 0; i < types.size(); ++i)
+        if (fits(types[i])) total += weights[i];
     int pick = std::uniform_int_distribution<int>(0, total - 1)(random);
     const ActionType* chosen = nullptr;
-    for (const ActionType& t : actionTypes()) {
-        if (t.place != Place::Anywhere && (t.place == Place::Window) != windowOpen) continue;
-        if (pick < t.weight) {
-            chosen = &t;
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        if (!fits(types[i])) continue;
+        if (pick < weights[i]) {
+            chosen = &types[i];
             break;
         }
-        pick -= t.weight;
+        pick -= weights[i];
     }
     std::uniform_int_distribution<int> any(0, kAnyNumber - 1);
     Action a;

@@ -90,8 +90,12 @@ int fileOf(const Action& action);
 const char* fileName(int index);
 int fileCount();
 
-// Draws one action that fits where the user is.
-Action draw(std::mt19937_64& random, bool windowOpen);
+// The weights of one run: each action's weight of the table times 0, 1, 2 or 4, drawn per run
+// (swarm testing: a run that never deletes, or that switches rights often, reaches other states).
+// New, Open, Save and Close are never left out.
+std::vector<int> swarm(std::mt19937_64& random);
+// Draws one action that fits where the user is, by the run's weights.
+Action draw(std::mt19937_64& random, bool windowOpen, const std::vector<int>& weights);
 std::string describe(const Action& action);
 // A list as numbers ("kind.path.target.value.answer", comma-separated) for --replay, and back;
 // nullopt for a text that is not such a list.

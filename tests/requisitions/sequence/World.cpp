@@ -288,12 +288,14 @@ class World {
             else
                 performOnList(action);
             if (typeOf(action.kind).place == Place::Anywhere) performElsewhere(action);
+            app_.answer = ModalResult::No;
+            app_.file.reset();
+            if (!failure_) check(action, index);
         } catch (const std::exception& e) {
             fail(index, {"the generator runs", describe(action) + ": " + e.what()});
         }
         app_.answer = ModalResult::No;
         app_.file.reset();
-        if (!failure_) check(action, index);
     }
 
     void performOnList(const Action& a) {

@@ -17,12 +17,13 @@ namespace sequence {
 // from a list (an action that does not fit where the user is is passed over).
 class Source {
   public:
-    Source(std::uint64_t seed, std::size_t count) : random_(seed), limit_(count), drawing_(true) {}
+    Source(std::uint64_t seed, std::size_t count)
+        : random_(seed), weights_(swarm(random_)), limit_(count), drawing_(true) {}
     explicit Source(std::vector<Action> actions) : actions_(std::move(actions)), limit_(actions_.size()) {}
 
     const Action* peek(bool windowOpen) {
         if (drawing_ && next_ == actions_.size() && actions_.size() < limit_)
-            actions_.push_back(draw(random_, windowOpen));
+            actions_.push_back(draw(random_, windowOpen, weights_));
         return next_ < actions_.size() ? &actions_[next_] : nullptr;
     }
     std::size_t take() { return next_++; }
@@ -42,6 +43,7 @@ class Source {
   private:
     std::vector<Action> actions_;
     std::mt19937_64 random_;
+    std::vector<int> weights_;
     std::vector<bool> done_;
     std::size_t limit_ = 0, next_ = 0;
     bool drawing_ = false;
