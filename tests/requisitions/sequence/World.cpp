@@ -512,6 +512,7 @@ class World {
         erroTexts_.clear();
         for (const std::string& t : texts) {
             shown_.push_back(t);
+            if (log_) *log_ << "     the user sees \"" << t << "\"\n";
             if (!sentence(t, typed_)) fail(index, {"messages are sentences", t});
         }
         if (typeOf(action.kind).place != Place::Anywhere) {
