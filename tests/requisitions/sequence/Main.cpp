@@ -6,10 +6,12 @@
 //
 //   requisition_sequence [--backend embedded|server|both] [--actions N] [--seed S] [--runs R]
 //                        [--all] [--shrink-seconds T] [--verbose] [--replay LIST]
+//                        [--ignore INVARIANT]...
 //
 // --runs R tries the seeds S to S+R-1, N actions each, stopping at the first failure unless --all
 // is given: then every run is made, and each invariant found broken is shown once, with its own
-// shortest list. --replay runs once the list a failure printed ("replay it with"). Exit status 0
+// shortest list. --replay runs once the list a failure printed ("replay it with"). --ignore leaves
+// out the invariant of that name (as printed), to look past a fault known. Exit status 0
 // when nothing was found, 1 when something was, 2 on a usage error.
 
 #include <chrono>
@@ -36,6 +38,7 @@ struct Options {
     int shrinkSeconds = 120;
     bool verbose = false;
     std::optional<std::vector<Action>> replay;
+    std::set<std::string> ignored;
 };
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -63,6 +66,8 @@ std::optional<Options> parse(int argc, char** argv) {
             } else if (a == "--replay" && hasValue) {
                 o.replay = decode(argv[++i]);
                 if (!o.replay) return std::nullopt;
+            } else if (a == "--ignore" && hasValue) {
+                o.ignored.insert(argv[++i]);
             } else if (a == "--all") {
                 o.all = true;
             } else if (a == "--verbose") {
@@ -109,7 +114,7 @@ void report(reqtest::Backend backend, std::uint64_t seed, const std::vector<Acti
     std::optional<Failure> last;
     const std::function<bool(std::vector<Action>&)> fails = [&](std::vector<Action>& list) {
         Source replay(list);
-        auto f = runOnce(backend, replay, nullptr);
+        auto f = runOnce(backend, replay, RunOptions{nullptr, o.ignored});
         if (!f || f->broken.invariant != invariant) return false;
         list = replay.doneUpTo(f->action);
         last = std::move(f);
@@ -137,7 +142,7 @@ void report(reqtest::Backend backend, std::uint64_t seed, const std::vector<Acti
 int replay(reqtest::Backend backend, const Options& o) {
     Source source(*o.replay);
     std::cout << "[" << reqtest::backendName(backend) << "] replay of " << o.replay->size() << " actions\n";
-    const auto failure = runOnce(backend, source, &std::cout);
+    const auto failure = runOnce(backend, source, RunOptions{&std::cout, o.ignored});
     if (!failure) {
         std::cout << "  nothing broken\n";
         return 0;
@@ -157,7 +162,8 @@ int runBackend(reqtest::Backend backend, const Options& o) {
         const std::uint64_t seed = o.seed + static_cast<std::uint64_t>(r);
         Source source(seed, o.actions);
         if (o.verbose) std::cout << "[" << reqtest::backendName(backend) << "] seed " << seed << "\n";
-        const auto failure = runOnce(backend, source, o.verbose ? &std::cout : nullptr);
+        const auto failure =
+            runOnce(backend, source, RunOptions{o.verbose ? &std::cout : nullptr, o.ignored});
         done += failure ? failure->action + 1 : source.actions().size();
         if (failure && found.insert(failure->broken.invariant).second)
             report(backend, seed, source.actions(), *failure, o);
@@ -173,8 +179,9 @@ int runBackend(reqtest::Backend backend, const Options& o) {
 int main(int argc, char** argv) {
     const auto options = parse(argc, argv);
     if (!options) {
-        std::cerr << "usage: requisition_sequence [--backend embedded|server|both] [--actions N] [--seed S] "
-                     "[--runs R] [--all] [--shrink-seconds T] [--verbose] [--replay LIST]\n";
+        std::cerr
+            << "usage: requisition_sequence [--backend embedded|server|both] [--actions N] [--seed S] "
+               "[--runs R] [--all] [--shrink-seconds T] [--verbose] [--replay LIST] [--ignore INVARIANT]...\n";
         return 2;
     }
     int status = 0;

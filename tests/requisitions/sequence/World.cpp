@@ -135,8 +135,12 @@ long long asId(const db::Field& f) { return f.isNull() ? 0 : static_cast<long lo
 
 class World {
   public:
-    World(reqtest::Backend backend, Source& source, std::ostream* log)
-        : demo_(backend), files_("norva-sequence-files"), source_(source), log_(log) {
+    World(reqtest::Backend backend, Source& source, const RunOptions& options)
+        : demo_(backend),
+          files_("norva-sequence-files"),
+          source_(source),
+          log_(options.log),
+          ignored_(options.ignored) {
         other_ = demo_.connect(hostdb::kDemoUser, false);
         otherDb_ = std::make_unique<db::Database>(kOther);
         otherDb_->attachHandle(other_->host);
@@ -501,7 +505,7 @@ class World {
     // ---- invariants ----
 
     void fail(std::size_t index, Broken broken) {
-        if (!failure_) failure_ = Failure{std::move(broken), index, {}};
+        if (!failure_ && !ignored_.count(broken.invariant)) failure_ = Failure{std::move(broken), index, {}};
     }
 
     void check(const Action& action, std::size_t index) {
@@ -547,6 +551,7 @@ class World {
 
     Source& source_;
     std::ostream* log_;
+    std::set<std::string> ignored_;
     std::string user_;
     std::map<std::string, Rights> rights_;
     std::map<std::string, std::set<long long>> companies_;
@@ -562,8 +567,8 @@ class World {
 
 }  // namespace
 
-std::optional<Failure> runOnce(reqtest::Backend backend, Source& source, std::ostream* log) {
-    World world(backend, source, log);
+std::optional<Failure> runOnce(reqtest::Backend backend, Source& source, const RunOptions& options) {
+    World world(backend, source, options);
     return world.run();
 }
 

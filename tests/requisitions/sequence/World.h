@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,15 @@ struct Failure {
     std::vector<std::string> messages;  // everything the user saw, in order
 };
 
+// How a run is made: `log` (may be null) gets each action as it is done and what the user sees;
+// the invariants named in `ignored` are not checked.
+struct RunOptions {
+    std::ostream* log = nullptr;
+    std::set<std::string> ignored;
+};
+
 // One run of the source's actions over the list screen on a fresh demo database of the backend,
-// stopping at the first broken invariant. `log` (may be null) gets each action as it is done.
-std::optional<Failure> runOnce(reqtest::Backend backend, Source& source, std::ostream* log);
+// stopping at the first broken invariant.
+std::optional<Failure> runOnce(reqtest::Backend backend, Source& source, const RunOptions& options);
 
 }  // namespace sequence
