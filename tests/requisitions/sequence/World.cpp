@@ -108,12 +108,10 @@ struct FreshDemo {
     explicit FreshDemo(reqtest::Backend backend) {
         if (backend == reqtest::Backend::Server) {
             server = std::make_unique<reqtest::DemoDatabase>(backend, "norva-sequence");
-            files = server->path;
             return;
         }
         folder = std::make_unique<testsupport::TempFolder>("norva-sequence");
         std::filesystem::copy(embeddedDemo(), folder->path(), std::filesystem::copy_options::recursive);
-        files = folder->path();
     }
     // A connection as `user`; without "Data_Base" for another program.
     std::unique_ptr<reqtest::DemoSession> connect(const std::string& user, bool dataBase) const {
@@ -128,7 +126,6 @@ struct FreshDemo {
 
     std::unique_ptr<reqtest::DemoDatabase> server;
     std::unique_ptr<testsupport::TempFolder> folder;
-    std::filesystem::path files;  // beside the database, for the test's own files
 };
 
 long long asId(const db::Field& f) { return f.isNull() ? 0 : static_cast<long long>(f.asFloat()); }
