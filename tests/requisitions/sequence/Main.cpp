@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -155,8 +156,9 @@ int replay(reqtest::Backend backend, const Options& o) {
 
 int runBackend(reqtest::Backend backend, const Options& o) {
     if (o.replay) return replay(backend, o);
-    std::set<std::string> found;
+    std::map<std::string, int> found;  // invariant -> runs that broke it
     std::size_t done = 0;
+    int runs = 0;
     const auto start = Clock::now();
     for (int r = 0; r < o.runs; ++r) {
         const std::uint64_t seed = o.seed + static_cast<std::uint64_t>(r);
@@ -164,13 +166,17 @@ int runBackend(reqtest::Backend backend, const Options& o) {
         if (o.verbose) std::cout << "[" << reqtest::backendName(backend) << "] seed " << seed << "\n";
         const auto failure =
             runOnce(backend, source, RunOptions{o.verbose ? &std::cout : nullptr, o.ignored});
+        ++runs;
         done += failure ? failure->action + 1 : source.actions().size();
-        if (failure && found.insert(failure->broken.invariant).second)
+        if (failure && found[failure->broken.invariant]++ == 0)
             report(backend, seed, source.actions(), *failure, o);
         if (failure && !o.all) break;
     }
-    std::printf("[%s] %zu actions in %.1f s, %zu invariant(s) broken\n", reqtest::backendName(backend), done,
-                since(start), found.size());
+    int broken = 0;
+    for (const auto& [invariant, count] : found) broken += count;
+    std::printf("[%s] %d run(s), %zu actions in %.1f s; %d run(s) broke an invariant\n",
+                reqtest::backendName(backend), runs, done, since(start), broken);
+    for (const auto& [invariant, count] : found) std::printf("  %4d  %s\n", count, invariant.c_str());
     return found.empty() ? 0 : 1;
 }
 
