@@ -291,7 +291,7 @@ class World {
             if (typeOf(action.kind).place == Place::Anywhere) performElsewhere(action);
             app_.answer = ModalResult::No;
             app_.file.reset();
-            if (!failure_) check(action, index);
+            if (!failure_) check(action);
         } catch (const std::exception& e) {
             fail(index, {"the generator runs", describe(action) + ": " + e.what()});
         }
@@ -505,7 +505,10 @@ class World {
         if (!failure_ && !ignored_.count(broken.invariant)) failure_ = Failure{std::move(broken), index, {}};
     }
 
-    void check(const Action& action, std::size_t index) {
+    // After `action`; a failure is reported after the last action taken, which is `action` itself
+    // unless it opened the window.
+    void check(const Action& action) {
+        const std::size_t index = source_.lastTaken();
         Snapshot now = snapshot(*other_);
         std::vector<std::string> texts;
         for (const auto& m : app_.takeMessages()) texts.push_back(m.text);

@@ -28,6 +28,9 @@ class Source {
         return next_ < actions_.size() ? &actions_[next_] : nullptr;
     }
     std::size_t take() { return next_++; }
+    // The last action taken: a list command that opened the window is over only after the
+    // window's own actions.
+    std::size_t lastTaken() const { return next_ == 0 ? 0 : next_ - 1; }
     const std::vector<Action>& actions() const { return actions_; }
     // The actions done up to `last`, without those passed over: replaying them does the same.
     void markDone(std::size_t index) {
