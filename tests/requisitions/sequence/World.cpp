@@ -1,5 +1,6 @@
 #include "tests/requisitions/sequence/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
