@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "errordialog/U_Erro.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -16,7 +17,6 @@
 #include "platform/forms/UserInput.h"
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "requisitions/U_Solicitacao_Compra_Usuario.h"
-#include "session/windows/U_Erro.h"
 #include "tests/support/HostileValues.h"
 #include "tests/support/TempFolder.h"
 
