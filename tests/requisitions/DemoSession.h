@@ -82,8 +82,11 @@ inline std::string serverUser(const std::string& conninfo, const std::string& us
 // A connection to it as the demo user (on the server: the login of the connection string) with
 // the "Data_Base" component attached, as the host hands it to the library.
 struct DemoSession {
-    // Another workstation's connection is not attached: the library's component is one.
-    enum class Attach { DataBase, None };
+    // Another workstation's connection is not attached: the library's component is one. Another
+    // program of the ERP (the purchasing side, its administrators) is not attached either, and on
+    // the server logs in as the database's owner, whom neither the user's companies nor the
+    // administration tables' locks hold.
+    enum class Attach { DataBase, None, OtherProgram };
 
     explicit DemoSession(const std::filesystem::path& folder, const std::string& user = hostdb::kDemoUser) {
         openEmbedded(folder, user);
@@ -96,9 +99,13 @@ struct DemoSession {
             openEmbedded(demo.path, user);
         } else {
             db::postgres::ConnectionOptions options;
-            options.conninfo = serverUser(demo.conninfo(), user);
-            // The host enables the ERP's role, as the ERP does when it opens its connection.
-            options.rolePassword = testsupport::testRolePassword();
+            if (attaching == Attach::OtherProgram) {
+                options.conninfo = demo.conninfo();
+            } else {
+                options.conninfo = serverUser(demo.conninfo(), user);
+                // The host enables the ERP's role, as the ERP does when it opens its connection.
+                options.rolePassword = testsupport::testRolePassword();
+            }
             server = db::Session::defaultSession().openConnection(options);
             host = server;
             ownerConninfo = demo.conninfo();

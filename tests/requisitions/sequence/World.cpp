@@ -114,12 +114,13 @@ struct FreshDemo {
         folder = std::make_unique<testsupport::TempFolder>("norva-sequence");
         std::filesystem::copy(embeddedDemo(), folder->path(), std::filesystem::copy_options::recursive);
     }
-    // A connection as `user`; without "Data_Base" for another program.
+    // A connection as `user`; without "Data_Base" for another program (on the server the owner's).
     std::unique_ptr<reqtest::DemoSession> connect(const std::string& user, bool dataBase) const {
         if (server)
-            return std::make_unique<reqtest::DemoSession>(
-                *server, user,
-                dataBase ? reqtest::DemoSession::Attach::DataBase : reqtest::DemoSession::Attach::None);
+            return std::make_unique<reqtest::DemoSession>(*server, user,
+                                                          dataBase
+                                                              ? reqtest::DemoSession::Attach::DataBase
+                                                              : reqtest::DemoSession::Attach::OtherProgram);
         auto session = std::make_unique<reqtest::DemoSession>(folder->path(), user);
         if (!dataBase) session->database.reset();
         return session;

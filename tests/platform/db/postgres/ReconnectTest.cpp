@@ -38,7 +38,8 @@ class Reconnect : public testpg::ServerTest {
             setup();
         });
     }
-    void setup() { run("SELECT set_config('norva.teste', 'set up', false)"); }
+    // Raw: set_config is no Oracle function, and the Oracle path refuses it.
+    void setup() { own("SELECT set_config('norva.teste', 'set up', false)"); }
 
     void run(const std::string& sql) { driver_->prepare(sql, kNoParams)->runToEnd(); }
     // Raw on the driver's own server session, past its checks.
@@ -125,16 +126,22 @@ TEST_F(Reconnect, ATransactionCutIsRefusedUntilRolledBackAndNothingOfItIsStored)
 // A statement the server ends as it runs: reported as lost, and the one after it runs.
 TEST_F(Reconnect, AStatementCutWhileRunningIsReportedAndTheNextRuns) {
     const std::string backend = pid();
+    // The statement waits for a row another session holds, and its backend is ended meanwhile.
+    db::postgres::exec(conn(), "INSERT INTO public.item (id) VALUES (1)");
+    db::postgres::RawConnection holder(conninfo());
+    db::postgres::exec(holder.get(), "BEGIN");
+    db::postgres::exec(holder.get(), "SELECT * FROM public.item FOR UPDATE");
     driver_->trace = [&](std::string_view statement) {
-        if (statement.find("pg_sleep") != std::string_view::npos) {
+        if (statement.find("UPDATE public.item") != std::string_view::npos) {
             db::postgres::RawConnection killer(conninfo());
             db::postgres::exec(killer.get(), "SELECT pg_terminate_backend(" + backend + ")");
         }
     };
-    EXPECT_EQ(troubleOf([&] { run("SELECT pg_sleep(5)"); }), ServerTrouble::Lost);
+    EXPECT_EQ(troubleOf([&] { run("UPDATE public.item SET id = 3"); }), ServerTrouble::Lost);
     driver_->trace = nullptr;
-    run("INSERT INTO public.item (id) VALUES (1)");
-    EXPECT_EQ(stored(), 1);
+    db::postgres::exec(holder.get(), "ROLLBACK");
+    run("INSERT INTO public.item (id) VALUES (2)");
+    EXPECT_EQ(stored(), 2);
 }
 
 TEST_F(Reconnect, ASetupThatFailsOnTheNewSessionIsTriedAgainByTheNextStatement) {
@@ -163,9 +170,8 @@ TEST_F(Reconnect, ADatabaseOpenedByItselfRunsItsAfterConnectAgain) {
     int connects = 0;
     database.afterConnect = [&](db::Database& self) {
         ++connects;
-        self.connection()
-            .prepare("SELECT set_config('norva.teste', 'after connect', false)", kNoParams)
-            ->runToEnd();
+        db::postgres::exec(dynamic_cast<db::postgres::Connection&>(self.connection()).raw(),
+                           "SELECT set_config('norva.teste', 'after connect', false)");
     };
     auto& c = dynamic_cast<db::postgres::Connection&>(database.connection());
     EXPECT_EQ(connects, 1);
@@ -189,8 +195,16 @@ TEST_F(Reconnect, WaitsLongerThanTheSettingsEndWithATimeout) {
     EXPECT_EQ(troubleOf([&] { waiting.prepare("UPDATE public.item SET id = 2", kNoParams)->runToEnd(); }),
               ServerTrouble::LockTimeout);
     db::postgres::exec(conn(), "ROLLBACK");
-    EXPECT_EQ(troubleOf([&] { waiting.prepare("SELECT pg_sleep(10)", kNoParams)->runToEnd(); }),
+    // A statement past its time: a session that waits for locks without limit, held on one.
+    db::postgres::ConnectionOptions patient{conninfo()};
+    patient.lockTimeoutSeconds = 0;
+    patient.statementTimeoutSeconds = 1;
+    db::postgres::Connection slow(patient);
+    db::postgres::exec(conn(), "BEGIN");
+    db::postgres::exec(conn(), "SELECT * FROM public.item FOR UPDATE");
+    EXPECT_EQ(troubleOf([&] { slow.prepare("UPDATE public.item SET id = 2", kNoParams)->runToEnd(); }),
               ServerTrouble::StatementTimeout);
+    db::postgres::exec(conn(), "ROLLBACK");
     // The session goes on.
     waiting.prepare("UPDATE public.item SET id = 2", kNoParams)->runToEnd();
     EXPECT_EQ(scalar("SELECT id FROM public.item"), "2");
