@@ -20,6 +20,17 @@
 
 namespace qtview {
 
+namespace {
+
+size_t escapeAnswer(const std::vector<forms::ModalResult>& results) {
+    for (forms::ModalResult wanted : {forms::ModalResult::Cancel, forms::ModalResult::No})
+        for (size_t i = 0; i < results.size(); ++i)
+            if (results[i] == wanted) return i;
+    return results.size() - 1;
+}
+
+}  // namespace
+
 QtApplication::QtApplication() {
     const QLocale regional = QLocale::system();
     numberSeparators = {regional.decimalPoint().toStdString(), regional.groupSeparator().toStdString()};
@@ -134,11 +145,14 @@ forms::ModalResult QtApplication::showMessage(forms::MessageKind kind, const std
         buttons.push_back(box.addButton(qs(texts.buttons[i]), role));
     }
     box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+    // Escape and the close box give the cancelling answer: Cancel where there is one, else No,
+    // else the only button.
+    const size_t escape = escapeAnswer(texts.results);
+    box.setEscapeButton(buttons[escape]);
     box.exec();
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i]) return texts.results[i];
-    // Closed by Escape or the close box: the cancelling answer.
-    return texts.results.size() > 1 ? texts.results.back() : texts.results.front();
+    return texts.results[escape];
 }
 
 void QtApplication::cursorChanged(forms::Cursor cursor) {
