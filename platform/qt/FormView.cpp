@@ -423,14 +423,42 @@ class Binding : public forms::ControlView {
         model->reset();
         auto& grid = static_cast<forms::DataGrid&>(control_);
         QHeaderView* header = table->horizontalHeader();
+        int sorted = -1;
+        Qt::SortOrder order = Qt::AscendingOrder;
         for (int s = 0; s < model->columnCount(); ++s) {
             forms::GridColumn* c = model->columnAt(s);
             if (!c) continue;
             header->setSectionResizeMode(s, c->fillsRest() ? QHeaderView::Stretch : QHeaderView::Interactive);
             if (!c->fillsRest()) table->setColumnWidth(s, c->width());
+            if (c->sortOrder() != forms::SortOrder::None) {
+                sorted = s;
+                order =
+                    c->sortOrder() == forms::SortOrder::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+            }
         }
+        if (grid.fitsColumns()) fitColumns();
+        // The grid's own order shows as the header's indicator; the caption stays whole.
+        header->setSortIndicatorShown(sorted >= 0);
+        if (sorted >= 0) header->setSortIndicator(sorted, order);
         gridFooter(grid);
         gridCurrent();
+    }
+    // Title and the first rows whole, up to a width that leaves room for the other columns.
+    void fitColumns() {
+        constexpr int kWidest = 420, kRowsMeasured = 200, kPadding = 12;
+        QHeaderView* header = table->horizontalHeader();
+        auto& grid = static_cast<forms::DataGrid&>(control_);
+        const QFontMetrics metrics(table->font());
+        grid.readRows(kRowsMeasured);
+        const int rows = std::min(grid.rowCount(), kRowsMeasured);
+        for (int s = 0; s < model->columnCount(); ++s) {
+            forms::GridColumn* c = model->columnAt(s);
+            if (!c || c->fillsRest()) continue;
+            int content = header->sectionSizeHint(s);
+            for (int r = 0; r < rows; ++r)
+                content = std::max(content, metrics.horizontalAdvance(qs(grid.cellText(r, *c))) + kPadding);
+            table->setColumnWidth(s, std::min(content, kWidest));
+        }
     }
     void gridFooter(forms::DataGrid& grid) {
         if (!footer) return;
