@@ -320,7 +320,8 @@ class Binding : public forms::ControlView {
             // The limit of the model's edit, unless the field holds a longer text already.
             const int limit = static_cast<forms::Edit&>(control_).maxLength();
             const bool fits = limit > 0 && forms::utf8Length(t) <= static_cast<size_t>(limit);
-            e->setMaxLength(fits ? limit : 32767);
+            // Setting it sets the text anew, the caret at the end: only when it changes.
+            if (const int wanted = fits ? limit : 32767; e->maxLength() != wanted) e->setMaxLength(wanted);
             e->showText(t);
         } else if (auto* m = dynamic_cast<MemoWidget*>(widget_.data())) {
             m->showText(t);

@@ -7,7 +7,9 @@
 #include <QFileDialog>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -120,8 +122,18 @@ std::optional<std::string> QtApplication::openFileDialog(const forms::FileDialog
     return path.toStdString();
 }
 
-void QtApplication::shellOpen(const std::string& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(qs(path)));
+bool QtApplication::shellOpen(const std::string& path) {
+#ifdef Q_OS_UNIX
+    // The desktop's launcher starts even when no program takes the type, and says nothing: ask
+    // the desktop's table of programs first.
+    const QString type = QMimeDatabase().mimeTypeForFile(qs(path)).name();
+    QProcess query;
+    query.start("xdg-mime", {"query", "default", type});
+    if (!query.waitForFinished(5000) || query.exitCode() != 0 ||
+        query.readAllStandardOutput().trimmed().isEmpty())
+        return false;
+#endif
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(qs(path)));
 }
 
 forms::ModalResult QtApplication::showMessage(forms::MessageKind kind, const std::string& text,
@@ -150,6 +162,8 @@ forms::ModalResult QtApplication::showMessage(forms::MessageKind kind, const std
     const size_t escape = escapeAnswer(texts.results);
     box.setEscapeButton(buttons[escape]);
     box.exec();
+    // The window asked from takes the keyboard back, in the text box it had.
+    if (QWidget* owner = box.parentWidget()) owner->activateWindow();
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i]) return texts.results[i];
     return texts.results[escape];

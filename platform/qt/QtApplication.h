@@ -27,7 +27,7 @@ class QtApplication : public forms::Application {
     void setClipboardText(const std::string& text) override;
     std::string clipboardText() const override;
     std::optional<std::string> openFileDialog(const forms::FileDialogOptions& options) override;
-    void shellOpen(const std::string& path) override;
+    bool shellOpen(const std::string& path) override;
     void saveScreenshot(forms::Form& form, const std::string& path) override;
 
     // The window of a form, built on first use.

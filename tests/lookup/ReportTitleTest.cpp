@@ -1,0 +1,29 @@
+// The list report's title is laid out whole, however long the screen's name.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "lookup/U_Listagem5.h"
+#include "platform/report/BandLayout.h"
+#include "platform/report/qt/QtTextMeasurer.h"
+
+TEST(ReportTitle, ALongTitleIsLaidOutWholeAgainstTheRightEdge) {
+    TF_Listagem5 r;
+    r.QRLabel1.caption = "Listagem Solicitação de Compra Usuário";
+    report::QtTextMeasurer measurer;
+    report::BandLayout layout(measurer);
+    report::LaidOutBand out;
+    layout.layOut(r.QRBand2, {}, out);
+    const report::TextRun* title = nullptr;
+    for (const auto& item : out.items)
+        if (const auto* run = std::get_if<report::TextRun>(&item.primitive);
+            run && run->text == r.QRLabel1.caption)
+            title = run;
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->clip);
+    EXPECT_GE(title->box.width, static_cast<int>(measurer.textWidth(r.QRLabel1.font, r.QRLabel1.caption)));
+    EXPECT_EQ(title->box.x + title->box.width, r.QRBand2.width());
+    EXPECT_GT(title->box.x, r.QRImage1.left + r.QRImage1.width);  // clear of the logo
+}
