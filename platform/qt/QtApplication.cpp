@@ -90,10 +90,19 @@ void QtApplication::saveScreenshot(forms::Form& form, const std::string& path) {
     if (!view->window()->grab().save(qs(path), "PNG")) db::throwUsage("Cannot write the picture " + path);
 }
 
-void QtApplication::formShown(forms::Form& form) { viewOf(form).showWindow(form.isModal()); }
+void QtApplication::formShown(forms::Form& form) {
+    FormView& view = viewOf(form);
+    if (QWidget* active = QApplication::activeWindow(); active && active != view.window())
+        openers_[&form] = active;
+    view.showWindow(form.isModal());
+}
 
 void QtApplication::formHidden(forms::Form& form) {
     if (FormView* view = findView(form)) view->hideWindow();
+    if (auto opener = openers_.find(&form); opener != openers_.end()) {
+        if (opener->second && opener->second->isVisible()) opener->second->activateWindow();
+        openers_.erase(opener);
+    }
     if (auto it = loops_.find(&form); it != loops_.end()) it->second->quit();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <map>
 #include <memory>
 
@@ -42,6 +44,9 @@ class QtApplication : public forms::Application {
   private:
     std::map<const forms::Form*, std::unique_ptr<FormView>> views_;
     std::map<const forms::Form*, QEventLoop*> loops_;
+    // The window that was active when a form showed: it takes the keyboard back when the form
+    // hides, as a desktop gives it back to the window a dialog was opened from.
+    std::map<const forms::Form*, QPointer<QWidget>> openers_;
 };
 
 }  // namespace qtview
