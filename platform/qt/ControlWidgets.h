@@ -37,7 +37,9 @@ class FormWindow : public QWidget {
     bool event(QEvent* event) override {
         const bool done = QWidget::event(event);
         const auto type = event->type();
-        if (onGeometry && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
+        // A window manager may frame a window without moving it: the frame shows by the activation.
+        if (onGeometry && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
+                           type == QEvent::WindowActivate))
             onGeometry();
         return done;
     }
