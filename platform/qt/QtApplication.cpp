@@ -136,10 +136,11 @@ bool QtApplication::shellOpen(const std::string& path) {
     // The desktop's launcher starts even when no program takes the type, and says nothing: ask
     // the desktop's table of programs first.
     const QString type = QMimeDatabase().mimeTypeForFile(qs(path)).name();
+    // Without that table (no xdg-utils) the launcher's own answer stands.
     QProcess query;
     query.start("xdg-mime", {"query", "default", type});
-    if (!query.waitForFinished(5000) || query.exitCode() != 0 ||
-        query.readAllStandardOutput().trimmed().isEmpty())
+    if (query.waitForStarted() && (!query.waitForFinished(5000) || query.exitCode() != 0 ||
+                                   query.readAllStandardOutput().trimmed().isEmpty()))
         return false;
 #endif
     return QDesktopServices::openUrl(QUrl::fromLocalFile(qs(path)));
