@@ -30,6 +30,7 @@
 #include "platform/db/postgres/Connection.h"
 #include "platform/db/postgres/SessionSettings.h"
 #include "platform/db/sqlite/Connection.h"
+#include "platform/qt/QtTranslations.h"
 
 namespace {
 
@@ -298,9 +299,11 @@ int runHost(Options o, int argc, char** argv) {
     }
 
     std::unique_ptr<QApplication> app;
+    std::unique_ptr<QTranslator> qtTexts;  // goes before the application
     if (!scripted) {
         if (!displayAvailable()) qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QApplication>(argc, argv);
+        qtTexts = qtview::installQtTranslation(o.language);
     }
 
     db::Connection* connection = openDatabase(o);

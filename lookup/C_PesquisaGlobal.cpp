@@ -52,7 +52,15 @@ TF_PesquisaGlobal::TF_PesquisaGlobal()
     setCaption("Pesquisa ");
     setClientSize(426, 336);
     setPosition(forms::FormPosition::ScreenCenter);
+    // The word and its button in a row, the search mode below them.
     Panel1.setAlign(forms::Align::Top);
+    Panel1.setHeight(58);
+    Word_Search.setBounds(8, 6, 310, 22);
+    B_Pesquisa.setBounds(324, 5, 90, 25);
+    Label1.setBounds(8, 36, 100, 16);
+    RadioConteudo.setBounds(110, 34, 90, 18);
+    RadioIniciado.setBounds(202, 34, 100, 18);
+    RadioFinalizado.setBounds(304, 34, 110, 18);
     Panel1.setPopupMenu(&PopupMenu2);
     Word_Search.setTabStop(true);
     Word_Search.setText("%");
@@ -70,6 +78,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal()
     DBGrid1.setTabStop(true);
     DBGrid1.setReadOnly(true);
     DBGrid1.setPopupMenu(&PopupMenu1);
+    DBGrid1.setFitsColumns(true);
 
     B_OK.onClick = [this](forms::Control&) { setModalResult(forms::ModalResult::Ok); };
     B_Cancela.onClick = [this](forms::Control&) { setModalResult(forms::ModalResult::Cancel); };

@@ -9,6 +9,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2()
     setClientSize(705, 440);
     B_Localiza.setVisible(false);
     B_Pesquisa.setCaption("&Pesquisar");
+    B_Pesquisa.setBounds(530, 5, 90, 25);
     B_Pesquisa.setTabStop(true);
     Pesquisar1.setCaption("&Pesquisar");
     Localizar1.setCaption("&Localizar");

@@ -76,7 +76,16 @@ SearchDialog::SearchDialog(std::string name, const std::vector<std::string>& com
     B_Localiza.setHint("Localiza um registro");
     B_Localiza.setEnabled(false);
     B_Tabela.setVisible(false);
+    // The search panel under the tool bar: column, comparison and word in a row, the case
+    // choice below them.
     Panel1.setAlign(forms::Align::Top);
+    Panel1.setHeight(58);
+    ComboBox1.setBounds(8, 6, 150, 22);
+    ComboBox2.setBounds(164, 6, 96, 22);
+    Word_Search.setBounds(266, 6, 258, 22);
+    RadioMaiuscula.setBounds(8, 34, 110, 18);
+    RadioMinuscula.setBounds(124, 34, 110, 18);
+    RadioIdentico.setBounds(240, 34, 110, 18);
     ComboBox1.setTabStop(true);
     ComboBox2.setTabStop(true);
     ComboBox2.setItems(comparisonItems);
@@ -171,6 +180,7 @@ void SearchDialog::setUpResultGrid(forms::DataGrid& grid) {
     styles.header.font.bold = true;
     grid.setStyles(std::move(styles));
     grid.setPopupMenu(&PopupMenu1);
+    grid.setFitsColumns(true);  // any statement's columns: descriptions and dates whole
 }
 
 void SearchDialog::orderBy(const std::string& fieldName) {

@@ -27,6 +27,7 @@ TF_Relatorio_Default5::TF_Relatorio_Default5()
     QRLabel1.font.pointSize = 14;
     QRLabel1.alignment = report::Alignment::Right;
     QRLabel1.alignToBand = true;
+    QRLabel1.autoSize = true;  // a long title grows to the left instead of being cut
     QRLabel4.caption = kProductBanner;
     QRLabel5.caption = "Emissão:";
     QRSysData1.data = report::SystemDataKind::DateTime;

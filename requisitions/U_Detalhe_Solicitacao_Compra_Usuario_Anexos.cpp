@@ -63,6 +63,8 @@ constexpr const char* kConteudoAnexo =
 
 constexpr const char* kDesejaExcluir = "Deseja excluir o arquivo?";
 constexpr const char* kAnexoRemovido = "O arquivo não está mais gravado nesta solicitação.";
+constexpr const char* kSemPrograma =
+    "Nenhum programa desta estação abre arquivos deste tipo.\rA cópia do anexo foi gravada em:\r";
 
 template <std::size_t N>
 void linhas(db::StatementLines& sql, const char* const (&texto)[N]) {
@@ -249,5 +251,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_VisualizaAnexoClick(forms::Control
         const db::Bytes outro = bytes ? db::Bytes{} : conteudo.asBytes();
         copia = GravaCopiaAnexo(forms::application().tempFolder(), nome, bytes ? conteudo.bytesRef() : outro);
     }
-    forms::application().shellOpen(copia);
+    // Without a program for the type nothing would show: the user learns where the copy is.
+    if (!forms::application().shellOpen(copia))
+        forms::application().messageBox(forms::MessageKind::Warning, std::string(kSemPrograma) + copia);
 }

@@ -66,8 +66,9 @@ class Application {
     virtual std::string clipboardText() const = 0;
     // The chosen path, or nullopt when the user cancelled.
     virtual std::optional<std::string> openFileDialog(const FileDialogOptions& options) = 0;
-    // Asks the desktop to "open" the file with the program associated with its type.
-    virtual void shellOpen(const std::string& path) = 0;
+    // Asks the desktop to "open" the file with the program associated with its type; false
+    // when no program opens files of its type.
+    virtual bool shellOpen(const std::string& path) = 0;
     // The workstation's temporary folder, ending with a separator.
     virtual std::string tempFolder() const;
     // How the workstation writes numbers; the desktop application reads its regional settings.

@@ -84,6 +84,7 @@ enum class Prop {
     Headers,
     Footer,
     Styles,
+    Selection,  // an edit's whole text selected
 };
 
 // The renderer's side of a control (a Qt widget), told of every change of the model.
@@ -194,6 +195,8 @@ class Control : public Component {
     virtual void beforeExit() {}
     // After the focus arrived.
     virtual void afterEnter() {}
+    // After an exit handler refused to let the focus leave.
+    virtual void exitRefused() {}
     // A multi-line text box keeps Enter for a new line.
     virtual bool isMultiLine() const { return false; }
 

@@ -111,8 +111,25 @@ void Edit::setTextFromUser(std::string text) {
     fire(onChange);
 }
 
+void Edit::selectAll() {
+    selectAll_ = true;
+    changed(Prop::Selection);
+}
+
+bool Edit::acceptsChar(char32_t) const { return true; }
+
+bool Edit::keyForEditor() const { return form() && form()->keyForEditor(); }
+
 void Edit::defaultKeyPress(char32_t& key) {
-    if (key == U'\r' || key == 27 || key == U'\t') return;  // single line: no text for these
+    if (key == U'\r' || key == 27 || key == U'\t') {  // single line: no text for these
+        if (keyForEditor()) key = 0;
+        return;
+    }
+    if (keyForEditor()) {
+        // The widget edits with it; the characters the text may not hold never reach it.
+        if (key >= 32 && !acceptsChar(key)) key = 0;
+        return;
+    }
     std::string next = selectAll_ ? std::string() : text_;
     if (key == 8) {
         if (selectAll_)
@@ -129,6 +146,10 @@ void Edit::defaultKeyPress(char32_t& key) {
 }
 
 void Memo::defaultKeyPress(char32_t& key) {
+    if (key == U'\r' && keyForEditor()) {
+        if (!wantReturns_) key = 0;  // a new line is the widget's to make
+        return;
+    }
     if (key == U'\r' && wantReturns_) {
         key = 0;
         std::string next = text();
@@ -146,7 +167,8 @@ void DateEdit::setDate(std::optional<db::DateTime> date) {
 }
 
 void DateEdit::defaultKeyPress(char32_t& key) {
-    if (key < 32 && key != 8) return;  // Enter, Escape, Tab: as in any edit
+    if (keyForEditor() || (key < 32 && key != 8))
+        return Edit::defaultKeyPress(key);  // the mask is the widget's
     const char32_t typed = key;
     key = 0;  // every other key is the date edit's own
     std::string next = allSelected() ? std::string() : text();

@@ -93,7 +93,9 @@ class SpeedButton : public Button {
 };
 
 // Single-line text edit; also the masked edit. Typing after the focus arrives replaces the
-// whole text, as the selection covers it.
+// whole text, as the selection covers it. On the desktop the widget edits the text itself:
+// the model hands it the keys no handler took (Form::pressKeyForEditor) and takes the text it
+// makes as the user's edit; the typing here serves scripted runs.
 class Edit : public Control {
   public:
     Edit(Control* parent, std::string name, ControlKind kind = ControlKind::Edit);
@@ -107,11 +109,19 @@ class Edit : public Control {
     // Typing past it is refused (0: no limit, else characters); the model keeps the typing.
     int maxLength() const { return maxLength_; }
     void setMaxLength(int length) { maxLength_ = length; }
-    void selectAll() { selectAll_ = true; }
+    void selectAll();
     bool allSelected() const { return selectAll_; }
+    // True while a key from the desktop's own editor runs through the model.
+    bool keyForEditor() const;
+    // The characters the widget lets the user type or paste; a number field takes digits, a
+    // sign and the decimal separator only. Scripted typing is not held to it: the field's own
+    // conversion refuses the rest when the focus leaves.
+    virtual bool acceptsChar(char32_t ch) const;
 
     void defaultKeyPress(char32_t& key) override;
-    void afterEnter() override { selectAll_ = true; }
+    void afterEnter() override { selectAll(); }
+    // An exit refused leaves the text selected, so that typing replaces the refused value.
+    void exitRefused() override { selectAll(); }
 
   protected:
     // Data-bound edits put their dataset into edit state; false refuses the typing.

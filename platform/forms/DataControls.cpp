@@ -2,8 +2,15 @@
 
 #include "platform/db/Field.h"
 #include "platform/db/Text.h"
+#include "platform/forms/Application.h"
 
 namespace forms {
+
+bool isNumberChar(char32_t ch) {
+    if ((ch >= U'0' && ch <= U'9') || ch == U'-' || ch == U'+') return true;
+    const std::string decimal = hasApplication() ? application().numberSeparators.decimal : std::string(".");
+    return !decimal.empty() && ch == static_cast<unsigned char>(decimal.front());
+}
 
 // ---- date edit ----
 

@@ -8,6 +8,10 @@
 
 namespace forms {
 
+// What a number field takes while it is typed: digits, a sign and the workstation's decimal
+// separator.
+bool isNumberChar(char32_t ch);
+
 // Base of the data-bound text edits: shows the current record's field, writes the typed text
 // into it when the focus leaves or before a post.
 template <class Base>
@@ -40,6 +44,10 @@ class DataEdit : public Base, public DataLink {
         refresh();
     }
     void beforeExit() override { updateRecord(); }
+    bool acceptsChar(char32_t ch) const override {
+        db::Field* f = field();
+        return !f || !f->isNumeric() || isNumberChar(ch);
+    }
     void sourceGone(DataSource& source) override {
         if (link_.source == &source) link_.source = nullptr;
     }

@@ -1,6 +1,7 @@
 #include "platform/forms/Form.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 
 #include "platform/db/Error.h"
@@ -87,10 +88,15 @@ void Form::focusControl(Control* to) {
             Target(const Target&) = delete;
             Target& operator=(const Target&) = delete;
         } going(target_, to);
-        from->beforeExit();
-        for (Control* c = from; c && c != this && !(to && c->contains(to)); c = c->parent()) {
-            c->fire(c->onExit);
-            if (active_ != from) return;  // the handler moved the focus itself
+        try {
+            from->beforeExit();
+            for (Control* c = from; c && c != this && !(to && c->contains(to)); c = c->parent()) {
+                c->fire(c->onExit);
+                if (active_ != from) return;  // the handler moved the focus itself
+            }
+        } catch (...) {
+            if (active_ == from) from->exitRefused();
+            throw;
         }
     }
     active_ = to;
@@ -157,45 +163,51 @@ bool Form::selectNext(Control* from, bool forward) {
 
 // ---- keyboard ----
 
-void Form::pressKey(KeyStroke key, char32_t typed) {
+bool Form::pressKey(KeyStroke key, char32_t typed) {
     Control* target = active_ ? active_ : this;
     for (Control* c = target; c; c = c->parent())
-        if (c->popupMenu() && c->popupMenu()->handleShortcut(key)) return;
+        if (c->popupMenu() && c->popupMenu()->handleShortcut(key)) return false;
     const auto* grid = dynamic_cast<const DataGrid*>(target);
     const bool gridTakesTab = grid && grid->goToNextCellOnTab();
     if (key.code == vk::Tab && !(key.modifiers & (Ctrl | Alt)) && !gridTakesTab) {
         selectNext(active_, !(key.modifiers & Shift));
-        return;
+        return false;
     }
     if (keyPreview_ && target != this && onKeyDown) {
         onKeyDown(*this, key);
-        if (key.empty()) return;
+        if (key.empty()) return false;
     }
     if (target->onKeyDown) {
         target->onKeyDown(*target, key);
-        if (key.empty()) return;
+        if (key.empty()) return false;
     }
-    if (active_ != target && target != this) return;  // a handler moved the focus away
+    if (active_ != target && target != this) return false;  // a handler moved the focus away
     target->defaultKeyDown(key);
-    if (key.empty()) return;
-    if (char32_t ch = typed ? typed : keyChar(key)) typeChar(ch);
+    if (key.empty()) return false;
+    if ((key.modifiers & (Alt | Ctrl)) == Alt && key.code >= '0' && key.code <= 'Z' &&
+        pressAccelerator(static_cast<char32_t>(key.code)))
+        return false;
+    if (char32_t ch = typed ? typed : keyChar(key)) return typeChar(ch);
+    return true;
 }
 
-void Form::typeChar(char32_t ch) {
+bool Form::typeChar(char32_t ch) {
     Control* target = active_ ? active_ : this;
     if (keyPreview_ && target != this && onKeyPress) {
         onKeyPress(*this, ch);
-        if (!ch) return;
+        if (!ch) return false;
     }
     if (target->onKeyPress) {
         target->onKeyPress(*target, ch);
-        if (!ch) return;
+        if (!ch) return false;
     }
-    if (active_ != target && target != this) return;
+    if (active_ != target && target != this) return false;
     target->defaultKeyPress(ch);
+    return ch != 0;
 }
 
-void Form::typeText(std::string_view utf8) {
+bool Form::typeText(std::string_view utf8) {
+    bool left = true;
     for (size_t i = 0; i < utf8.size();) {
         unsigned char c = static_cast<unsigned char>(utf8[i]);
         int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
@@ -203,8 +215,89 @@ void Form::typeText(std::string_view utf8) {
         for (int k = 1; k < len && i + k < utf8.size(); ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         i += len;
-        typeChar(cp);
+        left = typeChar(cp) && left;
     }
+    return left;
+}
+
+namespace {
+
+// Sets a flag for a scope, the value before restored also on failure.
+class FlagScope {
+  public:
+    FlagScope(bool& flag, bool value) : flag_(flag), before_(flag) { flag_ = value; }
+    ~FlagScope() { flag_ = before_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+  private:
+    bool& flag_;
+    bool before_;
+};
+
+}  // namespace
+
+bool Form::pressKeyForEditor(KeyStroke key, char32_t typed) {
+    FlagScope editor(keyForEditor_, true);
+    return pressKey(key, typed);
+}
+
+bool Form::typeTextForEditor(std::string_view utf8) {
+    FlagScope editor(keyForEditor_, true);
+    return typeText(utf8);
+}
+
+namespace {
+
+// "&Localiza" marks L; "&&" is an ampersand.
+char32_t acceleratorOf(const std::string& caption) {
+    for (size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        const char next = caption[i + 1];
+        if (next == '&') {
+            ++i;
+            continue;
+        }
+        return static_cast<unsigned char>(next) < 0x80 ? static_cast<char32_t>(std::toupper(next)) : 0;
+    }
+    return 0;
+}
+
+bool takesAccelerator(const Control& c) {
+    switch (c.kind()) {
+        case ControlKind::Button:
+        case ControlKind::SpeedButton:
+        case ControlKind::CheckBox:
+        case ControlKind::DBCheckBox: return true;
+        default: return false;
+    }
+}
+
+// Every control under `parent` in tab order; the controls that take no focus stand where
+// they were added among the others.
+void collectAll(const Control& parent, std::vector<Control*>& out) {
+    std::vector<Control*> kids;
+    for (const auto& child : parent.children()) kids.push_back(child.get());
+    std::stable_sort(kids.begin(), kids.end(),
+                     [](const Control* a, const Control* b) { return a->tabOrder() < b->tabOrder(); });
+    for (Control* child : kids) {
+        out.push_back(child);
+        collectAll(*child, out);
+    }
+}
+
+}  // namespace
+
+bool Form::pressAccelerator(char32_t letter) {
+    std::vector<Control*> all;
+    collectAll(*this, all);
+    for (Control* c : all)
+        if (takesAccelerator(*c) && c->showing() && c->enabledInChain() &&
+            acceleratorOf(c->caption()) == letter) {
+            c->click();
+            return true;
+        }
+    return false;
 }
 
 // ---- life cycle ----

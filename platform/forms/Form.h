@@ -61,10 +61,18 @@ class Form : public Control {
     // those of its parents up to the form's), Tab, key-down handlers (the form's first with key
     // preview), the control's own key handling, then the typed character. Errors propagate.
     // `typed` is the character the desktop says the key types (case and layout applied); 0
-    // lets the key stroke decide.
-    void pressKey(KeyStroke key, char32_t typed = 0);
-    void typeChar(char32_t ch);
-    void typeText(std::string_view utf8);
+    // lets the key stroke decide. True when no step took the key.
+    bool pressKey(KeyStroke key, char32_t typed = 0);
+    bool typeChar(char32_t ch);
+    bool typeText(std::string_view utf8);
+    // The same for a key the desktop's own text editor will edit with when the model leaves
+    // it (caret, selection, clipboard): the edits' scripted typing stands aside meanwhile.
+    bool pressKeyForEditor(KeyStroke key, char32_t typed);
+    bool typeTextForEditor(std::string_view utf8);
+    bool keyForEditor() const { return keyForEditor_; }
+    // Alt+letter: the first control in tab order whose caption marks that letter ("&Localiza")
+    // is clicked, as the desktop's dialog keys do; false when none shows it.
+    bool pressAccelerator(char32_t letter);
     // With key preview the form's own onKeyDown/onKeyPress run before the focused control's.
     bool keyPreview() const { return keyPreview_; }
     void setKeyPreview(bool preview) { keyPreview_ = preview; }
@@ -138,6 +146,7 @@ class Form : public Control {
     int givenClientWidth_ = -1, givenClientHeight_ = -1;
     bool created_ = false, destroyed_ = false, modal_ = false, released_ = false;
     bool keyPreview_ = false;
+    bool keyForEditor_ = false;
     BorderStyle borderStyle_ = BorderStyle::Sizeable;
     FormPosition position_ = FormPosition::Designed;
     bool systemMenu_ = true, minimizeButton_ = true, maximizeButton_ = true;

@@ -65,6 +65,7 @@ void GridColumn::setHeaderAlignment(Alignment alignment) {
 
 void GridColumn::setAlignment(Alignment alignment) {
     alignment_ = alignment;
+    alignmentGiven_ = true;
     changed();
 }
 
@@ -184,6 +185,8 @@ namespace {
 bool sortsBefore(const db::Variant& a, const db::Variant& b) {
     if (a.isNull() || b.isNull()) return a.isNull() && !b.isNull();
     if (a.isNumeric() && b.isNumeric()) return a.asFloat() < b.asFloat();
+    if (a.type() == db::VariantType::DateTime && b.type() == db::VariantType::DateTime)
+        return a.asDateTime() < b.asDateTime();
     const std::string x = a.asString(), y = b.asString();
     const std::string ux = db::upperAscii(x), uy = db::upperAscii(y);
     return ux != uy ? ux < uy : x < y;
@@ -279,6 +282,13 @@ int DataGrid::fieldIndex(const GridColumn& column) const {
     db::Dataset* ds = dataset();
     db::Field* f = ds && ds->active() ? ds->findField(column.fieldName()) : nullptr;
     return f ? f->index() : -1;
+}
+
+Alignment DataGrid::cellAlignment(const GridColumn& column) const {
+    if (column.alignmentGiven()) return column.alignment();
+    db::Dataset* ds = dataset();
+    db::Field* f = ds && ds->active() ? ds->findField(column.fieldName()) : nullptr;
+    return f && f->isNumeric() ? Alignment::Right : Alignment::Left;
 }
 
 db::Variant DataGrid::cellValue(int row, const GridColumn& column) {

@@ -62,6 +62,7 @@ class GridColumn : public Component {
     void setHeaderAlignment(Alignment alignment);
     Alignment alignment() const { return alignment_; }
     void setAlignment(Alignment alignment);
+    bool alignmentGiven() const { return alignmentGiven_; }
     // The grid's editing lets the user change the cells; the renderer does not show it.
     bool editable() const { return editable_; }
     void setEditable(bool editable) { editable_ = editable; }
@@ -93,6 +94,7 @@ class GridColumn : public Component {
     bool fillsRest_ = false;
     Alignment headerAlignment_ = Alignment::Left;
     Alignment alignment_ = Alignment::Left;
+    bool alignmentGiven_ = false;
     bool editable_ = true;
     int maxLength_ = 0;
     bool checkBox_ = false;
@@ -144,6 +146,9 @@ class DataGrid : public Control, public DataLink {
     db::Variant cellValue(int row, const GridColumn& column);
     std::string cellText(int row, const GridColumn& column);
     bool cellChecked(int row, const GridColumn& column);
+    // How a column's cells align: as the column says, or for one that says nothing, numbers
+    // to the right and everything else to the left.
+    Alignment cellAlignment(const GridColumn& column) const;
 
     // The selected (focused) column; Enter of the plain grid moves it.
     int focusedColumn() const { return focusedColumn_; }
@@ -186,6 +191,13 @@ class DataGrid : public Control, public DataLink {
     // reopening and editing; null or None goes back to the dataset's order.
     bool sortable() const { return sortable_; }
     void setSortable(bool sortable) { sortable_ = sortable; }
+    // Each column as wide as its title and the rows shown (a list of any statement's columns);
+    // the renderer measures them.
+    bool fitsColumns() const { return fitsColumns_; }
+    void setFitsColumns(bool fits) {
+        fitsColumns_ = fits;
+        changed(Prop::Columns);
+    }
     void sortBy(GridColumn* column, SortOrder order);
     GridColumn* sortColumn() const { return sortColumn_; }
 
@@ -229,6 +241,7 @@ class DataGrid : public Control, public DataLink {
     bool showFooter_ = false, showHeader_ = true, showIndicator_ = false;
     bool editing_ = false, goToNextCellOnEnter_ = false, goToNextCellOnTab_ = false, immediatePost_ = false;
     bool sortable_ = false;
+    bool fitsColumns_ = false;
 };
 
 // Formats a number with a display format of the desktop's kind: "#,##0.00", "0", "0.###",

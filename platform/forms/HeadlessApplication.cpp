@@ -115,9 +115,10 @@ std::optional<std::string> HeadlessApplication::openFileDialog(const FileDialogO
     return answer;
 }
 
-void HeadlessApplication::shellOpen(const std::string& path) {
+bool HeadlessApplication::shellOpen(const std::string& path) {
     opened_.push_back(path);
     transcript_.push_back("open " + path);
+    return shellOpens_;
 }
 
 void HeadlessApplication::saveScreenshot(Form&, const std::string& path) {

@@ -61,7 +61,9 @@ class HeadlessApplication : public Application {
     void setClipboardText(const std::string& text) override;
     std::string clipboardText() const override { return clipboard_; }
     std::optional<std::string> openFileDialog(const FileDialogOptions& options) override;
-    void shellOpen(const std::string& path) override;
+    bool shellOpen(const std::string& path) override;
+    // Whether the workstation has a program for the files opened next (it has, unless told).
+    void setShellOpens(bool opens) { shellOpens_ = opens; }
     void saveScreenshot(Form& form, const std::string& path) override;
     // A test's own temporary folder (ending with a separator); empty: the system's.
     void setTempFolder(std::string folder) { tempFolder_ = std::move(folder); }
@@ -84,6 +86,7 @@ class HeadlessApplication : public Application {
     std::vector<const Form*> modalShown_;
     std::string clipboard_, tempFolder_;
     int processCalls_ = 0;
+    bool shellOpens_ = true;
 };
 
 }  // namespace forms

@@ -46,6 +46,21 @@ bool typeText(Form& form, std::string_view text) {
     return application().dispatch([&] { form.typeText(text); });
 }
 
+bool pressForEditor(Form& form, KeyStroke key, char32_t typed) {
+    bool left = false;
+    return application().dispatch([&] { left = form.pressKeyForEditor(key, typed); }) && left;
+}
+
+bool typeForEditor(Form& form, std::string_view text) {
+    bool left = false;
+    return application().dispatch([&] { left = form.typeTextForEditor(text); }) && left;
+}
+
+bool editText(Edit& edit, const std::string& text) {
+    if (!usable(edit)) return false;
+    return application().dispatch([&] { edit.setTextFromUser(text); });
+}
+
 bool type(Control& control, std::string_view text) {
     return application().dispatch([&] {
         control.setFocus();

@@ -8,6 +8,7 @@
 namespace forms {
 
 class Control;
+class Edit;
 class Form;
 class MenuItem;
 class TabSheet;
@@ -28,6 +29,13 @@ bool focus(Control& control);
 bool press(Form& form, KeyStroke key, char32_t typed = 0);
 // Characters with no key of their own (accents, symbols), typed into the focused control.
 bool typeText(Form& form, std::string_view text);
+// The same for a widget that edits its own text: true when the model left the key (or the
+// text) to the widget's editing; an error or a handler that took it keeps it from the widget.
+bool pressForEditor(Form& form, KeyStroke key, char32_t typed);
+bool typeForEditor(Form& form, std::string_view text);
+// The text a widget's own editing made, taken as the user's edit; the edit may refuse it
+// (read only, a record that cannot be edited): its text then stays as it was.
+bool editText(Edit& edit, const std::string& text);
 // Focuses the control (its text selected, as tabbing into it does) and types the text.
 bool type(Control& control, std::string_view text);
 // Picks an entry of a radio group or a drop-down list.

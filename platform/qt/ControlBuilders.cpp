@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "platform/forms/Application.h"
 #include "platform/forms/Controls.h"
@@ -68,19 +69,39 @@ BuiltWidget buildLabel(FormView&, forms::Control&, QWidget* parent) {
     return {.widget = label};
 }
 
-BuiltWidget buildLineEdit(FormView&, forms::Control&, QWidget* parent) {
-    return {.widget = new QLineEdit(parent)};
+// The characters the model's edit takes (a number field's digits, sign and decimal separator),
+// refused as they are typed or pasted.
+class ModelCharacters : public QValidator {
+  public:
+    ModelCharacters(const forms::Edit& edit, QObject* parent) : QValidator(parent), edit_(edit) {}
+    State validate(QString& input, int&) const override {
+        for (char32_t ch : input.toUcs4())
+            if (!edit_.acceptsChar(ch)) return Invalid;
+        return Acceptable;
+    }
+
+  private:
+    const forms::Edit& edit_;
+};
+
+BuiltWidget buildLineEdit(FormView&, forms::Control& control, QWidget* parent) {
+    auto& edit = static_cast<forms::Edit&>(control);
+    auto* widget = new LineEditWidget(edit, parent);
+    widget->setValidator(new ModelCharacters(edit, widget));
+    return {.widget = widget};
 }
 
-// The date edit shows where the day, month and year go; the model keeps the typing.
-BuiltWidget buildDateEdit(FormView&, forms::Control&, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setInputMask("99/99/9999; ");
-    return {.widget = edit};
+// The date edit shows where the day, month and year go.
+BuiltWidget buildDateEdit(FormView&, forms::Control& control, QWidget* parent) {
+    auto& edit = static_cast<forms::Edit&>(control);
+    auto* widget = new LineEditWidget(edit, parent);
+    widget->setInputMask("99/99/9999; ");
+    return {.widget = widget};
 }
 
-BuiltWidget buildMemo(FormView&, forms::Control&, QWidget* parent) {
-    return {.widget = new QPlainTextEdit(parent)};
+BuiltWidget buildMemo(FormView&, forms::Control& control, QWidget* parent) {
+    auto& edit = static_cast<forms::Edit&>(control);
+    return {.widget = new MemoWidget(edit, parent)};
 }
 
 BuiltWidget buildCheckBox(FormView&, forms::Control& control, QWidget* parent) {

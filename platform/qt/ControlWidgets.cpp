@@ -1,11 +1,15 @@
 #include "platform/qt/ControlWidgets.h"
 
 #include <QCheckBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextBlock>
 
 #include "platform/db/Text.h"
 #include "platform/forms/DataControls.h"
@@ -74,6 +78,109 @@ void showCopy(QWidget* w, const forms::Control& control, const std::string& valu
 }
 
 }  // namespace
+
+std::string editorText(const QLineEdit& edit) {
+    if (edit.inputMask().isEmpty()) return edit.text().toStdString();
+    // The mask's blanks and separators past the last digit typed are no part of the text.
+    QString shown = edit.displayText();
+    while (!shown.isEmpty() && (shown.back() == ' ' || shown.back() == '/')) shown.chop(1);
+    return shown.toStdString();
+}
+
+bool modelTakesKey(forms::Control& control, const QKeyEvent& event) {
+    forms::Form* form = control.form();
+    const std::optional<KeyInput> input = toKeyInput(event);
+    if (!form || !input) return false;  // a key the model has no name for edits or does nothing
+    // A key that reaches a widget the model has not focused is the model's alone.
+    const bool mine = control.focused();
+    const bool left = input->key.code ? forms::user::pressForEditor(*form, input->key, input->typed)
+                                      : forms::user::typeForEditor(*form, input->text.toStdString());
+    return !(mine && left && control.focused());
+}
+
+LineEditWidget::LineEditWidget(forms::Edit& edit, QWidget* parent) : QLineEdit(parent), edit_(edit) {
+    connect(this, &QLineEdit::textEdited, this, [this] { deliver(); });
+}
+
+void LineEditWidget::showText(const std::string& text) {
+    if (delivering_ || editorText(*this) == text) return;
+    const int caret = cursorPosition();
+    setText(qs(text));
+    if (hasFocus()) setCursorPosition(std::min(caret, static_cast<int>(this->text().size())));
+}
+
+void LineEditWidget::deliver() {
+    QPointer<LineEditWidget> self(this);
+    delivering_ = true;
+    forms::user::editText(edit_, editorText(*this));
+    if (!self) return;
+    delivering_ = false;
+    showText(edit_.text());  // refused, or changed by a handler
+}
+
+void LineEditWidget::keyPressEvent(QKeyEvent* event) {
+    QPointer<LineEditWidget> self(this);
+    if (!modelTakesKey(edit_, *event) && self) QLineEdit::keyPressEvent(event);
+    event->accept();  // never to the window, which would give it to the model again
+}
+
+MemoWidget::MemoWidget(forms::Edit& edit, QWidget* parent) : QPlainTextEdit(parent), edit_(edit) {
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!showing_) deliver();
+    });
+}
+
+void MemoWidget::showText(const std::string& text) {
+    if (toPlainText().toStdString() == text) return;
+    showing_ = true;
+    setPlainText(qs(text));
+    moveCursor(QTextCursor::End);
+    showing_ = false;
+}
+
+int MemoWidget::room() const {
+    if (edit_.maxLength() <= 0) return -1;
+    const QTextCursor cursor = textCursor();
+    const qsizetype kept = toPlainText().toUcs4().size() - cursor.selectedText().toUcs4().size();
+    return std::max(0, edit_.maxLength() - static_cast<int>(kept));
+}
+
+void MemoWidget::deliver() {
+    QPointer<MemoWidget> self(this);
+    forms::user::editText(edit_, toPlainText().toStdString());
+    if (self) showText(edit_.text());
+}
+
+void MemoWidget::keyPressEvent(QKeyEvent* event) {
+    QPointer<MemoWidget> self(this);
+    event->accept();
+    if (modelTakesKey(edit_, *event) || !self) return;
+    const QString typed = event->text();
+    const bool adds = !typed.isEmpty() && (typed.at(0).isPrint() || typed.at(0) == '\r');
+    if (adds && room() == 0) return;  // full: the key types nothing
+    QPlainTextEdit::keyPressEvent(event);
+    event->accept();
+}
+
+void MemoWidget::insertFromMimeData(const QMimeData* source) {
+    const int left = room();
+    if (left < 0 || !source->hasText()) return QPlainTextEdit::insertFromMimeData(source);
+    const QList<uint> chars = source->text().toUcs4();
+    insertPlainText(QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()),
+                                      std::min<qsizetype>(chars.size(), left)));
+}
+
+void MemoWidget::inputMethodEvent(QInputMethodEvent* event) {
+    const int left = room();
+    if (left >= 0 && event->commitString().toUcs4().size() > left) {
+        const QList<uint> chars = event->commitString().toUcs4();
+        QInputMethodEvent cut(event->preeditString(), event->attributes());
+        cut.setCommitString(QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), left),
+                            event->replacementStart(), event->replacementLength());
+        return QPlainTextEdit::inputMethodEvent(&cut);
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
 
 // A panel of a repeating panel other than the current one: copies of the template controls
 // showing the panel's record. A click on it makes its record current.

@@ -2,13 +2,17 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "platform/forms/Controls.h"
 #include "platform/forms/CtrlGrid.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/UserInput.h"
@@ -23,22 +27,37 @@ class FormWindow : public QWidget {
     explicit FormWindow(forms::Form& form) : form_(form) { setFocusPolicy(Qt::StrongFocus); }
     // Runs when the desktop may have placed, framed or sized the window anew.
     std::function<void()> onGeometry;
+    // Runs when the window itself took the keyboard (a click beside the controls): the
+    // control that has the model's focus takes it back.
+    std::function<void()> onFocusIn;
+    // The text box that has the model's focus, which takes the keys the window hears.
+    std::function<QWidget*()> focusedEditor;
 
   protected:
     bool event(QEvent* event) override {
         const bool done = QWidget::event(event);
         const auto type = event->type();
-        if (onGeometry && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
+        // A window manager may frame a window without moving it: the frame shows by the activation.
+        if (onGeometry && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
+                           type == QEvent::WindowActivate))
             onGeometry();
         return done;
     }
     void keyPressEvent(QKeyEvent* event) override {
+        if (QWidget* editor = focusedEditor ? focusedEditor() : nullptr) {
+            QCoreApplication::sendEvent(editor, event);
+            return;
+        }
         auto input = toKeyInput(*event);
         if (!input) return QWidget::keyPressEvent(event);
         if (input->key.code)
             forms::user::press(form_, input->key, input->typed);
         else
             forms::user::typeText(form_, input->text.toStdString());
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QWidget::focusInEvent(event);
+        if (onFocusIn) onFocusIn();
     }
     bool focusNextPrevChild(bool) override { return false; }  // Tab belongs to the model
     void closeEvent(QCloseEvent* event) override {
@@ -51,6 +70,52 @@ class FormWindow : public QWidget {
   private:
     forms::Form& form_;
 };
+
+// The model's text of a single-line widget: a date mask with no digit typed is empty.
+std::string editorText(const QLineEdit& edit);
+
+// A text box that the toolkit edits. Every key goes to the model first (menu shortcuts, Tab,
+// the handlers); only the keys it leaves reach the editing, and the text the editing makes
+// goes back to the model as the user's edit. A text the model refuses or changes is shown
+// as the model holds it.
+class LineEditWidget : public QLineEdit {
+  public:
+    LineEditWidget(forms::Edit& edit, QWidget* parent);
+    // The model's text, unless the widget shows it already (the caret and the undo steps stay).
+    void showText(const std::string& text);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void deliver();
+    forms::Edit& edit_;
+    bool delivering_ = false;
+};
+
+// The multi-line text box, likewise; its length limit holds for typing, pasting and input
+// methods alike.
+class MemoWidget : public QPlainTextEdit {
+  public:
+    MemoWidget(forms::Edit& edit, QWidget* parent);
+    void showText(const std::string& text);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+  private:
+    // Characters that may still be added in place of the selection (-1: no limit).
+    int room() const;
+    void deliver();
+    forms::Edit& edit_;
+    bool showing_ = false;
+};
+
+// True when the model took the key typed into the control's widget; false leaves it to the
+// widget's own editing.
+bool modelTakesKey(forms::Control& control, const QKeyEvent& event);
 
 // A drop-down list that tells a choice from its list, which closes the list before the choice
 // is reported, from one made with the arrow keys in the closed box.

@@ -5,12 +5,15 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -26,7 +29,9 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Grid.h"
+#include "platform/forms/Menu.h"
 #include "platform/forms/UserInput.h"
+#include "platform/forms/Utf8.h"
 #include "platform/qt/AlignLayout.h"
 #include "platform/qt/ControlBuilders.h"
 #include "platform/qt/ControlWidgets.h"
@@ -41,18 +46,63 @@ using forms::Prop;
 
 namespace {
 
-// Clicks on a control that takes the focus move the model's focus first.
+bool isEditor(const QWidget* w) {
+    return dynamic_cast<const LineEditWidget*>(w) || dynamic_cast<const MemoWidget*>(w);
+}
+
+// The control's context menu, or for a control that has none and is no text box (which has
+// the toolkit's own), the nearest container's.
+forms::PopupMenu* contextMenuOf(const forms::Control& control, const QWidget* widget) {
+    if (control.popupMenu() || isEditor(widget)) return control.popupMenu();
+    for (const forms::Control* c = control.parent(); c; c = c->parent())
+        if (c->popupMenu()) return c->popupMenu();
+    return nullptr;
+}
+
+// The model's popup menu as the desktop's context menu: the visible items, disabled ones
+// greyed, each with its shortcut beside the caption; a chosen item runs as the user's command.
+void showContextMenu(forms::PopupMenu& menu, const QPoint& where) {
+    QMenu popup;
+    bool pendingSeparator = false;
+    for (const auto& item : menu.items()) {
+        if (!item->visible()) continue;
+        if (item->isSeparator()) {
+            pendingSeparator = !popup.actions().isEmpty();
+            continue;
+        }
+        if (pendingSeparator) popup.addSeparator();
+        pendingSeparator = false;
+        QString text = qs(item->caption());
+        if (!item->shortcut().empty()) text += '\t' + qs(item->shortcut().text());
+        QAction* action = popup.addAction(text);
+        action->setEnabled(item->enabled());
+        QObject::connect(action, &QAction::triggered, &popup,
+                         [entry = item.get()] { forms::user::menu(*entry); });
+    }
+    if (!popup.actions().isEmpty()) popup.exec(where);
+}
+
+// Clicks on a control that takes the focus move the model's focus first; a right click or the
+// menu key opens the model's context menu.
 class MouseFocus : public QObject {
   public:
-    explicit MouseFocus(forms::Control& control, QObject* parent) : QObject(parent), control_(control) {}
+    MouseFocus(forms::Control& control, QWidget* widget)
+        : QObject(widget), control_(control), widget_(widget) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonPress && control_.canFocus() && !control_.focused())
             return !forms::user::focus(control_);  // a refused exit swallows the click
+        if (event->type() == QEvent::ContextMenu) {
+            forms::PopupMenu* menu = contextMenuOf(control_, widget_);
+            if (!menu) return false;
+            showContextMenu(*menu, static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
         return false;
     }
 
   private:
     forms::Control& control_;
+    QWidget* widget_;
 };
 
 // A button's picture beside its caption, or above it when the button is tall enough; a speed
@@ -216,6 +266,7 @@ class Binding : public forms::ControlView {
                 if (model) gridFooter(static_cast<forms::DataGrid&>(control_));
                 break;
             case Prop::Styles: gridReset(); break;
+            case Prop::Selection: selection(); break;
             case Prop::TabStop: break;
         }
     }
@@ -244,7 +295,12 @@ class Binding : public forms::ControlView {
     void caption() {
         const QString c = qs(control_.caption());
         if (control_.kind() == ControlKind::Form) return widget_->setWindowTitle(QString(c).remove('&'));
-        if (auto* b = dynamic_cast<QAbstractButton*>(widget_.data())) return b->setText(c);
+        if (auto* b = dynamic_cast<QAbstractButton*>(widget_.data())) {
+            b->setText(c);
+            // The marked letter is drawn; the model's Alt+letter picks among equal letters.
+            b->setShortcut(QKeySequence());
+            return;
+        }
         if (auto* l = dynamic_cast<QLabel*>(widget_.data())) {
             // Only a plain label marks an accelerator; a bound text shows its value as it is.
             if (control_.kind() != ControlKind::Label) return l->setText(c);
@@ -259,15 +315,23 @@ class Binding : public forms::ControlView {
         }
     }
     void text() {
-        const QString t = qs(control_.text());
-        if (auto* e = dynamic_cast<QLineEdit*>(widget_.data())) {
-            if (e->text() != t) e->setText(t);
-        } else if (auto* m = dynamic_cast<QPlainTextEdit*>(widget_.data())) {
-            if (m->toPlainText() != t) {
-                m->setPlainText(t);
-                m->moveCursor(QTextCursor::End);
-            }
+        const std::string t = control_.text();
+        if (auto* e = dynamic_cast<LineEditWidget*>(widget_.data())) {
+            // The limit of the model's edit, unless the field holds a longer text already.
+            const int limit = static_cast<forms::Edit&>(control_).maxLength();
+            const bool fits = limit > 0 && forms::utf8Length(t) <= static_cast<size_t>(limit);
+            // Setting it sets the text anew, the caret at the end: only when it changes.
+            if (const int wanted = fits ? limit : 32767; e->maxLength() != wanted) e->setMaxLength(wanted);
+            e->showText(t);
+        } else if (auto* m = dynamic_cast<MemoWidget*>(widget_.data())) {
+            m->showText(t);
         }
+    }
+    void selection() {
+        auto* edit = dynamic_cast<forms::Edit*>(&control_);
+        if (!edit || !edit->allSelected() || !control_.focused()) return;
+        if (auto* e = dynamic_cast<QLineEdit*>(widget_.data())) e->selectAll();
+        if (auto* m = dynamic_cast<QPlainTextEdit*>(widget_.data())) m->selectAll();
     }
     void readOnly() {
         if (auto* e = dynamic_cast<QLineEdit*>(widget_.data())) e->setReadOnly(control_.readOnly());
@@ -360,14 +424,42 @@ class Binding : public forms::ControlView {
         model->reset();
         auto& grid = static_cast<forms::DataGrid&>(control_);
         QHeaderView* header = table->horizontalHeader();
+        int sorted = -1;
+        Qt::SortOrder order = Qt::AscendingOrder;
         for (int s = 0; s < model->columnCount(); ++s) {
             forms::GridColumn* c = model->columnAt(s);
             if (!c) continue;
             header->setSectionResizeMode(s, c->fillsRest() ? QHeaderView::Stretch : QHeaderView::Interactive);
             if (!c->fillsRest()) table->setColumnWidth(s, c->width());
+            if (c->sortOrder() != forms::SortOrder::None) {
+                sorted = s;
+                order =
+                    c->sortOrder() == forms::SortOrder::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+            }
         }
+        if (grid.fitsColumns()) fitColumns();
+        // The grid's own order shows as the header's indicator; the caption stays whole.
+        header->setSortIndicatorShown(sorted >= 0);
+        if (sorted >= 0) header->setSortIndicator(sorted, order);
         gridFooter(grid);
         gridCurrent();
+    }
+    // Title and the first rows whole, up to a width that leaves room for the other columns.
+    void fitColumns() {
+        constexpr int kWidest = 420, kRowsMeasured = 200, kPadding = 12;
+        QHeaderView* header = table->horizontalHeader();
+        auto& grid = static_cast<forms::DataGrid&>(control_);
+        const QFontMetrics metrics(table->font());
+        grid.readRows(kRowsMeasured);
+        const int rows = std::min(grid.rowCount(), kRowsMeasured);
+        for (int s = 0; s < model->columnCount(); ++s) {
+            forms::GridColumn* c = model->columnAt(s);
+            if (!c || c->fillsRest()) continue;
+            int content = header->sectionSizeHint(s);
+            for (int r = 0; r < rows; ++r)
+                content = std::max(content, metrics.horizontalAdvance(qs(grid.cellText(r, *c))) + kPadding);
+            table->setColumnWidth(s, std::min(content, kWidest));
+        }
     }
     void gridFooter(forms::DataGrid& grid) {
         if (!footer) return;
@@ -423,6 +515,7 @@ class Binding : public forms::ControlView {
         if (auto* grid = dynamic_cast<CtrlGridWidget*>(owner_.widgetOf(*control_.parent()))) grid->refresh();
     }
     void focus() {
+        keyboard();
         if (!dynamic_cast<QLineEdit*>(widget_.data()) && !dynamic_cast<QPlainTextEdit*>(widget_.data()) &&
             !dynamic_cast<QTableView*>(widget_.data()))
             return;
@@ -435,6 +528,16 @@ class Binding : public forms::ControlView {
         widget_->setStyleSheet(sheet);
     }
 
+  public:
+    // The toolkit's keyboard focus follows the model's: a text box edits with it, every other
+    // control hears the keys through the window.
+    void keyboard() {
+        if (!control_.focused() || !owner_.window_) return;
+        QWidget* target = isEditor(widget_.data()) ? widget_.data() : owner_.window_.data();
+        if (!target->hasFocus()) target->setFocus(Qt::OtherFocusReason);
+    }
+
+  private:
     FormView& owner_;
     forms::Control& control_;
     QPointer<QWidget> widget_;
@@ -444,11 +547,25 @@ class Binding : public forms::ControlView {
 FormView::FormView(forms::Form& form) : form_(form) {
     window_ = build(form, nullptr);
     fitWindow();
-    static_cast<FormWindow*>(window_.data())->onGeometry = [this] { fitWindow(); };
+    auto* window = static_cast<FormWindow*>(window_.data());
+    window->onGeometry = [this] { fitWindow(); };
+    window->focusedEditor = [this]() -> QWidget* {
+        forms::Control* focused = form_.activeControl();
+        QWidget* w = focused ? widgetOf(*focused) : nullptr;
+        return isEditor(w) ? w : nullptr;
+    };
+    window->onFocusIn = [this] {
+        if (forms::Control* focused = form_.activeControl())
+            if (Binding* b = bindingOf(*focused)) b->keyboard();
+    };
 }
 
 FormView::~FormView() {
-    if (auto* window = static_cast<FormWindow*>(window_.data())) window->onGeometry = nullptr;
+    if (auto* window = static_cast<FormWindow*>(window_.data())) {
+        window->onGeometry = nullptr;
+        window->onFocusIn = nullptr;
+        window->focusedEditor = nullptr;
+    }
     bindings_.clear();
     delete window_.data();
 }
@@ -490,6 +607,8 @@ QWidget* FormView::build(forms::Control& control, QWidget* parent) {
             auto* filter = new MouseFocus(control, w);
             w->installEventFilter(filter);
             if (built.table) built.table->viewport()->installEventFilter(filter);
+            // A memo's clicks land on its viewport.
+            if (auto* memo = dynamic_cast<QPlainTextEdit*>(w)) memo->viewport()->installEventFilter(filter);
         }
     }
     auto binding = std::make_unique<Binding>(*this, control, w);

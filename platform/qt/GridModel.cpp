@@ -61,7 +61,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         case Qt::CheckStateRole:
             if (!column->checkBox()) return {};
             return grid_.cellChecked(index.row(), *column) ? Qt::Checked : Qt::Unchecked;
-        case Qt::TextAlignmentRole: return QVariant::fromValue(toQt(column->alignment()));
+        case Qt::TextAlignmentRole: return QVariant::fromValue(toQt(grid_.cellAlignment(*column)));
         case Qt::ForegroundRole:
             return toQColor(grid_.cellStyle(index.row(), *column).text, palette_, QPalette::Text);
         case Qt::BackgroundRole:
@@ -88,12 +88,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (orientation != Qt::Horizontal) return {};
     forms::GridColumn* column = columnAt(section);
     if (!column) return {};
-    if (role == Qt::DisplayRole) {
-        // The grid's own sort order, shown beside the caption.
-        if (column->sortOrder() == forms::SortOrder::Ascending) return qs(column->caption() + " \u25B2");
-        if (column->sortOrder() == forms::SortOrder::Descending) return qs(column->caption() + " \u25BC");
-        return qs(column->caption());
-    }
+    // The sort order is the header's own indicator (FormView), never part of the caption.
+    if (role == Qt::DisplayRole) return qs(column->caption());
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(toQt(column->headerAlignment()));
     if (role == Qt::BackgroundRole)
         return toQColor(grid_.styles().header.background, palette_, QPalette::Button);

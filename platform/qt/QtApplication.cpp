@@ -7,7 +7,9 @@
 #include <QFileDialog>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -19,6 +21,17 @@
 #include "platform/report/qt/ReportPreview.h"
 
 namespace qtview {
+
+namespace {
+
+size_t escapeAnswer(const std::vector<forms::ModalResult>& results) {
+    for (forms::ModalResult wanted : {forms::ModalResult::Cancel, forms::ModalResult::No})
+        for (size_t i = 0; i < results.size(); ++i)
+            if (results[i] == wanted) return i;
+    return results.size() - 1;
+}
+
+}  // namespace
 
 QtApplication::QtApplication() {
     const QLocale regional = QLocale::system();
@@ -77,10 +90,19 @@ void QtApplication::saveScreenshot(forms::Form& form, const std::string& path) {
     if (!view->window()->grab().save(qs(path), "PNG")) db::throwUsage("Cannot write the picture " + path);
 }
 
-void QtApplication::formShown(forms::Form& form) { viewOf(form).showWindow(form.isModal()); }
+void QtApplication::formShown(forms::Form& form) {
+    FormView& view = viewOf(form);
+    if (QWidget* active = QApplication::activeWindow(); active && active != view.window())
+        openers_[&form] = active;
+    view.showWindow(form.isModal());
+}
 
 void QtApplication::formHidden(forms::Form& form) {
     if (FormView* view = findView(form)) view->hideWindow();
+    if (auto opener = openers_.find(&form); opener != openers_.end()) {
+        if (opener->second && opener->second->isVisible()) opener->second->activateWindow();
+        openers_.erase(opener);
+    }
     if (auto it = loops_.find(&form); it != loops_.end()) it->second->quit();
 }
 
@@ -109,8 +131,19 @@ std::optional<std::string> QtApplication::openFileDialog(const forms::FileDialog
     return path.toStdString();
 }
 
-void QtApplication::shellOpen(const std::string& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(qs(path)));
+bool QtApplication::shellOpen(const std::string& path) {
+#ifdef Q_OS_UNIX
+    // The desktop's launcher starts even when no program takes the type, and says nothing: ask
+    // the desktop's table of programs first.
+    const QString type = QMimeDatabase().mimeTypeForFile(qs(path)).name();
+    // Without that table (no xdg-utils) the launcher's own answer stands.
+    QProcess query;
+    query.start("xdg-mime", {"query", "default", type});
+    if (query.waitForStarted() && (!query.waitForFinished(5000) || query.exitCode() != 0 ||
+                                   query.readAllStandardOutput().trimmed().isEmpty()))
+        return false;
+#endif
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(qs(path)));
 }
 
 forms::ModalResult QtApplication::showMessage(forms::MessageKind kind, const std::string& text,
@@ -134,11 +167,16 @@ forms::ModalResult QtApplication::showMessage(forms::MessageKind kind, const std
         buttons.push_back(box.addButton(qs(texts.buttons[i]), role));
     }
     box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+    // Escape and the close box give the cancelling answer: Cancel where there is one, else No,
+    // else the only button.
+    const size_t escape = escapeAnswer(texts.results);
+    box.setEscapeButton(buttons[escape]);
     box.exec();
+    // The window asked from takes the keyboard back, in the text box it had.
+    if (QWidget* owner = box.parentWidget()) owner->activateWindow();
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i]) return texts.results[i];
-    // Closed by Escape or the close box: the cancelling answer.
-    return texts.results.size() > 1 ? texts.results.back() : texts.results.front();
+    return texts.results[escape];
 }
 
 void QtApplication::cursorChanged(forms::Cursor cursor) {

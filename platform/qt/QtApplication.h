@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <map>
 #include <memory>
 
@@ -27,7 +29,7 @@ class QtApplication : public forms::Application {
     void setClipboardText(const std::string& text) override;
     std::string clipboardText() const override;
     std::optional<std::string> openFileDialog(const forms::FileDialogOptions& options) override;
-    void shellOpen(const std::string& path) override;
+    bool shellOpen(const std::string& path) override;
     void saveScreenshot(forms::Form& form, const std::string& path) override;
 
     // The window of a form, built on first use.
@@ -42,6 +44,9 @@ class QtApplication : public forms::Application {
   private:
     std::map<const forms::Form*, std::unique_ptr<FormView>> views_;
     std::map<const forms::Form*, QEventLoop*> loops_;
+    // The window that was active when a form showed: it takes the keyboard back when the form
+    // hides, as a desktop gives it back to the window a dialog was opened from.
+    std::map<const forms::Form*, QPointer<QWidget>> openers_;
 };
 
 }  // namespace qtview
