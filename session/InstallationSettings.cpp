@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/db/Text.h"
+
 std::string InstallationSettings::hostFolder() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -22,4 +24,9 @@ std::optional<std::string> InstallationSettings::value(const std::string& fileNa
     std::stringstream text;
     text << file.rdbuf();
     return db::ParamList::fromText(text.str()).value(fileName);
+}
+
+bool InstallationSettings::liveList() {
+    const auto v = value("LIVE LIST", "NORVA_LIVE_LIST");
+    return !v || db::upperAscii(*v) != "N";
 }

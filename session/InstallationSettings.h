@@ -15,6 +15,7 @@
 //   NORVA_USER_NAME   / USER NAME         the database user
 //   NORVA_PASSWORD    / PASSWORD          the user's password
 //   NORVA_ROLE_PASSWORD / ROLE PASSWORD   the password of the role NORVA_USER
+//   NORVA_LIVE_LIST   / LIVE LIST         N: open lists do not follow other workstations' changes
 class InstallationSettings {
   public:
     static std::optional<std::string> value(const std::string& fileName, const char* environmentName);
@@ -23,6 +24,9 @@ class InstallationSettings {
     static std::optional<std::string> userName() { return value("USER NAME", "NORVA_USER_NAME"); }
     static std::optional<std::string> password() { return value("PASSWORD", "NORVA_PASSWORD"); }
     static std::optional<std::string> rolePassword() { return value("ROLE PASSWORD", "NORVA_ROLE_PASSWORD"); }
+
+    // Whether open lists follow other workstations' changes (yes unless the setting says N).
+    static bool liveList();
 
     // The folder of the running program (the host), ending with a separator.
     static std::string hostFolder();

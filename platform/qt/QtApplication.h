@@ -6,6 +6,7 @@
 #include "platform/forms/Application.h"
 
 class QEventLoop;
+class QSystemTrayIcon;
 
 namespace qtview {
 
@@ -30,6 +31,13 @@ class QtApplication : public forms::Application {
     void shellOpen(const std::string& path) override;
     void saveScreenshot(forms::Form& form, const std::string& path) override;
 
+    // QFileSystemWatcher, QSocketNotifier and QSystemTrayIcon (QtWatch.cpp).
+    std::unique_ptr<Watch> watchFiles(const std::vector<std::string>& paths,
+                                      std::function<void()> changed) override;
+    std::unique_ptr<Watch> watchSocket(int socket, std::function<void()> readable) override;
+    bool trayMessage(const std::string& title, const std::string& text,
+                     std::function<void()> clicked) override;
+
     // The window of a form, built on first use.
     FormView& viewOf(forms::Form& form);
     FormView* findView(const forms::Form& form) const;
@@ -42,6 +50,8 @@ class QtApplication : public forms::Application {
   private:
     std::map<const forms::Form*, std::unique_ptr<FormView>> views_;
     std::map<const forms::Form*, QEventLoop*> loops_;
+    std::unique_ptr<QSystemTrayIcon> tray_;
+    std::function<void()> trayClicked_;
 };
 
 }  // namespace qtview

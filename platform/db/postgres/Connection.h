@@ -28,6 +28,7 @@ class DB_API Connection final : public db::Connection {
     std::unique_ptr<db::Statement> prepare(const std::string& oracleSql, const ParamLookup& lookup) override;
     std::string user() const override { return user_; }
     bool inTransaction() const override;
+    std::unique_ptr<db::ChangeFeed> changeFeed(const ChangeSource& source) override;
 
     pg_conn* raw() const { return conn_.get(); }
     // The server's form of an Oracle statement, cached by statement text.
