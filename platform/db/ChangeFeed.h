@@ -29,8 +29,9 @@ class DB_API ChangeFeed {
     virtual std::vector<std::string> files() const { return {}; }
     // A socket that becomes readable when a notification arrives; -1 when the feed has files.
     virtual int socket() const { return -1; }
-    // The keys changed by other connections since the last call, each once; empty when nothing
-    // changed. While nothing changed it sends no statement the connection traces.
+    // The keys changed by other connections since the last call; empty when nothing changed.
+    // These are the driver's own commands (a counter, the log, the socket), never traced as the
+    // library's statements; while nothing changed nothing is read but the counter.
     virtual std::vector<long long> takeChangedKeys() = 0;
 
   protected:

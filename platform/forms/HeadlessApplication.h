@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,7 +71,7 @@ class HeadlessApplication : public Application {
     std::unique_ptr<Watch> watchSocket(int socket, std::function<void()> readable) override;
     int fireFileWatches();
     int fireSocketWatches();
-    int liveWatches() const { return static_cast<int>(watches_.size()); }
+    int liveWatches() const { return static_cast<int>(watches_->size()); }
     std::vector<std::string> watchedFiles() const;
     // The tray: absent unless a test gives one; its messages recorded, clickable by index.
     struct TrayMessage {
@@ -102,7 +103,9 @@ class HeadlessApplication : public Application {
     };
     class HeadlessWatch;
     int fire(bool socket);
-    std::vector<WatchEntry> watches_;
+    // Shared with the watch handles, which may outlive this object's members (forms it owns go
+    // last, with the base class).
+    std::shared_ptr<std::vector<WatchEntry>> watches_ = std::make_shared<std::vector<WatchEntry>>();
     int nextWatch_ = 0;
     bool tray_ = false;
     std::vector<TrayMessage> trayMessages_;

@@ -205,8 +205,8 @@ TEST_P(LiveListTest, NothingIsSentWhileNothingChangesAndOnlyTheChangedRowIsReadA
     other("UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET QUANTIDADE = 4" + requisicao());
     acordaAte([&] { return coluna(chave_, "QUANTIDADE").asString() == "4"; }, "the change");
     session_->host->trace = nullptr;
-    // The list is read again for the one key only (not whole); besides it the embedded database's
-    // log of keys, and the first time the user's employee (whose requisitions are told of).
+    // The list is read again for the one key only (not whole); besides it, the first time, the
+    // user's employee (whose requisitions are told of). The feed's own reads are the driver's.
     int lista = 0;
     for (const auto& t : textos) {
         const std::string u = db::upperAscii(t);
@@ -215,7 +215,7 @@ TEST_P(LiveListTest, NothingIsSentWhileNothingChangesAndOnlyTheChangedRowIsReadA
         EXPECT_NE(std::string::npos, u.find(") R WHERE R.ID_SOLICITACAO_COMPRA =")) << t;
     }
     EXPECT_EQ(1, lista);
-    EXPECT_LE(enviados, session_->embedded ? 3 : 2);
+    EXPECT_LE(enviados, 2);
 }
 
 TEST_P(LiveListTest, TheRowOpenInTheDetailWindowIsReadAgainWhenTheWindowCloses) {
@@ -265,6 +265,14 @@ TEST_P(LiveListTest, TheRequesterIsToldOnceOfEachNewSituationOfTheirOwnRequisiti
           "', APROVADO = 'S', ANO_PROCESSO = 2026, NUMERO_PROCESSO = 78" + requisicao());
     acordaAte([&] { return linha(chave_) >= 0; }, "in purchase");
     EXPECT_EQ("Solicitação " + numero + " em compra", list_->Acompanhamento().linhaDeAviso().caption());
+
+    // Moved to a company the user may not see and refused there: the row goes, nothing is told.
+    app_.setTray(true);
+    other("UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET CODIGO_EMPRESA = " +
+          std::to_string(facts::kCompanyForbidden) +
+          ", APROVADO = 'N', ANO_PROCESSO = NULL, NUMERO_PROCESSO = NULL" + requisicao());
+    acordaAte([&] { return linha(chave_) < 0; }, "gone to the other company");
+    EXPECT_EQ(1u, app_.trayMessages().size());
 }
 
 TEST_P(LiveListTest, TheInstallationSettingTurnsItOff) {

@@ -32,7 +32,6 @@ ChangeFeed::ChangeFeed(Connection& connection, ChangeSource source)
     : connection_(connection), source_(std::move(source)) {
     listen_ = quotedIdentifier(connection_.raw(), source_.channel);
     connection_.finishPendingReads();
-    if (connection_.trace) connection_.trace("LISTEN " + listen_);
     exec(connection_.raw(), "LISTEN " + listen_);
 }
 

@@ -40,7 +40,6 @@ std::int64_t ChangeFeed::dataVersion() const {
 
 std::int64_t ChangeFeed::lastSequence() const {
     const std::string sql = "SELECT COALESCE(MAX(SEQ), 0) FROM " + source_.schema + "." + source_.log;
-    if (connection_.trace) connection_.trace(sql);
     RawStatement st(connection_.raw(), sql);
     return st.step() ? sqlite3_column_int64(st.get(), 0) : 0;
 }
@@ -53,7 +52,6 @@ std::vector<long long> ChangeFeed::takeChangedKeys() {
     dataVersion_ = version;
     const std::string sql = "SELECT " + source_.keyColumn + ", SEQ FROM " + source_.schema + "." +
                             source_.log + " WHERE SEQ > ?1 ORDER BY SEQ";
-    if (connection_.trace) connection_.trace(sql);
     RawStatement st(connection_.raw(), sql);
     sqlite3_bind_int64(st.get(), 1, sequence_);
     std::vector<long long> keys;
