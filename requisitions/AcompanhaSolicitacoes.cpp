@@ -126,11 +126,17 @@ void AcompanhaSolicitacoes::detalheFechado() {
     for (long long chave : chaves) aplica(chave);
 }
 
-bool AcompanhaSolicitacoes::leNaLista(long long chave, std::vector<db::Variant>& row) {
+bool AcompanhaSolicitacoes::leNaLista(long long chave, bool listada, std::vector<db::Variant>& row) {
     db::Query& lista = lista_.MainTable;
     db::Query q(lista.databaseName());
     q.sql().add("SELECT R.* FROM (");
     for (const std::string& linha : lista.sql().lines()) {
+        // A listed row stays while it exists and the user may see it, as a saved one does until
+        // the next search: its situation and the filter no longer decide.
+        if (listada && linha.find("/* filtro situacao */") != std::string::npos) {
+            q.sql().add(")T");
+            break;
+        }
         if (linha.find("/* Clausula ORDER BY */") != std::string::npos) break;
         q.sql().add(linha);
     }
@@ -146,7 +152,7 @@ bool AcompanhaSolicitacoes::leNaLista(long long chave, std::vector<db::Variant>&
     return true;
 }
 
-AcompanhaSolicitacoes::Lida AcompanhaSolicitacoes::le(long long chave) {
+AcompanhaSolicitacoes::Lida AcompanhaSolicitacoes::le(long long chave, bool listada) {
     Lida l;
     const bool baixa = lista_.ckbBaixadas.visible();
     db::Query& lista = lista_.MainTable;
@@ -166,7 +172,7 @@ AcompanhaSolicitacoes::Lida AcompanhaSolicitacoes::le(long long chave) {
         return (!funcionario.isNull() && funcionario == funcionario_) ||
                db::upperAscii(texto(criador)) == usuario_;
     };
-    if (lista.active() && lista.fieldCount() > 0 && leNaLista(chave, l.row)) {
+    if (lista.active() && lista.fieldCount() > 0 && leNaLista(chave, listada, l.row)) {
         l.naLista = true;
         l.situacao = situacao(valor(l.row, "APROVADO"), valor(l.row, "NUMERO_PROCESSO"),
                               valor(l.row, "ORDEM_COMPRA"), valor(l.row, "DATA_BAIXA"), baixa);
@@ -212,7 +218,7 @@ void AcompanhaSolicitacoes::aplica(long long chave) {
         antes = situacaoDaLinha(linha);
     else if (auto it = conhecidas_.find(chave); it != conhecidas_.end())
         antes = it->second;
-    const Lida lida = le(chave);
+    const Lida lida = le(chave, linha >= 0);
     if (lida.naLista) {
         if (linha >= 0)
             lista.replaceRow(linha, lida.row);

@@ -15,9 +15,11 @@ class TF_Solicitacao_Compra_Usuario;
 
 // The open list follows other workstations' and purchasing's changes: the database's feed,
 // watched by the event loop, names the changed requisitions; only those are read again, by key,
-// through the list's own statement (so the user's filter and company rights decide what shows),
-// and folded into the rows without moving the current record. The user is told when one of
-// their requisitions changes situation. Nothing is sent to the database while nothing changes.
+// through the list's own statement, and folded into the rows without moving the current record.
+// A new requisition shows when it matches the search; a listed one stays, with its new values,
+// while it exists and the user may see its company (as a saved one stays until the next search). The user is
+// told when one of their requisitions changes situation. Nothing is sent to the database while nothing
+// changes.
 class AcompanhaSolicitacoes {
   public:
     // The situations a requester is told about.
@@ -53,8 +55,9 @@ class AcompanhaSolicitacoes {
         std::string numero;  // "ano/numero"
     };
     void aplica(long long chave);
-    Lida le(long long chave);
-    bool leNaLista(long long chave, std::vector<db::Variant>& row);
+    // `listada`: the requisition is in the list already.
+    Lida le(long long chave, bool listada);
+    bool leNaLista(long long chave, bool listada, std::vector<db::Variant>& row);
     std::optional<Situacao> situacaoDaLinha(int index);
     void avisa(long long chave, const std::string& numero, Situacao nova);
     bool detalheAberto() const;

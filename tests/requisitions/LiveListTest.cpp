@@ -28,7 +28,8 @@ using forms::Color;
 
 namespace {
 
-const Color kPurple = Color::rgb(128, 0, 128), kGreen = Color::rgb(0, 128, 0), kBlue = Color::rgb(0, 0, 255);
+const Color kPurple = Color::rgb(128, 0, 128), kGreen = Color::rgb(0, 128, 0), kBlue = Color::rgb(0, 0, 255),
+            kRed = Color::rgb(255, 0, 0);
 constexpr long long kNovas = 5000000;  // keys and numbers of the rows the other workstation adds
 
 }  // namespace
@@ -78,14 +79,14 @@ class LiveListTest : public ::testing::TestWithParam<reqtest::Backend> {
     }
     void other(const std::string& sql) { other_->exec(sql); }
     // The other workstation adds a copy of the requisition under a new key, awaiting approval.
-    void insere(long long chave, int empresa) {
+    void insere(long long chave, int empresa, const std::string& data = "DATA") {
         other(
             "INSERT INTO NORVA_MAT.SOLICITACAO_COMPRA (ID_SOLICITACAO_COMPRA, ANO_SOLICITACAO, "
             "NUMERO_SOLICITACAO, CODIGO_EMPRESA, TIPO, DATA, CODIGO_MATERIAL, QUANTIDADE, APROVADO, FORMA, "
             "CODIGO_ALMOXARIFADO, CODIGO_FUNCIONARIO, CODIGO_USUARIO) SELECT " +
             std::to_string(chave) + ", ANO_SOLICITACAO, " + std::to_string(chave) + ", " +
-            std::to_string(empresa) +
-            ", TIPO, DATA, CODIGO_MATERIAL, QUANTIDADE, 'P', FORMA, CODIGO_ALMOXARIFADO, CODIGO_FUNCIONARIO, "
+            std::to_string(empresa) + ", TIPO, " + data +
+            ", CODIGO_MATERIAL, QUANTIDADE, 'P', FORMA, CODIGO_ALMOXARIFADO, CODIGO_FUNCIONARIO, "
             "CODIGO_USUARIO FROM NORVA_MAT.SOLICITACAO_COMPRA" +
             requisicao());
     }
@@ -147,25 +148,34 @@ TEST_P(LiveListTest, ApprovalPurchaseAndRefusalShowInTheRowAndItsColourWhileTheC
     const int antes = linhas();
     const int linhaAtual = list_->MainTable.recNo();
     EXPECT_EQ(kPurple, cor(chave_));
+    auto ficou = [&] {
+        EXPECT_EQ(atual_, chaveAtual());
+        EXPECT_EQ(linhaAtual, list_->MainTable.recNo());
+    };
 
     other("UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET APROVADO = 'S', AUTORIZANTE = 'CHEFE'" + requisicao());
     acordaAte([&] { return coluna(chave_, "APROVADO").asString() == "S"; }, "approved");
     EXPECT_EQ("CHEFE", coluna(chave_, "AUTORIZANTE").asString());
     EXPECT_EQ(kGreen, cor(chave_));
+    ficou();
 
     other("UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET ANO_PROCESSO = 2026, NUMERO_PROCESSO = 77" + requisicao());
     acordaAte([&] { return !coluna(chave_, "NUMERO_PROCESSO").isNull(); }, "in purchase");
     EXPECT_EQ(kBlue, cor(chave_));
     EXPECT_EQ(antes, linhas());
+    ficou();
 
-    // Refused requisitions are not asked for: the row leaves the list.
+    // Refused requisitions are not asked for, but a listed one stays until the next search, in
+    // the colour of its new situation, as a saved one does.
     other(
         "UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET APROVADO = 'N', ANO_PROCESSO = NULL, NUMERO_PROCESSO = NULL" +
         requisicao());
-    acordaAte([&] { return linha(chave_) < 0; }, "refused");
-    EXPECT_EQ(antes - 1, linhas());
-    EXPECT_EQ(atual_, chaveAtual());
-    EXPECT_LE(std::abs(list_->MainTable.recNo() - linhaAtual), 1);
+    acordaAte([&] { return coluna(chave_, "APROVADO").asString() == "N"; }, "refused");
+    EXPECT_EQ(kRed, cor(chave_));
+    EXPECT_EQ(antes, linhas());
+    ficou();
+    list_->B_LocalizaClick(list_->B_Localiza);
+    EXPECT_LT(linha(chave_), 0);
 }
 
 TEST_P(LiveListTest, ADeletedRequisitionGoesAndANewOneAppearsOnlyWhenItMatchesTheSearchAndTheUsersCompanies) {
@@ -177,8 +187,7 @@ TEST_P(LiveListTest, ADeletedRequisitionGoesAndANewOneAppearsOnlyWhenItMatchesTh
 
     // A company the user may not see, and one outside the period: neither shows.
     insere(kNovas + 2, facts::kCompanyForbidden);
-    insere(kNovas + 3, facts::kCompanyHead);
-    other("UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET DATA = DATA - 4000" + requisicao(kNovas + 3));
+    insere(kNovas + 3, facts::kCompanyHead, "DATA - 4000");
     marca("3");
     EXPECT_LT(linha(kNovas + 2), 0);
     EXPECT_LT(linha(kNovas + 3), 0);
@@ -256,14 +265,14 @@ TEST_P(LiveListTest, TheRequesterIsToldOnceOfEachNewSituationOfTheirOwnRequisiti
           std::to_string(facts::kEmployeeWithoutCostObject) + requisicao());
     marca("6");
     other("UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET APROVADO = 'N'" + requisicao());
-    acordaAte([&] { return linha(chave_) < 0; }, "refused");
+    acordaAte([&] { return coluna(chave_, "APROVADO").asString() == "N"; }, "refused");
     EXPECT_EQ(1u, app_.trayMessages().size());
 
     // Without a tray the status line says it, in the user's language.
     app_.setTray(false);
     other("UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET CODIGO_USUARIO = '" + std::string(hostdb::kDemoUser) +
           "', APROVADO = 'S', ANO_PROCESSO = 2026, NUMERO_PROCESSO = 78" + requisicao());
-    acordaAte([&] { return linha(chave_) >= 0; }, "in purchase");
+    acordaAte([&] { return !coluna(chave_, "NUMERO_PROCESSO").isNull(); }, "in purchase");
     EXPECT_EQ("Solicitação " + numero + " em compra", list_->Acompanhamento().linhaDeAviso().caption());
 
     // Moved to a company the user may not see and refused there: the row goes, nothing is told.
