@@ -284,6 +284,36 @@ TEST_P(LiveListTest, TheRequesterIsToldOnceOfEachNewSituationOfTheirOwnRequisiti
     EXPECT_EQ(1u, app_.trayMessages().size());
 }
 
+// The notice is in the screen's language, as the list's translator has it.
+TEST_P(LiveListTest, TheNoticeSpeaksTheScreensLanguage) {
+    app_.setTray(true);
+    const std::string numero =
+        coluna(chave_, "ANO_SOLICITACAO").asString() + "/" + coluna(chave_, "NUMERO_SOLICITACAO").asString();
+    struct Caso {
+        int language;
+        const char* set;
+        const char* text;
+    };
+    const Caso cases[] = {
+        {forms::Spanish, "APROVADO = 'S'", "Solicitud %s aprobada"},
+        {forms::English, "APROVADO = 'N'", "Requisition %s refused"},
+        {forms::English, "APROVADO = 'S', ANO_PROCESSO = 2026, NUMERO_PROCESSO = 9",
+         "Requisition %s in purchase"},
+        {forms::Spanish, "DATA_BAIXA = DATA", "Solicitud %s dada de baja"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        list_->siLang_F_EntryGrid5.translate(c.language);
+        const std::size_t antes = app_.trayMessages().size();
+        other(std::string("UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET ") + c.set + requisicao());
+        acordaAte([&] { return app_.trayMessages().size() > antes; }, c.text);
+        std::string esperado = c.text;
+        esperado.replace(esperado.find("%s"), 2, numero);
+        ASSERT_EQ(antes + 1, app_.trayMessages().size());
+        EXPECT_EQ(esperado, app_.trayMessages().back().text);
+    }
+}
+
 TEST_P(LiveListTest, TheInstallationSettingTurnsItOff) {
     ::setenv("NORVA_LIVE_LIST", "N", 1);
     auto outra = forms::createForm<TF_Solicitacao_Compra_Usuario>();
