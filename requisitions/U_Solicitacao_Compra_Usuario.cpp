@@ -249,6 +249,8 @@ void TF_Solicitacao_Compra_Usuario::FormCreate(forms::Form& sender) {
     F_Detalhe_Solicitacao_Compra_Usuario = detalhe_.get();
     // After the window's own commit work, the saved row is read back as the list shows it.
     registraTextosConflito(siLang_F_EntryGrid5);
+    AcompanhaSolicitacoes::registraTextos(siLang_F_EntryGrid5);
+    acompanha_ = std::make_unique<AcompanhaSolicitacoes>(*this);
     recusaSolicitacaoAlterada(UPD_MainTable, siLang_F_EntryGrid5, [this] { conflito_ = true; });
     detalhe_->OnCommit = [this, proprio = detalhe_->OnCommit](bool excluiu) {
         if (proprio) proprio(excluiu);
@@ -257,6 +259,7 @@ void TF_Solicitacao_Compra_Usuario::FormCreate(forms::Form& sender) {
 }
 
 void TF_Solicitacao_Compra_Usuario::FormDestroy(forms::Form& sender) {
+    acompanha_.reset();
     TF_EntryGrid5::FormDestroy(sender);
     if (F_Detalhe_Solicitacao_Compra_Usuario == detalhe_.get())
         F_Detalhe_Solicitacao_Compra_Usuario = nullptr;
@@ -279,6 +282,7 @@ void TF_Solicitacao_Compra_Usuario::FormShow(forms::Form& sender) {
     const db::Variant unificado = ValorConfiguracao("plano_contas_unificado");
     const bool contaContabil = !unificado.isNull() && unificado.isNumeric() && unificado.asFloat() == 1;
     cxGridPrincipalDBTVCODIGO_EMPENHO.setCaption(contaContabil ? "Conta Contábil" : "Empenho");
+    acompanha_->inicia();
 }
 
 void TF_Solicitacao_Compra_Usuario::B_LocalizaClick(forms::Control& sender) {
@@ -314,7 +318,10 @@ void TF_Solicitacao_Compra_Usuario::DBComboBoxEmpresaCloseUp(forms::Control&) {
     MainTable.open();
 }
 
-void TF_Solicitacao_Compra_Usuario::B_NovoClick(forms::Control&) { detalhe_->NovoRegistro(MainTable); }
+void TF_Solicitacao_Compra_Usuario::B_NovoClick(forms::Control&) {
+    detalhe_->NovoRegistro(MainTable);
+    acompanha_->detalheFechado();
+}
 
 void TF_Solicitacao_Compra_Usuario::B_AlteraClick(forms::Control& sender) {
     TF_EntryGrid5::B_AlteraClick(sender);
@@ -325,6 +332,7 @@ void TF_Solicitacao_Compra_Usuario::B_AlteraClick(forms::Control& sender) {
         throw;
     }
     releAposConflito();
+    acompanha_->detalheFechado();
 }
 
 void TF_Solicitacao_Compra_Usuario::B_ExcluiClick(forms::Control& sender) {
@@ -336,6 +344,7 @@ void TF_Solicitacao_Compra_Usuario::B_ExcluiClick(forms::Control& sender) {
         throw;
     }
     releAposConflito();
+    acompanha_->detalheFechado();
 }
 
 // The list as the last search left it, read again, on the same requisition while it is stored.

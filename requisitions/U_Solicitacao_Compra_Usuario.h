@@ -7,6 +7,7 @@
 #include "platform/forms/DataControls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Grid.h"
+#include "requisitions/AcompanhaSolicitacoes.h"
 #include "requisitions/U_Detalhe_Solicitacao_Compra_Usuario.h"
 
 // The user purchase-requisition list: the requisitions of one company or of all of them in a
@@ -89,6 +90,8 @@ class TF_Solicitacao_Compra_Usuario : public TF_EntryGrid5 {
 
     // This list's own detail window, created with the list.
     TF_Detalhe_Solicitacao_Compra_Usuario& Detalhe() const { return *detalhe_; }
+    // How the open list follows other workstations' changes.
+    AcompanhaSolicitacoes& Acompanhamento() const { return *acompanha_; }
 
     // The save rules of the record set: defaults and key of a new requisition, the checks and
     // derived values of every post, and the attachments that go with a deleted requisition.
@@ -151,6 +154,7 @@ class TF_Solicitacao_Compra_Usuario : public TF_EntryGrid5 {
     void buildFilterPanel();
     void buildGrid();
     forms::FormPtr<TF_Detalhe_Solicitacao_Compra_Usuario> detalhe_;
+    std::unique_ptr<AcompanhaSolicitacoes> acompanha_;
 };
 
 // The list form most recently created by ex_solicitacao_compra_usuario.

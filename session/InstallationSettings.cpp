@@ -37,3 +37,8 @@ std::optional<std::string> InstallationSettings::fileValue(const std::string& te
     }
     return std::nullopt;
 }
+
+bool InstallationSettings::liveList() {
+    const auto v = value("LIVE LIST", "NORVA_LIVE_LIST");
+    return !v || db::upperAscii(*v) != "N";
+}

@@ -18,6 +18,7 @@
 //   NORVA_LOCK_TIMEOUT / LOCK TIMEOUT     on the server, seconds a statement waits for a row another
 //                                         session holds (default 5; 0 no limit)
 //   NORVA_STATEMENT_TIMEOUT / STATEMENT TIMEOUT  seconds any one statement may run (default 60)
+//   NORVA_LIVE_LIST   / LIVE LIST         N: open lists do not follow other workstations' changes
 class InstallationSettings {
   public:
     static std::optional<std::string> value(const std::string& fileName, const char* environmentName);
@@ -32,6 +33,9 @@ class InstallationSettings {
     static std::optional<std::string> statementTimeout() {
         return value("STATEMENT TIMEOUT", "NORVA_STATEMENT_TIMEOUT");
     }
+
+    // Whether open lists follow other workstations' changes (yes unless the setting says N).
+    static bool liveList();
 
     // The folder of the running program (the host), ending with a separator.
     static std::string hostFolder();

@@ -78,6 +78,7 @@ BuildResult build(const std::string& directory, Overwrite overwrite, const Scale
             if (scale) summary = buildData(db, *scale, seed, db::DateTime::now());
             createIndexes(db);
             createIntegrityTriggers(db);
+            createChangeLog(db);
             writeSchemaVersion(db);
             execSimple(db, "COMMIT");
         } catch (...) {

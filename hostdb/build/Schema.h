@@ -15,6 +15,8 @@ void createViews(sqlite3* db);
 // The triggers that give Oracle's errors for wrong types, missing values, duplicate keys and
 // broken references (see IntegrityTriggers.cpp).
 void createIntegrityTriggers(sqlite3* db);
+// The log of changed requisitions that open lists of other processes follow (ChangeLog.cpp).
+void createChangeLog(sqlite3* db);
 
 // Runs every statement of a script (plain SQLite SQL).
 void runScript(sqlite3* db, const char* sql);

@@ -88,6 +88,7 @@ int upgradeDatabase(const std::string& directory) {
         createViews(db);
         createIndexes(db);
         createIntegrityTriggers(db);
+        createChangeLog(db);
         writeSchemaVersion(db);
         execSimple(db, "COMMIT");
     } catch (...) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Api.h"
+#include "ChangeFeed.h"
 #include "FaultInjection.h"
 #include "RowArena.h"
 #include "Variant.h"
@@ -52,6 +53,9 @@ class DB_API Connection {
     void rollback();
     // Runs `body` so that either all it wrote stays or, when it raises, none of it.
     void atomically(const std::function<void()>& body);
+
+    // Follows other connections' changes of a table; null when the driver cannot.
+    virtual std::unique_ptr<ChangeFeed> changeFeed(const ChangeSource& source);
 
     // The blocks of closed results, kept for the next results of this connection.
     const std::shared_ptr<RowBlockPool>& rowBlocks() const { return rowBlocks_; }

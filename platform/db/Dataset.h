@@ -112,6 +112,19 @@ class DB_API Dataset {
     void fetchUpTo(int count);  // reads rows until `count` are there or the source ends
     void rowValues(int index, std::vector<Variant>& out);
 
+    // Rows another connection changed, read again by key (DatasetRefresh.cpp). The current
+    // record stays the same record; the record being edited and rows with cached changes are
+    // never touched. Indexes count visible rows, as recNo does.
+    // The first row read so far whose field `field` holds `value`; -1 when none.
+    int findRow(int field, const Variant& value) const;
+    // The row's values as read become `values`; false (nothing done) for a row being edited or
+    // holding a cached change.
+    bool replaceRow(int index, const std::vector<Variant>& values);
+    // A row as read after the rows read so far.
+    void addRow(const std::vector<Variant>& values);
+    // The row goes, as gone from the database; false as replaceRow.
+    bool dropRow(int index);
+
     Handler afterOpen, beforeClose, afterClose, beforeInsert, afterInsert, beforeEdit, afterEdit, beforePost,
         afterPost, beforeCancel, afterCancel, beforeDelete, afterDelete, afterScroll;
 
@@ -161,6 +174,7 @@ class DB_API Dataset {
     };
 
     bool fetchOne();
+    long refreshable(int index) const;
     long physicalIndex(int visible);
     long nextVisible(long from, int step);
     void setCursor(long physical);

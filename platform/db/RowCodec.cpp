@@ -156,6 +156,53 @@ void decodeRow(std::string_view s, std::vector<Variant>& out) {
     out.resize(i);
 }
 
+Variant valueAt(std::string_view s, int index) {
+    size_t pos = 0;
+    for (int i = 0; i < index && pos < s.size(); ++i) {
+        switch (static_cast<Tag>(s[pos++])) {
+            case kNull: break;
+            case kInteger:
+            case kFloat:
+            case kDateTime: pos += 8; break;
+            case kInteger32: pos += 4; break;
+            case kBoolean: pos += 1; break;
+            case kShortText: {
+                const auto n = static_cast<std::uint8_t>(readRaw<char>(s, pos));
+                pos += n;
+                break;
+            }
+            case kText:
+            case kBytes: {
+                const auto n = readRaw<std::uint32_t>(s, pos);
+                pos += n;
+                break;
+            }
+            default: throw Error(ErrorKind::Usage, "Corrupt record buffer");
+        }
+    }
+    if (pos >= s.size()) return Variant();
+    // One value: cut the row after it, so that only it is decoded.
+    size_t end = pos + 1;
+    switch (static_cast<Tag>(s[pos])) {
+        case kInteger:
+        case kFloat:
+        case kDateTime: end += 8; break;
+        case kInteger32: end += 4; break;
+        case kBoolean: end += 1; break;
+        case kShortText: end += 1 + (end < s.size() ? static_cast<std::uint8_t>(s[end]) : 0); break;
+        case kText:
+        case kBytes: {
+            size_t p = end;
+            end += 4 + readRaw<std::uint32_t>(s, p);
+            break;
+        }
+        default: break;
+    }
+    std::vector<Variant> one;
+    decodeRow(s.substr(pos, std::min(end, s.size()) - pos), one);
+    return one.empty() ? Variant() : one.front();
+}
+
 std::string encodeRow(const std::vector<Variant>& values) {
     std::string out;
     for (const auto& v : values) appendValue(out, v);

@@ -106,6 +106,8 @@ class RowWriter {
 };
 
 void decodeRow(std::string_view packed, std::vector<Variant>& out);
+// The value at `index` of a packed row (null past its end), skipping the ones before it.
+Variant valueAt(std::string_view packed, int index);
 std::string encodeRow(const std::vector<Variant>& values);
 
 }  // namespace db::codec

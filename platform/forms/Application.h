@@ -91,6 +91,21 @@ class Application {
     // is drawn and nothing is saved.
     virtual void saveScreenshot(Form& form, const std::string& path);
 
+    // The event loop's watches (ApplicationWatch.cpp): `changed` runs as an event of the user
+    // when one of the files changes, or when the socket has something to read. No thread and no
+    // timer: the desktop's loop wakes for them. The watch lasts as long as the returned handle.
+    class Watch {
+      public:
+        virtual ~Watch() = default;
+    };
+    virtual std::unique_ptr<Watch> watchFiles(const std::vector<std::string>& paths,
+                                              std::function<void()> changed);
+    virtual std::unique_ptr<Watch> watchSocket(int socket, std::function<void()> readable);
+    // A message of the desktop's tray; `clicked` runs when the user clicks it. False when the
+    // desktop has no tray (nothing is shown then).
+    virtual bool trayMessage(const std::string& title, const std::string& text,
+                             std::function<void()> clicked);
+
     // Forms the application owns (modeless windows that free themselves on close).
     void adoptForm(FormPtr<Form> form);
     void scheduleRelease(Form& form);

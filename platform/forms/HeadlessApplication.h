@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,26 @@ class HeadlessApplication : public Application {
         return tempFolder_.empty() ? Application::tempFolder() : tempFolder_;
     }
 
+    // The event loop's watches (HeadlessWatch.cpp): a test makes the desktop's wake-up happen
+    // itself. Each fires every live watch of its kind, as an event of the user; the count fired.
+    std::unique_ptr<Watch> watchFiles(const std::vector<std::string>& paths,
+                                      std::function<void()> changed) override;
+    std::unique_ptr<Watch> watchSocket(int socket, std::function<void()> readable) override;
+    int fireFileWatches();
+    int fireSocketWatches();
+    int liveWatches() const { return static_cast<int>(watches_->size()); }
+    std::vector<std::string> watchedFiles() const;
+    // The tray: absent unless a test gives one; its messages recorded, clickable by index.
+    struct TrayMessage {
+        std::string title, text;
+        std::function<void()> clicked;
+    };
+    void setTray(bool present) { tray_ = present; }
+    bool trayMessage(const std::string& title, const std::string& text,
+                     std::function<void()> clicked) override;
+    const std::vector<TrayMessage>& trayMessages() const { return trayMessages_; }
+    void clickTrayMessage(std::size_t index);
+
   protected:
     ModalResult showMessage(MessageKind kind, const std::string& text, const MessageTexts& texts) override;
     void cursorChanged(Cursor cursor) override;
@@ -87,6 +108,20 @@ class HeadlessApplication : public Application {
     std::string clipboard_, tempFolder_;
     int processCalls_ = 0;
     bool shellOpens_ = true;
+    struct WatchEntry {
+        int id;
+        bool socket;
+        std::vector<std::string> files;
+        std::function<void()> wake;
+    };
+    class HeadlessWatch;
+    int fire(bool socket);
+    // Shared with the watch handles, which may outlive this object's members (forms it owns go
+    // last, with the base class).
+    std::shared_ptr<std::vector<WatchEntry>> watches_ = std::make_shared<std::vector<WatchEntry>>();
+    int nextWatch_ = 0;
+    bool tray_ = false;
+    std::vector<TrayMessage> trayMessages_;
 };
 
 }  // namespace forms

@@ -8,6 +8,7 @@
 #include "platform/forms/Application.h"
 
 class QEventLoop;
+class QSystemTrayIcon;
 
 namespace qtview {
 
@@ -32,6 +33,13 @@ class QtApplication : public forms::Application {
     bool shellOpen(const std::string& path) override;
     void saveScreenshot(forms::Form& form, const std::string& path) override;
 
+    // QFileSystemWatcher, QSocketNotifier and QSystemTrayIcon (QtWatch.cpp).
+    std::unique_ptr<Watch> watchFiles(const std::vector<std::string>& paths,
+                                      std::function<void()> changed) override;
+    std::unique_ptr<Watch> watchSocket(int socket, std::function<void()> readable) override;
+    bool trayMessage(const std::string& title, const std::string& text,
+                     std::function<void()> clicked) override;
+
     // The window of a form, built on first use.
     FormView& viewOf(forms::Form& form);
     FormView* findView(const forms::Form& form) const;
@@ -47,6 +55,8 @@ class QtApplication : public forms::Application {
     // The window that was active when a form showed: it takes the keyboard back when the form
     // hides, as a desktop gives it back to the window a dialog was opened from.
     std::map<const forms::Form*, QPointer<QWidget>> openers_;
+    std::unique_ptr<QSystemTrayIcon> tray_;
+    std::function<void()> trayClicked_;
 };
 
 }  // namespace qtview

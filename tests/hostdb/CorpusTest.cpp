@@ -172,6 +172,20 @@ TEST_F(Corpus, EveryStatementRunsAndQueriesFindRows) {
     const db::Variant attachedId =
         value(*c, "SELECT ID_SOLICITACAO_COMPRA_ANEXOS FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS");
 
+    // The open list reads one of its own rows again by key: the first the list's statement gives.
+    db::Variant listedKey;
+    for (const auto& s : corpus) {
+        if (s.id != "list.main_table") continue;
+        db::Query q;
+        q.sql().setText(s.text);
+        for (int i = 0; i < q.paramCount(); ++i)
+            if (auto it = params.find(db::upperAscii(q.param(i).name())); it != params.end())
+                q.param(i).setValue(it->second);
+        q.open();
+        if (!q.eof()) listedKey = q.fieldByName("ID_SOLICITACAO_COMPRA").value();
+    }
+    params["ID_SOLICITACAO_ALTERADA"] = listedKey;
+
     std::vector<std::string> failures;
     for (const auto& s : corpus) {
         std::map<std::string, db::Variant> p = params;

@@ -44,6 +44,7 @@ class DB_API Connection final : public db::Connection {
     bool inTransaction() const override;
     // Whether the server session is still there, as far as can be told without a round trip.
     bool alive();
+    std::unique_ptr<db::ChangeFeed> changeFeed(const ChangeSource& source) override;
 
     pg_conn* raw() const { return conn_.get(); }
     // The server's form of an Oracle statement, cached by statement text.

@@ -40,6 +40,7 @@ class DB_API Connection final : public db::Connection {
     std::unique_ptr<db::Statement> prepare(const std::string& oracleSql, const ParamLookup& lookup) override;
     std::string user() const override { return context_.user; }
     bool inTransaction() const override;
+    std::unique_ptr<db::ChangeFeed> changeFeed(const ChangeSource& source) override;
 
     static constexpr const char* kSchemaExtension = ".db";
 

@@ -228,9 +228,12 @@ TEST_F(ServerDemo, EveryTableHoldsTheRowsOfTheEmbeddedDemo) {
     db::postgres::RawConnection server(conninfo());
     int tables = 0;
     for (const char* schema : hostdb::kSchemas) {
+        // The embedded database's log of changed requisitions has no server table: the server
+        // notifies the changed keys instead.
         db::sqlite::RawStatement names(c->raw(), std::string("SELECT name FROM ") + schema +
                                                      ".sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                                                     "'sqlite%' ORDER BY name");
+                                                     "'sqlite%' AND name <> 'SOLICITACAO_COMPRA_ALTERADA' "
+                                                     "ORDER BY name");
         while (names.step()) {
             const std::string table = reinterpret_cast<const char*>(sqlite3_column_text(names.get(), 0));
             const std::string qualified = std::string(schema) + "." + table;
