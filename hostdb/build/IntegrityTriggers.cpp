@@ -77,10 +77,13 @@ Column columnOf(const std::string& name, const std::string& declared, bool notNu
     return c;
 }
 
+// The ERP's tables; the record of changed requisitions (ChangeLog.cpp) is the engine's own, written
+// only by its triggers, and an upgrade finds it already there.
 std::vector<std::string> tablesOf(sqlite3* db, const std::string& schema) {
     std::vector<std::string> out;
     RawStatement st(db, "SELECT name FROM " + schema +
-                            ".sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name");
+                            ".sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+                            "AND name <> 'SOLICITACAO_COMPRA_ALTERADA' ORDER BY name");
     while (st.step()) out.push_back(text(st.get(), 0));
     return out;
 }

@@ -121,6 +121,11 @@ TEST(Upgrade, TheFirstBuildsDatabaseBecomesTheCurrentOneWithEveryRowKept) {
     std::string after;
     Objects upgraded;
     describe(dir, &after, &upgraded);
+    // The one table an upgrade adds is the record of changed requisitions, and it starts empty.
+    const std::string changeLog = "NORVA_MAT.SOLICITACAO_COMPRA_ALTERADA\n";
+    const auto logAt = after.find(changeLog);
+    ASSERT_NE(logAt, std::string::npos) << "the upgrade made no change log";
+    after.erase(logAt, changeLog.size());
     EXPECT_TRUE(after == before) << "rows changed";
     // The derived objects are exactly those of a database this build makes.
     testsupport::TempFolder fresh("norva-upgrade-new");
@@ -135,7 +140,9 @@ TEST(Upgrade, TheFirstBuildsDatabaseBecomesTheCurrentOneWithEveryRowKept) {
     EXPECT_EQ(hostdb::upgradeDatabase(dir), hostdb::kSchemaVersion);
     Objects again;
     describe(dir, nullptr, &again);
-    EXPECT_EQ(again, current);
+    for (const auto& [name, sql] : current)
+        EXPECT_EQ(again.count(name) ? again.at(name) : "(missing)", sql) << name;
+    for (const auto& [name, sql] : again) EXPECT_TRUE(current.count(name)) << name << " is not made today";
 }
 
 TEST(Upgrade, ANewerDatabaseIsRefusedByTheHostAndTheTool) {
