@@ -84,6 +84,9 @@ std::string atribuicaoDaAlteracao(const char* column, const char* param) {
 
 void comparaSolicitacaoLida(db::StatementLines& sql) {
     for (const char* coluna : kColunasDoUsuario) compara(sql, coluna);
+    // An approval given since the window read the row ends the change: the approver approved what
+    // was stored, not what the user typed since. A refusal is kept by the approval code's re-read.
+    sql.add("  and (APROVADO is null or APROVADO <> 'S')");
 }
 
 void comparaAnexoLido(db::StatementLines& sql) {

@@ -186,34 +186,46 @@ TEST_P(ConcurrencyTest, SavingARequisitionAnotherUserDeletedSaysSoAndTheListDrop
     EXPECT_EQ("<null>", stored("QUANTIDADE"));
 }
 
+// The approver decides after the window was opened, or while the save runs its checks (past the
+// re-read of the approval code, before the write), where the other workstation can. A refusal is
+// kept and the change written over it; an approval ends the change: what was approved is what was
+// stored, not what the user typed since.
 TEST_P(ConcurrencyTest, TheApproversDecisionSurvivesAChangeSavedOverIt) {
-    // Decided after the window was opened, and decided while the save runs its checks (past the
-    // re-read of the approval code, before the write), where the other workstation can.
-    for (const bool duranteAGravacao : {false, true}) {
-        SCOPED_TRACE(duranteAGravacao ? "during the save" : "before the save");
-        if (duranteAGravacao && session_->embedded) continue;  // the save's own lock keeps it out
-        other("UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET APROVADO = 'P', AUTORIZANTE = NULL" + requisicao());
-        list_->B_LocalizaClick(list_->B_Localiza);
-        const std::string aprova =
-            "UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET APROVADO = 'S', AUTORIZANTE = 'CHEFE'" + requisicao();
-        altera([&](Detail& d) {
-            bool aprovada = false;
-            session_->host->trace = [&](std::string_view sent) {
-                if (duranteAGravacao && !aprovada &&
-                    sent.find("s.ano_processo, s.numero_processo") != std::string_view::npos) {
-                    aprovada = true;
-                    other(aprova);
-                }
-            };
-            if (!duranteAGravacao) other(aprova);
-            forms::user::type(d.DBEdit3, "9");
-            EXPECT_TRUE(grava(d));
-            session_->host->trace = nullptr;
-            EXPECT_EQ(std::vector<std::string>{}, texts());
-        });
-        EXPECT_EQ("S", stored("APROVADO"));
-        EXPECT_EQ("CHEFE", stored("AUTORIZANTE"));
-        EXPECT_EQ("9", stored("QUANTIDADE"));
+    struct Case {
+        const char* decision;
+        bool written;
+    };
+    for (const Case c : {Case{"N", true}, Case{"S", false}}) {
+        for (const bool duranteAGravacao : {false, true}) {
+            SCOPED_TRACE(std::string(c.decision) +
+                         (duranteAGravacao ? " during the save" : " before the save"));
+            if (duranteAGravacao && session_->embedded) continue;  // the save's own lock keeps it out
+            other(
+                "UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET APROVADO = 'P', AUTORIZANTE = NULL, QUANTIDADE = 2" +
+                requisicao());
+            list_->B_LocalizaClick(list_->B_Localiza);
+            const std::string decide = std::string("UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET APROVADO = '") +
+                                       c.decision + "', AUTORIZANTE = 'CHEFE'" + requisicao();
+            altera([&](Detail& d) {
+                bool decidida = false;
+                session_->host->trace = [&](std::string_view sent) {
+                    if (duranteAGravacao && !decidida &&
+                        sent.find("s.ano_processo, s.numero_processo") != std::string_view::npos) {
+                        decidida = true;
+                        other(decide);
+                    }
+                };
+                if (!duranteAGravacao) other(decide);
+                forms::user::type(d.DBEdit3, "9");
+                EXPECT_EQ(c.written, grava(d));
+                session_->host->trace = nullptr;
+                EXPECT_EQ(c.written ? std::vector<std::string>{} : std::vector<std::string>{kAlterada},
+                          texts());
+            });
+            EXPECT_EQ(c.decision, stored("APROVADO"));
+            EXPECT_EQ("CHEFE", stored("AUTORIZANTE"));
+            EXPECT_EQ(c.written ? "9" : "2", stored("QUANTIDADE"));
+        }
     }
 }
 

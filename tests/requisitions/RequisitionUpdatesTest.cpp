@@ -61,7 +61,7 @@ TEST_P(RequisitionUpdatesTest, InsertChangeAndDeleteARequisitionByItsKeyAsRead) 
     set("CODIGO_ALMOXARIFADO", facts::kWarehouseCentral);
     set("CODIGO_OBJETO_CUSTO_ORCAMENTO", facts::kCostObjectDemoUser);
     set("CODIGO_EMPENHO", facts::kAccountLeafNoCostCentre);
-    set("APROVADO", "S");
+    set("APROVADO", "P");  // awaiting approval: the change statement leaves an approved one alone
     set("DATA_APROVACAO", db::DateTime::fromDate(2024, 12, 31));
     set("PRIORIDADE", 0);
     main_.post();
