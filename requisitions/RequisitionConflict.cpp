@@ -91,6 +91,16 @@ void comparaSolicitacaoLida(db::StatementLines& sql) {
 
 void comparaAnexoLido(db::StatementLines& sql) {
     for (const char* coluna : {"OBSERVACAO", "ENVIAR_FORNECEDOR"}) compara(sql, coluna);
+    requisicaoNaoAprovada(sql);
+}
+
+void requisicaoNaoAprovada(db::StatementLines& sql) {
+    // The files are part of what the approver approved: approved since the window read it, the
+    // requisition's files are written by no change or removal.
+    sql.add("  and not exists (select 1 from NORVA_MAT.SOLICITACAO_COMPRA s");
+    sql.add("   where s.ANO_SOLICITACAO = SOLICITACAO_COMPRA_ANEXOS.ANO_SOLICITACAO");
+    sql.add("     and s.NUMERO_SOLICITACAO = SOLICITACAO_COMPRA_ANEXOS.NUMERO_SOLICITACAO");
+    sql.add("     and s.APROVADO = 'S')");
 }
 
 void registraTextosConflito(forms::Translator& textos) {

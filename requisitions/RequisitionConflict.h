@@ -19,8 +19,10 @@ std::string atribuicaoDaAlteracao(const char* column, const char* param);
 // Appends to a change statement's condition the requisition's columns that the user's side writes,
 // each equal to the value as read (two empty values are equal).
 void comparaSolicitacaoLida(db::StatementLines& sql);
-// ... and an attachment row's description and supplier flag.
+// ... and an attachment row's description and supplier flag, its requisition not approved.
 void comparaAnexoLido(db::StatementLines& sql);
+// Appends to an attachment row's statement that its requisition is not approved.
+void requisicaoNaoAprovada(db::StatementLines& sql);
 
 // The sentences of the refusals, in the three languages, as texts of `textos`.
 void registraTextosConflito(forms::Translator& textos);

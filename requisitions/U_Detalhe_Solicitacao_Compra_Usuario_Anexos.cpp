@@ -101,6 +101,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildAnexosComandos() {
     registraTextosConflito(siLang_F_DetailGrid2);
     recusaAnexoAlterado(UPD_Anexos, siLang_F_DetailGrid2);
     linhas(UPD_Anexos.deleteSQL, kExcluiAnexo);
+    requisicaoNaoAprovada(UPD_Anexos.deleteSQL);
     linhas(UPD_Anexos.insertSQL, kInsereAnexoGrade);
     Q_Anexos.updateObject = &UPD_Anexos;
     Q_Anexos.blobsOnDemand = true;

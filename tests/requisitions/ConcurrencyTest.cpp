@@ -279,6 +279,34 @@ TEST_P(ConcurrencyTest, AnAttachmentRowAnotherUserChangedIsNotWrittenOver) {
 
 // A message of the save is open on this workstation (the pending-purchases question of a new
 // requisition, a refused check of a change) while the other saves: it finishes at once.
+// The files are part of what the approver approved: once the requisition is approved, the window
+// opened before writes none of them, neither a description nor a removal.
+TEST_P(ConcurrencyTest, TheFilesOfARequisitionApprovedMeanwhileAreNotWritten) {
+    other("UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET APROVADO = 'P', AUTORIZANTE = NULL" + requisicao());
+    session_->exec(
+        "INSERT INTO NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS (ID_SOLICITACAO_COMPRA_ANEXOS, ANO_SOLICITACAO, "
+        "NUMERO_SOLICITACAO, NOME_ARQUIVO, ANEXO, ENVIAR_FORNECEDOR, USUARIO) SELECT 880011, ANO_SOLICITACAO, "
+        "NUMERO_SOLICITACAO, 'cotacao.pdf', NULL, 1, 'OUTRO' FROM NORVA_MAT.SOLICITACAO_COMPRA" +
+        requisicao());
+    list_->B_LocalizaClick(list_->B_Localiza);
+    auto observacao = [&] {
+        const db::Variant v = value(
+            "SELECT OBSERVACAO FROM NORVA_MAT.SOLICITACAO_COMPRA_ANEXOS WHERE ID_SOLICITACAO_COMPRA_ANEXOS = 880011");
+        return v.isNull() ? std::string("<null>") : v.asString();
+    };
+    altera([&](Detail& d) {
+        d.PageControl1.setActivePage(&d.Anexos);
+        other("UPDATE NORVA_MAT.SOLICITACAO_COMPRA SET APROVADO = 'S', AUTORIZANTE = 'CHEFE'" + requisicao());
+        forms::DataGrid& grid = d.cxGridAnexosDBTV;
+        ASSERT_TRUE(d.Q_Anexos.locate("ID_SOLICITACAO_COMPRA_ANEXOS", db::Variant(880011)));
+        const int row = d.Q_Anexos.recNo();
+        ASSERT_TRUE(forms::user::editCell(grid, row, *grid.columnByField("OBSERVACAO"), "minha"));
+        forms::user::press(d, {d.Q_Anexos.recordCount() > 1 && row == 0 ? forms::vk::Down : forms::vk::Up});
+        EXPECT_EQ(std::vector<std::string>{kAnexoAlterado}, texts());
+    });
+    EXPECT_EQ("<null>", observacao());
+}
+
 TEST_P(ConcurrencyTest, NoMessageOfASaveKeepsTheOtherWorkstationWaiting) {
     struct Case {
         const char* name;
