@@ -197,9 +197,16 @@ BuiltWidget buildGrid(FormView&, forms::Control& control, QWidget* parent) {
     footer->setVisible(false);
     box->addWidget(table);
     box->addWidget(footer);
-    QObject::connect(table, &QTableView::clicked, table, [&grid, model](const QModelIndex& index) {
+    QObject::connect(table, &QTableView::clicked, table, [&grid, model, table](const QModelIndex& index) {
         forms::GridColumn* column = model->columnAt(index.column());
+        // A click on the current cell opens its editor, as the desktop's grids do.
+        const bool current =
+            column && grid.currentRow() == index.row() && grid.focusedColumn() == column->index();
         if (!forms::user::selectRow(grid, index.row()) || !column) return;
+        if (current && !column->checkBox()) {
+            table->openEditor();
+            return;
+        }
         grid.setFocusedColumn(column->index());
         if (column->checkBox()) forms::user::toggleCheck(grid, index.row(), *column);
     });

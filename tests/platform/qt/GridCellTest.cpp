@@ -132,6 +132,13 @@ TEST_F(GridCell, TheCellEditsWithCaretSelectionClipboardAndUndo) {
     EXPECT_EQ(cellEditor(), nullptr) << (keyboard() ? keyboard()->metaObject()->className() : "none");
     key(Qt::Key_Up);
     EXPECT_EQ(value("DESCRICAO"), "Bucha");
+    // A click on the current cell opens its editor; the caret goes where the text is clicked.
+    clickCell(0, 0);
+    ASSERT_NE(cellEditor(), nullptr);
+    QTest::mouseClick(cellEditor(), Qt::LeftButton, {}, QPoint(2, cellEditor()->height() / 2));
+    EXPECT_EQ(cellEditor()->cursorPosition(), 0);
+    typeKeys("A");
+    EXPECT_EQ(value("DESCRICAO"), "ABucha");
 }
 
 TEST_F(GridCell, TheModelHearsItsKeysBeforeTheCellEditor) {
