@@ -98,8 +98,14 @@ void CellEditor::deliver() {
 }
 
 void CellEditor::typeFirst(QKeyEvent* event) {
-    // A character replaces the cell's text, as the desktop's grids do; Backspace edits it.
-    if (typesText(*event)) selectAll();
+    // A character replaces the cell's text, as the desktop's grids do; Backspace edits it from
+    // its end (Qt opens the editor with the text selected).
+    if (typesText(*event)) {
+        selectAll();
+    } else {
+        deselect();
+        end(false);
+    }
     QLineEdit::keyPressEvent(event);
     event->accept();
 }

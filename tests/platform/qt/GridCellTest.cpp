@@ -123,6 +123,10 @@ TEST_F(GridCell, TheCellEditsWithCaretSelectionClipboardAndUndo) {
     // Enter closes the editor; a character typed then replaces the cell's text.
     key(Qt::Key_Return);
     EXPECT_EQ(cellEditor(), nullptr);
+    key(Qt::Key_Backspace);  // opens the editor and takes the last character back
+    EXPECT_EQ(value("DESCRICAO"), "rruel");
+    key(Qt::Key_Escape);
+    EXPECT_EQ(cellEditor(), nullptr);
     typeKeys("Bucha");
     EXPECT_EQ(value("DESCRICAO"), "Bucha");
     ASSERT_NE(cellEditor(), nullptr);
