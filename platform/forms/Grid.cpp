@@ -8,6 +8,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Text.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/DataControls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Utf8.h"
 
@@ -414,8 +415,24 @@ void DataGrid::toggleCheck(int row, GridColumn& column) {
     if (immediatePost_) ds->post();
 }
 
+bool DataGrid::cellEditable(const GridColumn& column) const {
+    return !column.checkBox() && column.visible() && canEdit(column);
+}
+
+bool DataGrid::cellAcceptsChar(const GridColumn& column, char32_t ch) const {
+    db::Dataset* ds = dataset();
+    if (!ds || !ds->active() || fieldIndex(column) < 0) return true;
+    return !ds->fieldByName(column.fieldName()).isNumeric() || isNumberChar(ch);
+}
+
+std::string DataGrid::cellEditText(int row, const GridColumn& column) {
+    const db::Variant value = cellValue(row, column);
+    return value.isNull() ? std::string() : value.asString();
+}
+
 void DataGrid::setCellText(int row, GridColumn& column, const std::string& text) {
     if (!canEdit(column)) return;
+    if (column.maxLength() > 0 && utf8Length(text) > static_cast<size_t>(column.maxLength())) return;
     setCurrentRow(row);
     db::Dataset* ds = dataset();
     if (!ds->editing()) ds->edit();
@@ -446,6 +463,13 @@ void DataGrid::dataChanged(db::DatasetEvent event, int) {
 
 void DataGrid::defaultKeyPress(char32_t& key) {
     if (key < 32 && key != 8) return;
+    if (form() && form()->keyForEditor()) {
+        // The cell editor edits with it; characters the field may not hold never reach it.
+        if (key >= 32 && focusedColumn_ >= 0 && focusedColumn_ < columnCount() &&
+            !cellAcceptsChar(column(focusedColumn_), key))
+            key = 0;
+        return;
+    }
     if (focusedColumn_ < 0 || focusedColumn_ >= columnCount() || currentRow() < 0) return;
     GridColumn& col = column(focusedColumn_);
     if (col.checkBox() || !col.visible() || !canEdit(col)) return;
@@ -482,6 +506,9 @@ void DataGrid::previousCell() {
 void DataGrid::defaultKeyDown(KeyStroke& key) {
     db::Dataset* ds = dataset();
     if (key.modifiers & (Ctrl | Alt)) return;
+    const bool caretKey = key.code == vk::Left || key.code == vk::Right || key.code == vk::Home ||
+                          key.code == vk::End || key.code == vk::Delete;
+    if (caretKey && form() && form()->keyForEditor()) return;  // the cell editor's caret
     int visible = static_cast<int>(visibleColumns().size());
     switch (key.code) {
         case vk::Down: moveBy(1); break;

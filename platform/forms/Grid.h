@@ -204,7 +204,14 @@ class DataGrid : public Control, public DataLink {
     // User actions; the renderer and scripts call them.
     void titleClick(GridColumn& column);
     void toggleCheck(int row, GridColumn& column);
+    // Refused (nothing changes) when the grid or column cannot edit or the text is too long.
     void setCellText(int row, GridColumn& column, const std::string& text);
+    // Whether the user may type into the column's cells, and which characters they hold (a
+    // number field: digits, sign and the decimal separator); the renderer's cell editor asks.
+    bool cellEditable(const GridColumn& column) const;
+    bool cellAcceptsChar(const GridColumn& column, char32_t ch) const;
+    // The cell's value as the editor shows it for editing.
+    std::string cellEditText(int row, const GridColumn& column);
 
     std::function<void(DataGrid& sender, GridColumn& column)> onTitleClick;
     std::function<void(DataGrid& sender)> onFocusedRecordChanged;
@@ -214,7 +221,8 @@ class DataGrid : public Control, public DataLink {
         if (source_ == &source) source_ = nullptr;
     }
     void defaultKeyDown(KeyStroke& key) override;
-    // Typing edits the focused cell's text (Backspace takes the last character back).
+    // Typing edits the focused cell's text (Backspace takes the last character back); keys
+    // for the renderer's cell editor are left to it (the caret keys too).
     void defaultKeyPress(char32_t& key) override;
 
   private:

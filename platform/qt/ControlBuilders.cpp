@@ -26,6 +26,7 @@
 #include "platform/qt/ControlWidgets.h"
 #include "platform/qt/FormView.h"
 #include "platform/qt/GridModel.h"
+#include "platform/qt/GridTable.h"
 
 namespace qtview {
 
@@ -176,29 +177,36 @@ BuiltWidget buildCtrlGrid(FormView&, forms::Control& control, QWidget* parent) {
 }
 
 // The table shows the model's rows; the model keeps the current row, the selected column and
-// the typing, the table only reports clicks.
+// the cells' values, the table reports clicks and edits a cell in its editor.
 BuiltWidget buildGrid(FormView&, forms::Control& control, QWidget* parent) {
     auto& grid = static_cast<forms::DataGrid&>(control);
     auto* holder = new QWidget(parent);
     auto* box = new QVBoxLayout(holder);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
-    auto* table = new QTableView(holder);
+    auto* table = new GridTable(grid, holder);
     table->setFocusPolicy(Qt::NoFocus);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->setDefaultSectionSize(18);
     table->horizontalHeader()->setHighlightSections(false);
     auto* model = new GridModel(grid, QApplication::palette(), table);
-    table->setModel(model);
+    table->setGridModel(model);
     auto* footer = new QWidget(holder);
     footer->setAutoFillBackground(true);
     footer->setVisible(false);
     box->addWidget(table);
     box->addWidget(footer);
-    QObject::connect(table, &QTableView::clicked, table, [&grid, model](const QModelIndex& index) {
+    QObject::connect(table, &QTableView::clicked, table, [&grid, model, table](const QModelIndex& index) {
         forms::GridColumn* column = model->columnAt(index.column());
+        // A click on the current cell opens its editor, as the desktop's grids do.
+        const bool current =
+            column && grid.currentRow() == index.row() && grid.focusedColumn() == column->index();
         if (!forms::user::selectRow(grid, index.row()) || !column) return;
+        if (current && !column->checkBox()) {
+            table->openEditor();
+            return;
+        }
         grid.setFocusedColumn(column->index());
         if (column->checkBox()) forms::user::toggleCheck(grid, index.row(), *column);
     });

@@ -36,6 +36,7 @@
 #include "platform/qt/ControlBuilders.h"
 #include "platform/qt/ControlWidgets.h"
 #include "platform/qt/GridModel.h"
+#include "platform/qt/GridTable.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/ToolIcons.h"
 
@@ -485,6 +486,7 @@ class Binding : public forms::ControlView {
         // The current row may lie past the rows shown so far (End on a long list).
         while (grid.rowCount() > model->rowCount() && model->canFetchMore({})) model->fetchMore({});
         table->viewport()->update();
+        if (auto* cells = dynamic_cast<GridTable*>(table)) cells->followCurrent();
         int row = grid.currentRow();
         if (row < 0 || row >= model->rowCount()) return;
         table->scrollTo(model->index(row, 0));
@@ -515,6 +517,7 @@ class Binding : public forms::ControlView {
         if (auto* grid = dynamic_cast<CtrlGridWidget*>(owner_.widgetOf(*control_.parent()))) grid->refresh();
     }
     void focus() {
+        if (auto* cells = dynamic_cast<GridTable*>(table)) cells->followCurrent();
         keyboard();
         if (!dynamic_cast<QLineEdit*>(widget_.data()) && !dynamic_cast<QPlainTextEdit*>(widget_.data()) &&
             !dynamic_cast<QTableView*>(widget_.data()))
@@ -533,6 +536,7 @@ class Binding : public forms::ControlView {
     // control hears the keys through the window.
     void keyboard() {
         if (!control_.focused() || !owner_.window_) return;
+        if (auto* cells = dynamic_cast<GridTable*>(table); cells && cells->cellEditor()) return;  // it types
         QWidget* target = isEditor(widget_.data()) ? widget_.data() : owner_.window_.data();
         if (!target->hasFocus()) target->setFocus(Qt::OtherFocusReason);
     }
@@ -552,6 +556,8 @@ FormView::FormView(forms::Form& form) : form_(form) {
     window->focusedEditor = [this]() -> QWidget* {
         forms::Control* focused = form_.activeControl();
         QWidget* w = focused ? widgetOf(*focused) : nullptr;
+        if (Binding* b = focused ? bindingOf(*focused) : nullptr; b && dynamic_cast<GridTable*>(b->table))
+            return b->table;  // it opens the cell editor or gives the key to the model
         return isEditor(w) ? w : nullptr;
     };
     window->onFocusIn = [this] {

@@ -52,6 +52,13 @@ int GridModel::sectionOf(const forms::GridColumn& column) const {
     return -1;
 }
 
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    forms::GridColumn* column = columnAt(index.column());
+    if (column && grid_.cellEditable(*column)) flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     forms::GridColumn* column = columnAt(index.column());
     if (!column || index.row() >= rows_) return {};
