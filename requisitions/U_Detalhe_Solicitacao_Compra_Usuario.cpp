@@ -848,6 +848,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_NovoClick(forms::Control& sender) 
 void TF_Detalhe_Solicitacao_Compra_Usuario::FormClose(forms::Form& sender, forms::CloseAction& action) {
     TF_DetailGrid2::FormClose(sender, action);
     if (Q_Anexos.editing()) Q_Anexos.post();
+    // A file row's change refused while the window was open stays as typed there, and goes with it.
+    if (action != forms::CloseAction::None && Q_Anexos.updatesPending()) Q_Anexos.cancelUpdates();
 }
 
 // ---- material ----

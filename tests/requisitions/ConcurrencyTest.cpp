@@ -305,6 +305,9 @@ TEST_P(ConcurrencyTest, TheFilesOfARequisitionApprovedMeanwhileAreNotWritten) {
         EXPECT_EQ(std::vector<std::string>{kAnexoAlterado}, texts());
     });
     EXPECT_EQ("<null>", observacao());
+    // The refused change stayed as typed while the window was open; it goes with the window.
+    EXPECT_FALSE(list_->Detalhe().Q_Anexos.updatesPending());
+    EXPECT_FALSE(list_->Detalhe().Q_Anexos.editing());
 }
 
 TEST_P(ConcurrencyTest, NoMessageOfASaveKeepsTheOtherWorkstationWaiting) {
