@@ -76,10 +76,7 @@ BuildResult build(const std::string& directory, Overwrite overwrite, const Scale
         try {
             createTables(db);
             if (scale) summary = buildData(db, *scale, seed, db::DateTime::now());
-            createIndexes(db);
-            createIntegrityTriggers(db);
-            createChangeLog(db);
-            writeSchemaVersion(db);
+            createDerivedObjects(db);
             execSimple(db, "COMMIT");
         } catch (...) {
             execSimple(db, "ROLLBACK");

@@ -56,6 +56,13 @@ void writeSchemaVersion(sqlite3* db) {
     execSimple(db, "PRAGMA NORVA.user_version = " + std::to_string(kSchemaVersion));
 }
 
+void createDerivedObjects(sqlite3* db) {
+    createIndexes(db);
+    createIntegrityTriggers(db);
+    createChangeLog(db);
+    writeSchemaVersion(db);
+}
+
 void requireCurrentSchema(const std::string& directory) {
     const int version = schemaVersion(directory);
     if (version == kSchemaVersion) return;
@@ -86,10 +93,7 @@ int upgradeDatabase(const std::string& directory) {
             for (const auto& [type, name] : derivedObjects(db, schema))
                 execSimple(db, "DROP " + db::upperAscii(type) + " IF EXISTS " + schema + ".\"" + name + "\"");
         createViews(db);
-        createIndexes(db);
-        createIntegrityTriggers(db);
-        createChangeLog(db);
-        writeSchemaVersion(db);
+        createDerivedObjects(db);
         execSimple(db, "COMMIT");
     } catch (...) {
         execSimple(db, "ROLLBACK");

@@ -18,6 +18,10 @@ inline constexpr int kSchemaVersion = 2;
 int schemaVersion(const std::string& directory);
 int schemaVersion(sqlite3* db);
 void writeSchemaVersion(sqlite3* db);
+// What this build's database holds beyond its tables, views and rows: the indexes, the integrity
+// triggers, the record of changed requisitions and the version. The builder makes them once the
+// rows are in, an upgrade again.
+void createDerivedObjects(sqlite3* db);
 // Raises std::runtime_error with a sentence naming `norvadb upgrade` when the database's version
 // is not this program's.
 void requireCurrentSchema(const std::string& directory);

@@ -135,15 +135,6 @@ void replaceSchemas(pg_conn* c) {
     for (const std::string& s : serverSchemaNames()) exec(c, "CREATE SCHEMA " + quotedIdentifier(c, s));
 }
 
-void runScripts(pg_conn* c, const char* prefix) {
-    for (const ServerScript& script : serverScripts())
-        if (std::string_view(script.name).rfind(prefix, 0) == 0) exec(c, script.sql, script.name);
-}
-
-void runTranslated(pg_conn* c, const std::string& oracle, const db::postgres::ServerCatalogue& catalogue) {
-    for (const std::string& s : db::postgres::translateOracle(oracle, catalogue).statements) exec(c, s, s);
-}
-
 // The foreign keys, taken off while the rows are loaded (so that tables load in any order and
 // no row is checked one by one) and put back afterwards, which checks them all at once.
 struct ForeignKey {
@@ -247,6 +238,21 @@ void createSchemaObjects(pg_conn* c, const SchemaStatements& schema) {
 
 }  // namespace
 
+void runScripts(pg_conn* c, const char* prefix) {
+    for (const ServerScript& script : serverScripts())
+        if (std::string_view(script.name).rfind(prefix, 0) == 0) exec(c, script.sql, script.name);
+}
+
+void runTranslated(pg_conn* c, const std::string& oracle, const db::postgres::ServerCatalogue& catalogue) {
+    for (const std::string& s : db::postgres::translateOracle(oracle, catalogue).statements) exec(c, s, s);
+}
+
+void finishServerSchema(pg_conn* c) {
+    runScripts(c, "30_");
+    runScripts(c, "40_");
+    writeServerSchemaVersion(c);
+}
+
 ServerBuildResult copyToServer(const std::string& conninfo, const std::string& embeddedFolder,
                                Overwrite overwrite) {
     const auto started = Clock::now();
@@ -268,11 +274,9 @@ ServerBuildResult copyToServer(const std::string& conninfo, const std::string& e
         db::postgres::ServerCatalogue none;
         for (const std::string& st : schema.indexes) runTranslated(c, st, none);
         restoreForeignKeys(c, keys);
-        runScripts(c, "30_");
         continueSequences(c, embeddedFolder);
-        runScripts(c, "40_");
+        finishServerSchema(c);
         grantDemoUser(c);
-        writeServerSchemaVersion(c);
         exec(c, "COMMIT");
     } catch (...) {
         try {

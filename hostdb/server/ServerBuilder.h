@@ -9,6 +9,11 @@
 
 #include "hostdb/build/Builder.h"
 
+struct pg_conn;
+namespace db::postgres {
+struct ServerCatalogue;
+}
+
 namespace hostdb::server {
 
 struct ServerBuildResult {
@@ -29,6 +34,15 @@ struct ServerContents {
 // The requisition view of the embedded Oracle DDL as the server makes it: the user's companies
 // joined rather than asked of a routine row by row.
 std::string serverView(const std::string& oracle);
+
+// Runs the server scripts (hostdb/server/sql) whose names start with `prefix`, and an Oracle
+// statement translated for the server.
+void runScripts(pg_conn* c, const char* prefix);
+void runTranslated(pg_conn* c, const std::string& oracle, const db::postgres::ServerCatalogue& catalogue);
+// What this build's database holds beyond its tables, views, indexes and rows: the integrity
+// triggers and change notices, the privileges and policies, and the version. The builder makes
+// them once the rows are in, an upgrade again once the views and routines are made anew.
+void finishServerSchema(pg_conn* c);
 
 // Creates the ERP's schemas in the database `conninfo` names and fills them. Schemas of the ERP
 // that already exist are refused, unless told to replace them (DROP SCHEMA ... CASCADE of the

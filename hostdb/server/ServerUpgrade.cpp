@@ -63,15 +63,6 @@ void dropDerived(pg_conn* c) {
     for (int i = 0; i < indexes.rows(); ++i) exec(c, std::string(indexes.value(i, 0)));
 }
 
-void runScripts(pg_conn* c, const char* prefix) {
-    for (const ServerScript& script : serverScripts())
-        if (std::string_view(script.name).rfind(prefix, 0) == 0) exec(c, script.sql, script.name);
-}
-
-void runTranslated(pg_conn* c, const std::string& oracle, const db::postgres::ServerCatalogue& catalogue) {
-    for (const std::string& s : db::postgres::translateOracle(oracle, catalogue).statements) exec(c, s, s);
-}
-
 }  // namespace
 
 int serverSchemaVersion(pg_conn* c) {
@@ -129,12 +120,10 @@ int upgradeServerDatabase(const std::string& conninfo) {
         for (const std::string& st : schema.views) runTranslated(c, serverView(st), catalogue);
         const db::postgres::ServerCatalogue none;
         for (const std::string& st : schema.indexes) runTranslated(c, st, none);
-        runScripts(c, "30_");
-        for (const std::string& grant : grants) exec(c, grant);
         // Made anew, the views and routines lost their security settings: the security script
         // gives them back (and installs it on a database older than it).
-        runScripts(c, "40_");
-        writeServerSchemaVersion(c);
+        finishServerSchema(c);
+        for (const std::string& grant : grants) exec(c, grant);
         exec(c, "COMMIT");
     } catch (...) {
         try {
